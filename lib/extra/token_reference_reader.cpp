@@ -99,7 +99,7 @@ void read_argument(std::string_view caller, const stream& s, int32_t& position, 
             kv_output::kv_to_out_1('t', 0, "\\\\n Expect at least one more argument of this coeff/var");
             kv_output::kv_to_out_1('t', 0, "   so expect TKTP1=mp,in,i* or el");
             kv_output::kv_to_out('t', 0, " INDREC=", m_str::str_from_int(k), ", TKVNIE=", m_str::str_from_int(tkvnie));
-            stop(caller_name, "E-Unexpected TKTP1: " + p.tktp, errmes);
+            token_reading::refuse_record(caller_name, "E-Unexpected TKTP1: " + p.tktp, errmes);
         }
         return;
     }

@@ -23,7 +23,8 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
     // Header FM83 holds the expression of rTO's formula, 100 * {MAKEMKT / MAKEBASIC - 1}, as
-    // records of four characters: "C28 " and "C29 " are the two coefficients, "O/  " the division.
+    // records of four characters: "C28 " and "C29 " are the two coefficients, "I1  " their first
+    // index, "O/  " the division, "XEAL" the end of a quantifier.
     struct damage {
         std::string what, from, to, text;
     };
@@ -31,6 +32,10 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
         {"a record of no known kind", "O/  C29 ", "Z/  C29 ", R"((E-Unexpected next token: "Z/  "))"},
         {"an unknown operator", "O/  C29 ", "O?  C29 ", "(E-Unknown operator: ?)"},
         {"a coefficient number out of range", "C28 I1  ", "C999C29 ", "(E-TKINT out of range)"},
+        {"an index that is no number", "C28 I1  ", "C28 Iz  ", "(E-Digits expected in token record)"},
+        {"an index number out of range", "O(  C28 I1  ", "O(  C28 I9  ", "(E-Name number out of range)"},
+        {"a set where an argument belongs", "O/  C29 I1  ", "O/  C29 S1  ", "(E-Unexpected TKTP1: st)"},
+        {"an unknown extended operator", "XEALXEALXEALOEFM", "XZZZXEALXEALOEFM", "(E-Unexpected operator:ZZZ)"},
     };
     view_test::database d = view_test::small_database();
     d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
