@@ -114,7 +114,7 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
         tkos = 0;
         if (record[0] == 'J' || record[0] == 'j' || record[0] == 'n') {
             const std::string offset = fetch("MRNXPT2", unit, dim, array, stpos + nread, errmes);
-            if (offset[0] != 'o') stop("MRNXPT2", "E-Expected offset", errmes);
+            if (offset[0] != 'o') token_reading::refuse_record("MRNXPT2", "E-Expected offset", errmes);
             int32_t nread2 = 0;
             mrnxti(unit, dim, array, stpos + nread, maxpos, offset, tkos, nread2, errmes);
             nread += nread2;

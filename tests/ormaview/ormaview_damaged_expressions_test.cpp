@@ -36,6 +36,10 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
         {"an index number out of range", "O(  C28 I1  ", "O(  C28 I9  ", "(E-Name number out of range)"},
         {"a set where an argument belongs", "O/  C29 I1  ", "O/  C29 S1  ", "(E-Unexpected TKTP1: st)"},
         {"an unknown extended operator", "XEALXEALXEALOEFM", "XZZZXEALXEALOEFM", "(E-Unexpected operator:ZZZ)"},
+        {"an offset index without its offset", "C28 I1  I2  ", "C28 J1  I2  ", "(E-Expected offset)"},
+        {"a quantifier without its index", "OALLI1  S3  ", "OALLO(  S3  ", "(E-Index expected)"},
+        {"an element number out of its set", "C28 I1  I2  I3  ", "C28 E9  S3  I3  ",
+         "(E-IEINT(INDREC) out of range)"},
     };
     view_test::database d = view_test::small_database();
     d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
