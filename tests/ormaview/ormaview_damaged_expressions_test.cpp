@@ -40,6 +40,10 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
         {"a quantifier without its index", "OALLI1  S3  ", "OALLO(  S3  ", "(E-Index expected)"},
         {"an element number out of its set", "C28 I1  I2  I3  ", "C28 E9  S3  I3  ",
          "(E-IEINT(INDREC) out of range)"},
+        {"the begin record of another kind of statement", "OBFMOALL", "OBEQOALL",
+         "(E-Begin operator expected. TKOP=BEQ)"},
+        {"a number where the formula's coefficient belongs", "S1  C75 I1  ", "S1  R100I1  ",
+         "(E-Expected OP in state 2)"},
     };
     view_test::database d = view_test::small_database();
     d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
