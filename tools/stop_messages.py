@@ -35,8 +35,11 @@ def type_names(root):
     """The error types by the names the code gives them."""
     text = (root / TYPES).read_text()
     names = {}
-    for name, number in re.findall(r'constexpr int32_t (\w+) = (\d+);', text):
-        names[name] = names[f'termination::{name}'] = number
+    # A type given as another's name (reached_by_input = ordinary_error) takes its number.
+    for name, value in re.findall(r'constexpr int32_t (\w+) = (\w+);', text):
+        number = value if value.isdigit() else names.get(value)
+        if number is not None:
+            names[name] = names[f'termination::{name}'] = number
     return names
 
 

@@ -10,6 +10,7 @@
 #include "extra/expression_text.h"
 #include "extra/statement_walker.h"
 #include "extra/token_readers.h"
+#include "extra/token_reading.h"
 #include "har/ha_info_records.h"
 #include "har/har_files.h"
 #include "har/labelled_reads.h"
@@ -206,6 +207,7 @@ bool report_expression(int32_t ier, int32_t axtun, bool elements_known, std::vec
     }
     token_records::records records;
     if (!read_records(axtun, header, records, errmes)) return false;
+    const token_reading::records_from_file source(header, std::string(fixed::trim(units::file_name(axtun))));
 
     if (elements_known && kind != "sm") report_failing_operation(ier, records, errmes);
     say("\\\\n    Expression being evaluated is:\\\\n");

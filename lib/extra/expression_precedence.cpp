@@ -4,6 +4,7 @@
 #include "base/fixed_text.h"
 #include "extra/expression_compiler.h"
 #include "extra/expression_stacks.h"
+#include "extra/token_reading.h"
 #include "model/expression_stacks.h"
 #include "statements/statement_text.h"
 
@@ -44,7 +45,7 @@ int32_t mrprec(std::string_view op, std::string& errmes) {
     for (const precedence& p : table) {
         if (p.code == code) return p.value;
     }
-    stop("E-Unknown operator: " + field, errmes);
+    token_reading::refuse_record("MRPREC", "E-Unknown operator: " + field, errmes);
 }
 
 void mrpsop(std::span<const std::string> stream, int32_t stpos, int32_t nxtpos, std::string& errmes) {

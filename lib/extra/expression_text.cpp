@@ -28,7 +28,7 @@ constexpr int32_t modifier_places = 50;  // first allocation of the modifier sta
 }
 
 std::string trimmed(const mrmgcom1::column<std::string>& names, int32_t n, std::string& errmes) {
-    if (n < 1 || n > names.size()) stop("E-Name number out of range", errmes);
+    if (n < 1 || n > names.size()) token_reading::refuse_record(caller_name, "E-Name number out of range", errmes);
     return std::string(fixed::trim(names(n)));
 }
 

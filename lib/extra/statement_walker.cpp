@@ -144,7 +144,7 @@ bool walker::push_operator_token() {
 walker::step walker::begin() {
     if (tktp_ != "op") stop("E-BEQ operator expected", termination::ordinary_error);
     const std::string_view expected = isud_ ? "BUD" : isfm_ ? "BFM" : "BEQ";
-    if (op_ != expected) stop("E-Begin operator expected. TKOP=" + tkop_);
+    if (op_ != expected) refuse("E-Begin operator expected. TKOP=" + tkop_);
     push_operator_token();
     state_ = 0;
     neall_ = nvsum_ = res_.nquant = 0;

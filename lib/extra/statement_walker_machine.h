@@ -14,6 +14,7 @@
 #include "extra/statement_walker.h"
 #include "extra/statement_walker_search.h"
 #include "extra/token_readers.h"
+#include "extra/token_reading.h"
 #include "statements/statement_text.h"
 
 namespace statement_walker {
@@ -41,6 +42,8 @@ private:
     [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
         statement_text::fatal("MRRWOV2", text, type, errmes_);
     }
+    // A record the walk cannot take, as a damaged file gives it (token_reading::refuse_record).
+    [[noreturn]] void refuse(std::string_view text) { token_reading::refuse_record("MRRWOV2", text, errmes_); }
     bool failed() const { return fixed::begins_with(errmes_, 'E'); }
     bool formula_like() const { return isfm_ || isud_ || isbs_; }
 

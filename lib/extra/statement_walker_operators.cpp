@@ -33,7 +33,7 @@ bool walker::reduce() {
 }
 
 walker::step walker::operator_expected() {
-    if (tktp_ != "op") stop("E-Expected OP in state 2");
+    if (tktp_ != "op") refuse("E-Expected OP in state 2");
     if (pstate_ == 27 && op_ != "ECOND") stop("E-Expect ECOND");
     if (formula_like() && assnxt_) {
         if (op_ != ":=") stop("E-Expected :=");

@@ -46,7 +46,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 void add_digits(std::string_view record, std::size_t from, std::size_t to, int64_t& value, std::string& errmes) {
     for (std::size_t i = from; i < to; ++i) {
         if (record[i] == ' ') return;
-        if (!is_digit(record[i])) stop("MRNXTI", "E-Digits expected in token record", errmes);
+        if (!is_digit(record[i])) token_reading::refuse_record("MRNXTI", "E-Digits expected in token record", errmes);
         value = value * 10 + (record[i] - '0');
     }
 }
@@ -114,7 +114,7 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
         tkos = 0;
         if (record[0] == 'J' || record[0] == 'j' || record[0] == 'n') {
             const std::string offset = fetch("MRNXPT2", unit, dim, array, stpos + nread, errmes);
-            if (offset[0] != 'o') stop("MRNXPT2", "E-Expected offset", errmes);
+            if (offset[0] != 'o') token_reading::refuse_record("MRNXPT2", "E-Expected offset", errmes);
             int32_t nread2 = 0;
             mrnxti(unit, dim, array, stpos + nread, maxpos, offset, tkos, nread2, errmes);
             nread += nread2;
@@ -130,12 +130,14 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
             if (letter == 'X') {
                 std::string name;
                 const std::string code = fixed::make(tkop, 3);
-                if (!token_records::extended_operator(code, name)) stop("MRNXPT2", "E-Unexpected operator:" + code, errmes);
+                if (!token_records::extended_operator(code, name)) {
+                    token_reading::refuse_record("MRNXPT2", "E-Unexpected operator:" + code, errmes);
+                }
                 fixed::assign(tkop, name);
             }
         }
     } else {
-        stop("MRNXPT2", "E-Unexpected next token: \"" + record + "\"", errmes);
+        token_reading::refuse_record("MRNXPT2", "E-Unexpected next token: \"" + record + "\"", errmes);
     }
     nxtpos = stpos + nread;
 }

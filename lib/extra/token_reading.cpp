@@ -1,11 +1,43 @@
 #include "extra/token_reading.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 
 namespace token_reading {
+
+namespace {
+
+struct source {
+    std::string header, file;
+};
+
+std::optional<source>& current() {
+    static std::optional<source> s;
+    return s;
+}
+
+}  // namespace
+
+records_from_file::records_from_file(std::string header, std::string file) {
+    current() = source{std::move(header), std::move(file)};
+}
+
+records_from_file::~records_from_file() { current().reset(); }
+
+[[noreturn]] void refuse_record(std::string_view caller, std::string_view text, std::string& errmes) {
+    if (const auto& s = current()) {
+        kv_output::kv_to_out('t', 0, "\\\\n Header '", s->header, "' of file '", s->file,
+                             "' holds token records that cannot be read.");
+    }
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, text, termination::reached_by_input);
+}
 
 [[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);

@@ -64,7 +64,7 @@ void read_element(std::string_view caller, const stream& s, int32_t& position, i
     if (ref.ieint[kk] < 1 || ref.ieint[kk] > t.stszub(set.tkint)) {
         kv_output::kv_to_out('t', 0, "\\\\n Element number ", m_str::str_from_int(ref.ieint[kk]),
                              " is out of range for set '", trimmed(t.stnam, set.tkint), "'.");
-        stop(caller_name, "E-IEINT(INDREC) out of range", errmes);
+        token_reading::refuse_record(caller_name, "E-IEINT(INDREC) out of range", errmes);
     }
 }
 
@@ -99,7 +99,7 @@ void read_argument(std::string_view caller, const stream& s, int32_t& position, 
             kv_output::kv_to_out_1('t', 0, "\\\\n Expect at least one more argument of this coeff/var");
             kv_output::kv_to_out_1('t', 0, "   so expect TKTP1=mp,in,i* or el");
             kv_output::kv_to_out('t', 0, " INDREC=", m_str::str_from_int(k), ", TKVNIE=", m_str::str_from_int(tkvnie));
-            stop(caller_name, "E-Unexpected TKTP1: " + p.tktp, errmes);
+            token_reading::refuse_record(caller_name, "E-Unexpected TKTP1: " + p.tktp, errmes);
         }
         return;
     }
@@ -116,7 +116,7 @@ bool is_reduction(std::string_view op) {
 
 // Number of arguments of coefficient or variable n; a number the tables do not hold ends the run.
 int32_t arguments_of(const mrmgcom1::column<int32_t>& counts, int32_t n, std::string& errmes) {
-    if (n < 1 || n > counts.size()) stop(caller_name, "E-TKINT out of range", errmes);
+    if (n < 1 || n > counts.size()) token_reading::refuse_record(caller_name, "E-TKINT out of range", errmes);
     return counts(n);
 }
 
@@ -164,7 +164,9 @@ void mrnxt4(std::string_view caller, int32_t unit, int32_t dim, const token_reco
             int32_t next = 0;
             s.read(nxtpos, next, index, errmes);
             const std::string_view index_type = fixed::trim(index.tktp);
-            if (index_type != "in" && index_type != "i*") stop(caller_name, "E-Index expected", errmes);
+            if (index_type != "in" && index_type != "i*") {
+                token_reading::refuse_record(caller_name, "E-Index expected", errmes);
+            }
             ref.tkindn = index_type == "in" ? index.tkint : -index.tkint;
             part set;
             s.read(next, nxtpos, set, errmes);

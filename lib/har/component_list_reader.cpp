@@ -31,11 +31,16 @@ bool stream_unit(int32_t unit) {
     return options && options->access == units::file_access::stream;
 }
 
+// What is wrong with the list, then the file it was read from.
+void report_file(int32_t unit, const std::string& what, std::string& errmes) {
+    if (!what.empty()) kv_output::kv_to_out_1('t', 0, "\\\\n %% " + what);
+    kviefn(0, unit, " The list was read from", errmes);
+}
+
 // A list that does not fit its variables comes from a damaged file: the file is named and
 // the run ends as an input error.
 [[noreturn]] void refuse(int32_t unit, const std::string& what, std::string_view text, std::string& errmes) {
-    if (!what.empty()) kv_output::kv_to_out_1('t', 0, "\\\\n %% " + what);
-    kviefn(0, unit, " The list was read from", errmes);
+    report_file(unit, what, errmes);
     error_text::stop_with_errmes("RPTRD", text, termination::ordinary_error, errmes);
 }
 
@@ -160,7 +165,12 @@ void rptrd(int32_t unit, std::string_view header, bool knowreadtype, std::string
     static const kv_callinfo::routine_name name{"RPTRD"};
     kv_callinfo::call_frame frame(name);
     totlis = 0;
-    if (nvar < 1) return stop("NVAR is less than 1", errmes);
+    if (nvar < 1) {
+        // The count of variables is the file's own where the list belongs to a file of no
+        // variables (an Environment or Solution file).
+        report_file(unit, "The list" + of_header(header) + " is for no variables.", errmes);
+        error_text::stop_with_errmes("RPTRD", "NVAR is less than 1", termination::reached_by_input, errmes);
+    }
     const auto tables = static_cast<int32_t>(std::min({vectle.size(), numcom.size(), std::size_t{INT32_MAX}}));
     tstlei(nvar, tables, "E 1 110", errmes);
     tsteqi(static_cast<int32_t>(header.size()), 4, "E 1 120", errmes);

@@ -1,12 +1,15 @@
 #include "har/element_lists.h"
 
+#include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/metadata_queries.h"
@@ -72,9 +75,14 @@ void kvhmel(int32_t rduni, std::string_view thisreadtype, int32_t mmnst, int32_t
     stelav = find_header(rduni, sequential, "ELST", errmes);
     sizestel = 0;
     if (!stelav) return;
-    if (read_statuses(rduni, sequential, mmnst, stelst, errmes) != numst) {
+    // The statuses and the count of sets are both the file's: a file whose ELST holds
+    // another number is the user's.
+    if (const int32_t count = read_statuses(rduni, sequential, mmnst, stelst, errmes); count != numst) {
+        kv_output::kv_to_out('t', 0, "\\\\n Header 'ELST' of file '", std::string(fixed::trim(units::file_name(rduni))),
+                             "' holds ", std::to_string(count), " set statuses for the file's ", std::to_string(numst),
+                             " sets.");
         fixed::assign(errmes, "E-NUMST problem");
-        termination::error_stop("KVHMEL", "E-NUMST problem", termination::internal_error);
+        termination::error_stop("KVHMEL", "E-NUMST problem", termination::reached_by_input);
     }
     for (int32_t i = 0; i < numst; ++i) {
         const auto k = static_cast<std::size_t>(i);

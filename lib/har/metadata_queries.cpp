@@ -42,6 +42,11 @@ void header_metadata(int32_t thisunit, std::string_view header, bool knowtp, cha
     totalhere = basic.totalarraysizei8;
     kv_header_interface::destroy_meta(meta);
     if (!knowtp) return;
+    if (!data_type_known(founddatatp1)) {
+        kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(fixed::trim(header)), "' of file '",
+                             std::string(fixed::trim(units::file_name(thisunit))), "' holds data of type '",
+                             std::string(1, founddatatp1), "', which cannot be read here.");
+    }
     bool dtok = false;
     kvcdt2(false, exdatatp1, founddatatp1, dtok, errmes);
     if (!dtok) stop("HAHMDV3", "E-Unexpected data type", termination::ordinary_error, errmes);

@@ -8,8 +8,10 @@ A table line is `file | routine | "text" | verdict`, the file relative to the fo
 code (lib/<folder>/, models/, <program>/). The verdict of a stop that stays internal is
 "none: " and why no input can reach it; the verdict of a stop that input reaches is "input: "
 and what reaches it, then " | " and the program test that shows it ("FILE Suite.name", a test
-whose file holds the stop's text). A stop not weighed yet has "open: " and what is known of it;
-the test counts them. Every stop has its line, and every line its stop."""
+whose file holds the stop's text). A text that input reaches at one site of a routine and not
+at another has the one line of the stop that input reaches. A stop not weighed yet has "open: "
+and what is known of it; the test counts them. Every stop has its line, and every line its
+stop."""
 
 import os
 import pathlib
@@ -91,7 +93,8 @@ class InternalStopsTest(unittest.TestCase):
         stops = {}
         for line in out.stdout.splitlines():
             code_file, routine, text, kind = line.split("|")
-            stops[(code_file, routine, text)] = kind
+            if stops.get((code_file, routine, text)) != "input":
+                stops[(code_file, routine, text)] = kind
         rows, faults = {}, []
         for table in tables():
             found, unread = read_table(table)

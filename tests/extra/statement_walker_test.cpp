@@ -391,7 +391,8 @@ TEST_F(StatementWalker, MalformedStatementsAndRefusedModesStopTheRun) {
          "E-problem at EEQ"},
         {"no begin operator", {}, {"C1  ", infix::op_token(":="), "C2  ", infix::op_token("EFM")}, 1,
          "E-BEQ operator expected"},
-        {"begin of another kind", [](auto& rq) { rq.igtype = "ud"; }, records_of("X := A"), 4,
+        // The records come from the table file: a begin record of another kind is its damage.
+        {"begin of another kind", [](auto& rq) { rq.igtype = "ud"; }, records_of("X := A"), 1,
          "E-Begin operator expected. TKOP=BFM"},
         {"no assignment", {}, {infix::op_token("BFM"), "C1  ", infix::op_token("*"), "C2  ", infix::op_token("EFM")},
          4, "E-Expected :="},

@@ -91,8 +91,9 @@ TEST_F(ElementLists, HeaderArrayFiles) {
 TEST_F(ElementLists, StatusesOfAnotherNumberOfSetsStop) {
     open_oracle_file(json_list({elst_json({"k", "u"})}));
     const auto o = run_state::must_stop([&] { ask("ha", {3, 5, 2}); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1) << "the statuses and the count of sets are the file's";
     EXPECT_TRUE(contains(o.out, "E-NUMST problem")) << o.out;
+    EXPECT_TRUE(contains(o.out, "holds 2 set statuses for the file's 3 sets.")) << o.out;
 }
 
 TEST_F(ElementLists, SequentialFiles) {

@@ -1,0 +1,49 @@
+// A shock read from a header-array file whose header holds data of a type no shock can take
+// (logicals, 8-byte integers, or a type letter of a damaged file) ends the run as the user's
+// error, naming the header and the file, instead of the internal-error banner.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+
+namespace {
+
+using namespace power_test;
+
+class power_shock_file_types : public power_fixture {};
+
+TEST_F(power_shock_file_types, a_header_of_another_type_is_the_users_error) {
+    har_test::oracle_write(dir.str(), "shk.har",
+                           R"([{"name":"LOGS","layout":"V3","type":"l","dims":[1],"values":["1"]},)"
+                           R"({"name":"WIDE","layout":"V3","type":"q","dims":[1],"values":["1"]}])");
+    // The same file with the type letter of WIDE's values damaged.
+    std::string bytes = test_support::read_file(dir.file("shk.har"));
+    const std::size_t type = bytes.find("        qtFULLDATA");
+    ASSERT_NE(type, std::string::npos);
+    bytes[type + 8] = 'x';
+    std::ofstream(dir.file("bad.har"), std::ios::binary) << bytes;
+
+    struct type_case {
+        std::string file, header;
+        char letter;
+    };
+    const std::vector<type_case> cases = {{"shk.har", "LOGS", 'l'}, {"shk.har", "WIDE", 'q'}, {"bad.har", "WIDE", 'x'}};
+    for (const type_case& c : cases) {
+        SCOPED_TRACE(c.header + " " + c.letter);
+        command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock p_x = 100 ;\nshock c_u = file " + c.file +
+                    " header \"" + c.header + "\" ;\n";
+        const auto r = run("typed", command_file("typed", "euler", "1", "", o));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Header '" + c.header + "' of file '" + c.file + "' holds data of type '" +
+                                        std::string(1, c.letter) + "', which cannot be read here."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Unexpected NEWTP: " + std::string(1, c.letter) + ")")) << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    }
+}
+
+}  // namespace
