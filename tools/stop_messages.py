@@ -32,10 +32,12 @@ TYPES = 'lib/base/termination.h'
 
 
 def type_names(root):
-    """The error types by the names the code gives them."""
+    """The error types by the names the code gives them, a name given as another name by its
+    number."""
     text = (root / TYPES).read_text()
     names = {}
-    for name, number in re.findall(r'constexpr int32_t (\w+) = (\d+);', text):
+    for name, value in re.findall(r'constexpr int32_t (\w+) = (\w+);', text):
+        number = names.get(value, value)
         names[name] = names[f'termination::{name}'] = number
     return names
 

@@ -77,15 +77,6 @@ void builder::finish_tables() {
         c.allow_only({"ints", "text"});
         const std::vector<int32_t> ints = c.integers("ints");
         if (ints.size() != 11) refuse(c.where(), "'ints' needs 11 values");
-        // Rows 3, 4 and 7 name the complementarity's variable, its expression's and its
-        // dummy; rows 9 and 11 a bound-difference variable or 0.
-        for (const int32_t row : {3, 4, 7, 9, 11}) {
-            const int32_t vc = ints[static_cast<std::size_t>(row - 1)];
-            if (vc < (row < 9 ? 1 : 0) || vc > variables_.size()) {
-                refuse(c.where(), "'ints' row " + std::to_string(row) + " (" + std::to_string(vc) +
-                                      ") names no variable");
-            }
-        }
         if (!variables_.contains("$del_Comp")) {
             refuse(c.where(), "a model with complementarities needs the variable '$del_Comp'");
         }
