@@ -8,6 +8,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -93,12 +94,20 @@ private:
         if (ios != 0) read_failure(ios, unit_, errmes_);
         ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
         if (ios != 0) read_failure(ios, unit_, errmes_);
-        if (word_at(w, 0) != length) internal_stop("Mismatch in records length", errmes_);
+        if (word_at(w, 0) != length) damaged_record(length, word_at(w, 0));
         pos_ += static_cast<int64_t>(length) + 8;
         // The block readers go on from the next record.
         ios = units::read_stream(unit_, pos_, {}, got);
         if (ios != 0 && ios != units::iostat_end_of_file) read_failure(ios, unit_, errmes_);
         return true;
+    }
+
+    // A record whose closing length is not its opening one: the file is damaged.
+    [[noreturn]] void damaged_record(int32_t opening, int32_t closing) {
+        kv_output::kv_to_out('t', 0, " %% The record at byte ", std::to_string(pos_), " of file '",
+                             units::file_name(unit_), "' opens with length ", std::to_string(opening),
+                             " but closes with ", std::to_string(closing), ": the file is damaged.");
+        error_text::stop_with_errmes(caller, "Mismatch in records length", termination::reached_by_input, errmes_);
     }
 
     int32_t unit_;
