@@ -236,7 +236,9 @@ void rcrepw(int32_t inun, std::string_view ftype, bool write, int32_t outun, std
         std::array<char, 4> first{};
         if (read_first_record(inun, first) != 0) return no_creation_info(inun, write, outun, errmes);
         const std::string_view word(first.data(), first.size());
-        if (word == "XXCR") {
+        // A file that opens like a header-array file but was not indexed as one holds no
+        // creation information the header readers could find.
+        if (word == "XXCR" && har_files::has_index(inun)) {
             kvrew(inun, errmes);
             return read_header_form(inun, write, outun, errmes);
         }

@@ -89,6 +89,8 @@ void get_subheader_info(int32_t unitnr, std::string_view header, std::optional<s
     if (!hinfo) internal_stop("get_subheader_info", "Subheader does not exist");
 }
 
+bool has_index(int32_t unitnr) { return static_cast<bool>(unit_headers(unitnr)); }
+
 bool file_has_header(int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
                      int64_t* headerpos) {
     if (headerpos != nullptr) *headerpos = 0;

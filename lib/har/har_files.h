@@ -42,6 +42,9 @@ void get_subheader_info(int32_t unitnr, std::string_view header, std::optional<s
 bool file_has_header(int32_t unitnr, std::string_view header,
                      std::optional<std::string_view> subheader = std::nullopt, int64_t* headerpos = nullptr);
 
+// Whether the unit's file has been indexed as a header-array file.
+bool has_index(int32_t unitnr);
+
 // The names of the file's headers in file order (then those registered later).
 void get_headers_on_file(int32_t unitnr, std::vector<m_str::str>& headers);
 

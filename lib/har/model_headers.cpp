@@ -83,7 +83,12 @@ void read_modl_ha(int32_t unit, std::string& model, int32_t& versio, std::string
     bool isint = false;
     kvctai(fixed::trim(texts[1]), isint, versio, errmes);
     if (error_text::is_error(errmes)) termination::error_stop("RMODEL", errmes, termination::ordinary_error);
-    if (!isint) internal_stop("RMODEL", "E-Problem getting model version number", errmes);
+    if (!isint) {
+        kv_output::kv_to_out('t', 0, " %% The model's version '", fixed::trim(texts[1]), "' in header 'MODL' of file '",
+                             units::file_name(unit), "' is no whole number: the file is damaged.");
+        error_text::stop_with_errmes("RMODEL", "E-Problem getting model version number", termination::reached_by_input,
+                                     errmes);
+    }
 }
 
 std::string_view description(char whichvar, std::string& errmes) {

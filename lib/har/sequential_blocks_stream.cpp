@@ -101,7 +101,12 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
         if (tfilpb != filpb) return corrupted("Header Corrupted: Non blanks at start", errmes);
         if (first) {
             total = c.total;
-            incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes);
+            // The file's count beyond the caller's array: the file is damaged or not the caller's.
+            if (int64_t{arrst} + total - 1 > dim) {
+                kv_output::kv_to_out('t', 0, " %% Header '", dimnam, "' of file '", units::file_name(unit), "' holds ",
+                                     std::to_string(total), " values, more than its reader takes.");
+            }
+            incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes, termination::reached_by_input);
             sequential_blocks::stop_on_error_text(caller, errmes);
         } else if (c.records_to_come != previous - 1) {
             return corrupted("Header Corrupted: Records missing", errmes);

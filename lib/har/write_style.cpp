@@ -89,12 +89,14 @@ private:
         if (ios != 0) read_failure(ios, unit_, errmes_);
         const int32_t length = word_at(w, 0);
         if (length < 0) read_failure(units::iostat_bad_record, unit_, errmes_);
-        body.resize(std::min<std::size_t>(static_cast<std::size_t>(length), keep));
-        ios = units::read_stream(unit_, pos_ + 4, body, got);
-        if (ios != 0) read_failure(ios, unit_, errmes_);
+        // The closing length first: a length beyond the file's end is found before the body
+        // is allocated.
         ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
         if (ios != 0) read_failure(ios, unit_, errmes_);
         if (word_at(w, 0) != length) damaged_record(length, word_at(w, 0));
+        body.resize(std::min<std::size_t>(static_cast<std::size_t>(length), keep));
+        ios = units::read_stream(unit_, pos_ + 4, body, got);
+        if (ios != 0) read_failure(ios, unit_, errmes_);
         pos_ += static_cast<int64_t>(length) + 8;
         // The block readers go on from the next record.
         ios = units::read_stream(unit_, pos_, {}, got);
@@ -149,6 +151,14 @@ std::string read_xxwt(record_scan& scan, int32_t unit, std::string& errmes) {
     return value[0];
 }
 
+// The style a file's XXWT gives, which must be one of the two: another value is damage to the file.
+std::string checked_style(int32_t unit, const std::string& style, std::string& errmes) {
+    if (valid(style)) return style;
+    kv_output::kv_to_out('t', 0, " %% Header 'XXWT' of file '", units::file_name(unit), "' gives the style '",
+                         fixed::trim(style), "', not \"ha\" or \"4b\": the file is damaged.");
+    error_text::stop_with_errmes(caller, "E-Bad XXWT header on file", termination::ordinary_error, errmes);
+}
+
 // The style recorded on the file, "4b" when XXWT is not among its first headers.
 std::string read_style(int32_t unit, std::string& errmes) {
     kvrew(unit, errmes);
@@ -158,7 +168,7 @@ std::string read_style(int32_t unit, std::string& errmes) {
     while (headers < headers_scanned && scan.next(tag)) {
         if (fixed::is_blank(tag)) continue;
         ++headers;
-        if (tag == "XXWT") return read_xxwt(scan, unit, errmes);
+        if (tag == "XXWT") return checked_style(unit, read_xxwt(scan, unit, errmes), errmes);
     }
     return "4b";
 }
