@@ -129,6 +129,9 @@ TEST_F(CreationInfo, FilesWithoutItAreRewound) {
         {"empty text", "", units::file_form::formatted, "formatted"},
         {"binary", four_byte_framed("ABCD") + four_byte_framed("x"), units::file_form::unformatted, "unformatted"},
         {"short first record", four_byte_framed("AB"), units::file_form::unformatted, "unformatted"},
+        // Opens like a header-array file, but no index of one was built.
+        {"XXCR first, no header-array file", four_byte_framed("XXCR") + four_byte_framed("x"),
+         units::file_form::unformatted, "unformatted"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
