@@ -204,8 +204,8 @@ TEST_F(DamagedEnvironmentFile, IsRefusedBeforeItsClosureIsUsed) {
          "The counts of header 'OREX' are for 3 variables, not 4."},
         {"a count above the size", {2, 4, 0, 3}, c.exlst, c.endcmp, c.endlst, "7", 15, 1, "VECTLE(I) < NUMCOM(I)",
          "The count 4 of header 'OREX' of variable number 2 is more than its"},
-        {"a version that is no number", c.excmp, c.exlst, c.endcmp, c.endlst, "seven", 15, 4,
-         "E-Problem getting model version number", ""},
+        {"a version that is no number", c.excmp, c.exlst, c.endcmp, c.endlst, "seven", 15, 1,
+         "E-Problem getting model version number", "The model's version 'seven' in header 'MODL' of file 'e.har'"},
         {"names not of 15 characters", c.excmp, c.exlst, c.endcmp, c.endlst, "7", 12, 4, "E-NCRead/LLVC problem", ""},
     };
     for (const bad& b : cases) {

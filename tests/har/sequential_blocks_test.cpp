@@ -243,7 +243,8 @@ TEST_F(StreamCharacterRuns, DamagedRunsAreReportedAsCorrupted) {
          "Header Corrupted: Not enough data in Header", 1},
         {"strings beyond the record", {block(1, 2, 2, "abc")}, "Header Corrupted: record length do not match [1]", 1},
         {"end of file", {block(2, 2, 1, "abc")}, "E--END OF FILE DURING READ", 1},
-        {"too large for the array", {block(1, 5, 1, "abc")}, "Parameter problem with 'MMNAMES'", 4},
+        // The file's count beyond the caller's array is the file's fault: the user's error.
+        {"too large for the array", {block(1, 5, 1, "abc")}, "Parameter problem with 'MMNAMES'", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
