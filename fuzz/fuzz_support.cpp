@@ -21,6 +21,7 @@
 #include "startup/startup_checks.h"
 #include "tables/mrmgcom1.h"
 #include "tables/run_options.h"
+#include "terminal/prompted_file_names.h"
 #include "terminal/temporary_log.h"
 
 namespace fuzz_support {
@@ -76,6 +77,17 @@ void begin_input(const std::string& name, const uint8_t* data, std::size_t size)
     write_input(name, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
+int32_t open_saved_input(const std::string& stem, const std::string& suffix, const uint8_t* data, std::size_t size) {
+    begin_input(stem + suffix, data, size);
+    std::string errmes = fixed::blanks(70);
+    int32_t unit = 0;
+    kvunit("new", unit, errmes);
+    std::string fname = fixed::blanks(512);
+    bool openok = false;
+    run([&] { opflps(unit, "old", "unformatted", stem, suffix, fname, openok, errmes); });
+    return openok ? unit : 0;
+}
+
 void write_input(const std::string& name, std::string_view bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -119,7 +131,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("OMP_NUM_THREADS", "1", 1);
     // Work files of the run (those of the extra statements) go beside it.
     setenv("TEMP", std::filesystem::current_path().c_str(), 1);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    // KORVINE_FUZZ_OUTPUT set keeps them, to read a finding's report when its input is run again.
+    if (std::getenv("KORVINE_FUZZ_OUTPUT") == nullptr && std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     // A question at the terminal (a debug option may ask one) meets the end of its input.
     if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
     return 0;

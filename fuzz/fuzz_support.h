@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,25 @@ void read_command_file(const std::string& name);
 // head, the model tables allocated with room for m.extra and filled, and the set elements
 // written to their scratch file, whose unit is returned (mgtem loads and deletes it).
 int32_t read_description(const std::string& root, run_startup::model_start& m);
+
+// The input written as `stem` + `suffix` and opened as the runs open a saved file of the
+// closure or the matrix (binary, probed for header-array content); its unit, or 0 when the
+// opening refused it.
+int32_t open_saved_input(const std::string& stem, const std::string& suffix, const uint8_t* data, std::size_t size);
+
+// Runs f; a fatal exit ends it quietly when it is the user's error (the sound outcome for a
+// damaged input), and aborts as a finding when it is an internal error (exit status 4).
+template <class F>
+void run_judged(const char* target, F&& f) {
+    try {
+        f();
+    } catch (const process_exit::exit_called& e) {
+        if (e.status == 4) {
+            std::fprintf(stderr, "%s: the run ended with an internal error (exit status 4)\n", target);
+            std::abort();
+        }
+    }
+}
 
 // Runs f; a fatal exit (the sound outcome for a damaged input) ends it quietly.
 template <class F>

@@ -23,6 +23,15 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Complementarities that name variables the description files do not hold as they must:
+// the files were written wrong or damaged, and the user must write them again.
+[[noreturn]] void refuse(const complementarity::presetting_model& m, std::string_view what, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% The complementarities of the description files ", m.description_files, " ",
+                         what, ". Write the description files again.");
+    error_text::stop_with_errmes("MGCPBC", "E-Comp variable not found in condensed", termination::reached_by_input,
+                                 errmes);
+}
+
 }  // namespace
 
 void mgcpbc(const complementarity::presetting_model& m, std::span<const int32_t> cvcncp, std::span<int32_t> excmp,
@@ -44,12 +53,14 @@ void mgcpbc(const complementarity::presetting_model& m, std::span<const int32_t>
     std::fill(endcmp.begin(), endcmp.end(), 0);
     if (m.numcp <= 0) return;
     if (static_cast<int32_t>(m.cpint.size()) < m.numcp || excmp.size() < cvcncp.size() || endcmp.size() < cvcncp.size()) {
-        error_text::stop_with_errmes("MGCPBC", "E-Comp variable not found in condensed", termination::internal_error, errmes);
+        refuse(m, "are fewer than their count", errmes);
     }
 
     auto set_variable = [&](int32_t vcno, bool exogenous) {
         if (vcno < 1 || vcno > static_cast<int32_t>(m.vcnam.size()) || vcno > static_cast<int32_t>(m.vcstat.size())) {
-            error_text::stop_with_errmes("MGCPBC", "E-Comp variable not found in condensed", termination::internal_error, errmes);
+            refuse(m, vcno == 0 ? "need the variable \"$del_Comp\", which the model lacks"
+                             : "name variable " + std::to_string(vcno) + ", which the model lacks",
+                   errmes);
         }
         const std::string& vname = m.vcnam[static_cast<std::size_t>(vcno - 1)];
         if (m.vcstat[static_cast<std::size_t>(vcno - 1)] != 'c') {
@@ -62,7 +73,8 @@ void mgcpbc(const complementarity::presetting_model& m, std::span<const int32_t>
         std::size_t cv = 0;
         while (cv < m.cvcnam.size() && cv < cvcncp.size() && !same_name(m.cvcnam[cv], vname)) ++cv;
         if (cv >= m.cvcnam.size() || cv >= cvcncp.size()) {
-            error_text::stop_with_errmes("MGCPBC", "E-Comp variable not found in condensed", termination::internal_error, errmes);
+            refuse(m, "name variable \"" + std::string(fixed::trim(vname)) + "\", which is not in the condensed system",
+                   errmes);
         }
         const int32_t ncp = cvcncp[cv];
         excmp[cv] = exogenous ? ncp : 0;

@@ -20,6 +20,7 @@ struct presetting_model {
     std::span<const std::string> vcnam;
     std::string_view vcstat;  // one status letter per variable
     std::span<const std::string> cvcnam;
+    std::string description_files;  // their name, quoted, for the messages that send the user to them
 };
 
 }  // namespace complementarity

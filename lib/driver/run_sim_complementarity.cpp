@@ -8,6 +8,7 @@
 #include "model/axt_reader_stores.h"
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace run_sim_complementarity {
 
@@ -51,7 +52,8 @@ void preset_closure(std::span<int32_t> excmp, std::span<int32_t> endcmp, int32_t
         .cpint = std::span<const std::array<int32_t, 11>>(p.cpint.store()).first(static_cast<std::size_t>(std::max(p.numcp, 0))),
         .vcnam = std::span<const std::string>(m.vcnam.store()).first(nvc),
         .vcstat = vcstat,
-        .cvcnam = std::span<const std::string>(c.cvcnam.store()).first(ncvc)};
+        .cvcnam = std::span<const std::string>(c.cvcnam.store()).first(ncvc),
+        .description_files = mgbas1::description_files()};
     mgcpbc(model, std::span<const int32_t>(c.cvcncp.store()).first(ncvc), excmp, endcmp, dsset, sksset, subset, iscmdf,
            errmes);
 }

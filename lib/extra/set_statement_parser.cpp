@@ -86,6 +86,17 @@ void completion(set_parse& p) {
     if (parser_state::vars().kvok) commit(p);
 }
 
+// The syntax exit. The statement keeps none of the rows it added before the error: a ranked
+// set adds its implied subsets as soon as the ranking's name is read, before the ";".
+void abandon(set_parse& p) {
+    head::syntax_exit(p);
+    if (p.counto || parser_state::vars().kvok) return;
+    auto& m = mrmgcom1::vars();
+    m.numst = p.numstorig;
+    m.numss = p.numssorig;
+    m.numig = p.numigorig;
+}
+
 // Token loop: one state per token until the statement is complete or abandoned.
 void parse(set_parse& p) {
     bool tkproc = true;
@@ -94,7 +105,7 @@ void parse(set_parse& p) {
             read_token(p);
             if (p.tk.type == 'f') p.out.eof = true;
             if (p.tk.type == 'f' || p.tk.type == 'e') {
-                head::syntax_exit(p);
+                abandon(p);
                 return;
             }
         }
@@ -106,7 +117,7 @@ void parse(set_parse& p) {
                 tkproc = false;
                 break;
             case step::syntax_exit:
-                head::syntax_exit(p);
+                abandon(p);
                 return;
             case step::complete:
                 completion(p);

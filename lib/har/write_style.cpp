@@ -90,19 +90,27 @@ private:
         if (ios != 0) read_failure(ios, unit_, errmes_);
         const int32_t length = word_at(w, 0);
         if (length < 0) read_failure(units::iostat_bad_record, unit_, errmes_);
+        // The closing length first: a length beyond the file's end is found before the body
+        // is allocated.
+        ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
+        if (ios != 0) read_failure(ios, unit_, errmes_);
+        if (word_at(w, 0) != length) damaged_record(length, word_at(w, 0));
         body.resize(std::min<std::size_t>(static_cast<std::size_t>(length), keep));
         ios = units::read_stream(unit_, pos_ + 4, body, got);
         if (ios != 0) read_failure(ios, unit_, errmes_);
-        ios = units::read_stream(unit_, pos_ + 4 + length, w, got);
-        if (ios != 0) read_failure(ios, unit_, errmes_);
-        if (word_at(w, 0) != length) {
-            sequential_blocks::refuse_run(caller, unit_, "Mismatch in records length", errmes_);
-        }
         pos_ += static_cast<int64_t>(length) + 8;
         // The block readers go on from the next record.
         ios = units::read_stream(unit_, pos_, {}, got);
         if (ios != 0 && ios != units::iostat_end_of_file) read_failure(ios, unit_, errmes_);
         return true;
+    }
+
+    // A record whose closing length is not its opening one: the file is damaged.
+    [[noreturn]] void damaged_record(int32_t opening, int32_t closing) {
+        kv_output::kv_to_out('t', 0, " %% The record at byte ", std::to_string(pos_), " of file '",
+                             units::file_name(unit_), "' opens with length ", std::to_string(opening),
+                             " but closes with ", std::to_string(closing), ": the file is damaged.");
+        error_text::stop_with_errmes(caller, "Mismatch in records length", termination::reached_by_input, errmes_);
     }
 
     int32_t unit_;

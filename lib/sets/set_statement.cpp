@@ -22,6 +22,7 @@
 #include "statements/coefficient_views.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -237,7 +238,14 @@ void mgst(std::string_view caller, int32_t igno, bool sertab, std::string& errme
     static const kv_callinfo::routine_name name{"MGST", 1};
     kv_callinfo::call_frame frame(name);
     auto& t = mrmgcom1::vars();
-    if (trimmed(t.igtp(igno)) != "st") return internal("E-Expect set here");
+    if (trimmed(t.igtp(igno)) != "st") {
+        // The program's statements are not those of its description files: files of another
+        // model, their stamp check skipped.
+        say(" %% Statement " + n2s(igno) + " of the description files " + mgbas1::description_files() +
+            " is not the SET statement this program carries out there: the files are not this program's"
+            " (the check of their creation time was skipped). Run the program with its own description files.");
+        termination::error_stop("MGST", "E-Expect set here", termination::reached_by_input);
+    }
     const int32_t setno = t.igtbn(igno);
     statement s = read_statement(setno, caller, sertab);
     set_naming& n = s.names;

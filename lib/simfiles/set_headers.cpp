@@ -12,6 +12,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/io_failures.h"
 #include "har/element_lists.h"
 #include "har/get_routines.h"
@@ -43,6 +44,18 @@ constexpr std::string_view bad_arrays = "E-Array arguments do not describe the a
 char code(const std::string& s) { return s.empty() ? ' ' : s.front(); }
 
 std::size_t at(int64_t k) { return static_cast<std::size_t>(k); }
+
+// A count of names on the Equations file, checked before arrays are sized by it: a file
+// cannot hold more names than it has bytes.
+void check_name_count(int32_t unit, std::string_view header, int32_t count, std::string& errmes) {
+    int64_t bytes = 0;
+    units::size(unit, bytes);
+    if (count <= bytes) return;
+    kv_output::kv_to_out('t', 0, " %% Header '", header, "' of file '", units::file_name(unit), "' counts ",
+                         std::to_string(count), " names, more than the file's ", std::to_string(bytes),
+                         " bytes can hold: the file is damaged.");
+    error_text::stop_with_errmes("RDNEQSL", "E-Bad count on Equations file", termination::ordinary_error, errmes);
+}
 
 [[noreturn]] void internal(std::string_view caller, const std::string& text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
@@ -514,6 +527,7 @@ void rdneqsl(int32_t eqsun, bool knowreadtype, std::string_view readtype, equati
     sizes = equations_file_sizes{};
     bool found = false;
     rhmdv2(eqsun, style, "VARS", true, found, sizes.nvar, errmes);
+    check_name_count(eqsun, "VARS", sizes.nvar, errmes);
     {
         const auto n = at(std::max(sizes.nvar, 1));
         std::vector<std::string> var(n, fixed::blanks(15));
@@ -524,6 +538,7 @@ void rdneqsl(int32_t eqsun, bool knowreadtype, std::string_view readtype, equati
     rhmdv2(eqsun, style, "STNM", true, sizes.stav, sizes.numst, errmes);
     sizes.stelav = has_header(eqsun, ha, "ELST", errmes);
     if (sizes.stav && sizes.stelav) {
+        check_name_count(eqsun, "STNM", sizes.numst, errmes);
         const int32_t n = std::max(sizes.numst, 1);
         std::vector<std::string> names(at(n)), labels(at(n));
         std::vector<int32_t> set_sizes(at(n), 0);

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
+#include "tables/run_options.h"
 
 namespace transfer_headers {
 
@@ -15,6 +17,17 @@ constexpr std::string_view routine = "MGTRHD";
 [[noreturn]] void stop(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop(routine, text, termination::internal_error);
+}
+
+// A statement whose file numbers or kinds no TRANSFER can have: the description files were
+// written wrong or damaged, and the user must write them again.
+[[noreturn]] void refuse(const statement& s, std::string_view text, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% TRANSFER ", std::to_string(s.number), " of the description files ",
+                         mgbas1::description_files(),
+                         " names files that no TRANSFER copies between: it copies from an old header-array file"
+                         " to a new one or to the updated file. Write the description files again.");
+    fixed::assign(errmes, text);
+    termination::error_stop(routine, text, termination::reached_by_input);
 }
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
@@ -48,19 +61,19 @@ statement of_statement(const mrmgcom1::variables& m, int32_t igno) {
 
 void check_numbers(const statement& s, std::string& errmes) {
     if (s.from < 1) stop("E-FLN1 problem", errmes);
-    if (s.to_updated() && s.to != -s.from) stop("E-FLN2 problem", errmes);
+    if (s.to_updated() && s.to != -s.from) refuse(s, "E-FLN2 problem", errmes);
 }
 
 void check_files(const mrmgcom1::variables& m, const statement& s, std::string& errmes) {
     // Beyond the file tables the numbers name no file at all.
     if (s.from > m.numfl) stop("E-FLN1 problem", errmes);
-    if (!s.to_updated() && s.to > m.numfl) stop("E-FLN2 problem", errmes);
-    if (m.flfm(s.from) != "h") stop("E-FLFM(FLN1) problem", errmes);
+    if (!s.to_updated() && s.to > m.numfl) refuse(s, "E-FLN2 problem", errmes);
+    if (m.flfm(s.from) != "h") refuse(s, "E-FLFM(FLN1) problem", errmes);
     if (!s.to_updated()) {
-        if (m.flfm(s.to) != "h") stop("E-FLFM(FLN2) problem", errmes);
-        if (fixed::trim(m.fltyp(s.to)) != "new") stop("E-FLTYP(FLN2) problem", errmes);
+        if (m.flfm(s.to) != "h") refuse(s, "E-FLFM(FLN2) problem", errmes);
+        if (fixed::trim(m.fltyp(s.to)) != "new") refuse(s, "E-FLTYP(FLN2) problem", errmes);
     }
-    if (fixed::trim(m.fltyp(s.from)) != "old") stop("E-FLTYP(FLN1) problem", errmes);
+    if (fixed::trim(m.fltyp(s.from)) != "old") refuse(s, "E-FLTYP(FLN1) problem", errmes);
 }
 
 std::string progress_line(const mrmgcom1::variables& m, const statement& s, std::string& errmes) {

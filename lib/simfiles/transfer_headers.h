@@ -38,7 +38,9 @@ statement of_statement(const mrmgcom1::variables& m, int32_t igno);
 
 // The file numbers and formats of the statement ("E-FLN1 problem", "E-FLN2 problem",
 // "E-FLFM(FLN1) problem", "E-FLFM(FLN2) problem", "E-FLTYP(FLN2) problem",
-// "E-FLTYP(FLN1) problem"); the file numbers are checked before anything is acted on.
+// "E-FLTYP(FLN1) problem"); the file numbers are checked before anything is acted on. Files
+// that no TRANSFER copies between (written so by the description files) end the run as the
+// user's error, with a line that names the description files.
 void check_files(const mrmgcom1::variables& m, const statement& s, std::string& errmes);
 void check_numbers(const statement& s, std::string& errmes);
 

@@ -59,6 +59,10 @@ struct variables {
 
 variables& vars();
 
+// The model's description files as a message names them to the user who must mend them: the
+// quoted name of the pair without its suffixes.
+std::string description_files();
+
 }  // namespace mgbas1
 
 namespace mgmemwf {

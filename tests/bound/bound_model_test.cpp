@@ -247,5 +247,30 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     }
 }
 
+// The program beside a copy of its table file whose variable "$del_Comp" bears another name
+// (the writer refuses such a source): the presetting of the closure finds no "$del_Comp" and
+// ends the run as the user's error that names the description files.
+TEST_F(BoundModel, DescriptionFilesWithoutDelCompAreRefusedNamingThem) {
+    const fs::path built = fs::path(BOUND_PROGRAM).parent_path();
+    std::string axt = test_support::read_file((built / "bound_model.axt").string());
+    const std::size_t at = axt.find("$del_Comp");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(axt.find("$del_Comp", at + 1), std::string::npos);
+    axt.replace(at, 9, "$del_Cxmp");
+    const fs::path here = dir.file("renamed");
+    fs::create_directories(here);
+    std::ofstream(here / "bound_model.axt", std::ios::binary) << axt;
+    fs::copy_file(built / "bound_model.axs", here / "bound_model.axs");
+    fs::copy_file(BOUND_PROGRAM, here / "bound_model");
+    std::ofstream(dir.file("renamed.cmf")) << model_file("fall.cmf");
+    const auto r = test_support::run_child((here / "bound_model").string(), {"-cmf", "renamed.cmf"}, dir.str(), "",
+                                           {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The complementarities of the description files '" + (here / "bound_model").string() +
+                                    "' need the variable \"$del_Comp\", which the model lacks.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Comp variable not found in condensed)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 }  // namespace
 }  // namespace bound_test

@@ -2,7 +2,8 @@
 // beside it: a set expression of header SXPA that the evaluator could not take, letters
 // that later code switches on and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
 // that name the file, not later as internal errors; the run leaves the directory as it was
-// but for its log.
+// but for its log. Another program's description files, their stamp check skipped, are
+// refused at the first statement this program does not find there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -224,6 +225,26 @@ TEST(damaged_description, table_files_of_another_release_compiler_or_generation_
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_FALSE(fs::exists(dir.file("par.har")));
     }
+}
+
+// The view program's description files beside this program, the check of their creation
+// time skipped by debug option 26: the first statement that is not the one this program
+// carries out ends the run as the user's error that names the files.
+TEST(damaged_description, another_program_s_files_under_debug_26_are_refused_naming_them) {
+    const fs::path view = fs::path(ORMAVIEW_PROGRAM).parent_path();
+    test_support::scratch_dir dir;
+    for (const char* suffix : {".axs", ".axt"}) {
+        fs::copy_file(view / (std::string("ormaview") + suffix), dir.file(std::string("ormapar") + suffix));
+    }
+    fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+    const fs::path example(ORMAVIEW_EXAMPLE_DIR);
+    for (const char* f : {"sets.har", "data.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf", "-deb=26"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Statement 3 of the description files '" + dir.file("ormapar") +
+                                    "' is not the SET statement this program carries out there")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Expect set here)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
 }  // namespace

@@ -131,6 +131,12 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
         {"xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;",
          {"  xset LOWS = (all,u,LANDS: SAVING(u)<=0) ;\n            ?", "character number 11.",
           "At present, sets defined by a condition are not"}},
+        // A ranked set adds its implied subsets when the ranking's name is read; a token other
+        // than ";" after it leaves the statement without them.
+        {"xset RK = LANDS ranked up by SAVING(LANDS) ;",
+         {"  xset RK = LANDS ranked up by SAVING(LANDS) ;\n                                     ?",
+          "character number 36.", "Expecting \";\" to end a SET statement."}},
+        {"xset RK = LANDS ranked down by SAVING next ;", {"character number 39.", "Expecting \";\" to end a SET statement."}},
     };
     for (const char* debug : {"", "debug options = 258 ;\n"}) {
         for (const auto& c : cases) {
@@ -144,6 +150,7 @@ TEST_F(ormaview_extra_sets, refused_statements_are_reported_at_their_place) {
             EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
             EXPECT_FALSE(contains(r.out, "E-Sets not disjoint")) << r.out;
             EXPECT_FALSE(contains(r.out, "E-Unexpected TYPE")) << r.out;
+            EXPECT_FALSE(contains(r.out, "E-Must not increase NUMST/SS/IG if KVOK is false")) << r.out;
             EXPECT_EQ(test_support::listing(dir.path()), before);
         }
     }

@@ -272,6 +272,37 @@ TEST_F(power_transfer, a_damaged_table_file_s_transfers_are_refused_as_it_is_rea
                                         dir.file("transfer_test_model.axt") + "': " + d.complaint + "."))
             << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+
+// The model's own TRANSFER of the unwritten headers, its file numbers given in the
+// description source's columns (past the writer's checks, as damaged description files would
+// have them): a TRANSFER that no statement can be ends the run as the user's error that
+// names the description files, and leaves neither file.
+TEST_F(power_transfer, a_transfer_between_files_of_the_wrong_kinds_in_the_description_files_is_refused) {
+    const std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    const std::string unwritten = R"({"transfer": " % w", "from": "POWDATA", "to": "POWGAP")";
+    ASSERT_NE(source.find(unwritten), std::string::npos);
+    const struct {
+        std::string columns;
+        std::string message;
+    } cases[] = {
+        {R"({"TRF1": 2, "TRF2": 1})", "(E-FLTYP(FLN2) problem)"},  // from the new file to the old one
+        {R"({"TRF1": 2, "TRF2": -2})", "(E-FLTYP(FLN1) problem)"},  // the new file's updated form
+        {R"({"TRF2": -2})", "(E-FLN2 problem)"},  // the updated form of another file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        test_support::scratch_dir model;
+        std::string damaged = source;
+        damaged.replace(damaged.find(unwritten), unwritten.size(), unwritten + R"(, "columns": )" + c.columns);
+        std::ofstream(model.file("bad_transfer.json")) << damaged;
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"bad_transfer.json", "bad_transfer"}, model.str());
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        fs::copy_file(test_support::test_program("transfer_test_model"), model.file("bad_transfer"));
+        const auto r = run("1", "", model.file("bad_transfer"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% TRANSFER 2 of the description files '" + model.file("bad_transfer") +
+                                        "' names files that no TRANSFER copies between")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));

@@ -4,6 +4,7 @@
 // blocks and "ha" files without a required header behave as the reader promises.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +205,28 @@ TEST_F(EquationsFileSizes, AStyleOfNeitherKindIsRefused) {
     har_test::close_har(unit);
     EXPECT_EQ(o.status, 4) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "E-Unexpected ThisReadType:xy");
+}
+
+// A count of variables beyond what the file could hold is refused before arrays are sized by
+// it, naming the file (a "4b" file: on a header-array file the index refuses it first).
+TEST_F(EquationsFileSizes, ACountOfNamesBeyondTheFileIsRefused) {
+    for (const style_case& s : {style_case{"4b", true}}) {
+        SCOPED_TRACE(s.style);
+        write_file(s.style);
+        std::string bytes = test_support::read_file("s.eq4");
+        const std::size_t tag = bytes.find("VARS");
+        ASSERT_NE(tag, std::string::npos);
+        // After the tag's record, the first data record: four blanks, the records to come,
+        // then the count of names.
+        const std::size_t count = tag + 4 + 4 + 4 + 4 + 4;
+        const int32_t huge = 2'000'000'000;
+        bytes.replace(count, 4, std::string(reinterpret_cast<const char*>(&huge), 4));
+        std::ofstream("s.eq4", std::ios::binary) << bytes;
+        const auto o = read(s.style, s.stream);
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_TRUE(contains(o.out, " %% Header 'VARS' of file 's.eq4' counts 2000000000 names")) << o.out;
+        EXPECT_TRUE(contains(o.out, "(E-Bad count on Equations file)")) << o.out;
+    }
 }
 
 }  // namespace

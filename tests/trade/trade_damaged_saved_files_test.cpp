@@ -309,7 +309,7 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
     const std::vector<refusal> cases = {
         {"the first record's trailing length word 5", "first.sl4", "bad.sl4", closure_sl4, false,
          [](std::string& b) { set_int(b, 4 + static_cast<std::size_t>(int_in(b, 0)), 5); },
-         {records_line("bad.sl4"), "(E-Mismatch in records length)"}},
+         {" of file 'bad.sl4' opens with length ", "(E-Mismatch in records length)"}},
         {"the style cut to one character", "first.sl4", "bad.sl4", closure_sl4, false,
          on_records([](record_list& r) { cut_strings(r, "XXWT"); }),
          {" %% Header 'XXWT' of file 'bad.sl4' says neither 'ha' nor '4b'.", "(E-Unexpected WriteType:h)"}},

@@ -77,6 +77,9 @@ void builder::finish_tables() {
         c.allow_only({"ints", "text"});
         const std::vector<int32_t> ints = c.integers("ints");
         if (ints.size() != 11) refuse(c.where(), "'ints' needs 11 values");
+        if (!variables_.contains("$del_Comp")) {
+            refuse(c.where(), "a model with complementarities needs the variable '$del_Comp'");
+        }
         for (int32_t r = 1; r <= 11; ++r) complementarity_rows_.set(cp, "CPIN", ints[static_cast<std::size_t>(r - 1)], r);
         complementarity_rows_.set(cp, "CPCH", checked_width(c.where(), "text", c.text("text"), 63));
     }

@@ -306,6 +306,19 @@ void builder::add_transfer(const source_entry& s) {
     const int32_t from = files_.number(s.where(), s.required_text("from"));
     const int32_t to = files_.number(s.where(), s.required_text("to"));
     if (from == to) refuse(s.where(), "a transfer copies between two files");
+    // The program copies only from an old header-array file to a new one.
+    const auto refuse_unless = [&](int32_t file, const char* kind, const char* role) {
+        const auto text = [&](const char* head) {
+            std::string t = file_rows_[head].texts[static_cast<std::size_t>(file - 1)];
+            return t.erase(t.find_last_not_of(' ') + 1);
+        };
+        if (text("FLTP") != kind || text("FLFM") != "h") {
+            refuse(s.where(), std::string("'") + role + "' file '" + files_.name(file) +
+                                  "' must be a header-array file of kind " + kind);
+        }
+    };
+    refuse_unless(from, "old", "from");
+    refuse_unless(to, "new", "to");
     transfer_rows_.set(tr, "TRF1", from);
     transfer_rows_.set(tr, "TRF2", to);
     transfer_rows_.set(tr, "TRIH", s.flag("if_exists") ? "y" : "n");
