@@ -41,8 +41,14 @@ public:
     [[noreturn]] void internal_stop(std::string_view text) {
         error_text::stop_with_errmes(caller_, text, termination::internal_error, errmes_);
     }
+    // Counts of the file that do not agree with each other or with the model: the user's
+    // damaged file, named with the text of the count that failed.
     void expect(bool ok, std::string_view text) {
-        if (!ok) internal_stop(text);
+        if (ok) return;
+        kv_output::kv_to_out_1('t', 0, " ");
+        kviefn(0, unit_, "%% Cannot use the LU decomposition on the LU file", errmes_);
+        kv_output::kv_to_out_1('t', 0, " (Its counts do not agree: use an LU file that a run of this model saved.)");
+        error_text::stop_with_errmes(caller_, text, termination::reached_by_input, errmes_);
     }
 
     // Whether the file holds a header ("ha") or a tag record ("4b", left just behind it).
@@ -75,7 +81,7 @@ public:
     // The first `capacity` elements of the caller's array, which must hold them.
     template <typename T>
     std::span<T> within(std::span<T> v, int32_t capacity) {
-        expect(capacity >= 0 && static_cast<std::size_t>(capacity) <= v.size(), "E-Capacity beyond the array");
+        if (capacity < 0 || static_cast<std::size_t>(capacity) > v.size()) internal_stop("E-Capacity beyond the array");
         return v.first(static_cast<std::size_t>(capacity));
     }
 
@@ -144,7 +150,8 @@ void read_lu28_records(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const
     incpar(int64_t{to.llicn} + idisp[1] - lhscst + 1, to.llicn, to.name1, errmes);
     r.rewind();
     r.position_after("LU28");
-    r.expect(r.count() == idisp[0], "n2 /= idisp(1) ");
+    // The same record read again.
+    if (r.count() != idisp[0]) r.internal_stop("n2 /= idisp(1) ");
     int32_t n3 = 0;
     if (all) {
         n3 = r.reals("", to.a, below, to.name1);
@@ -221,7 +228,7 @@ void nvrlu(int32_t oldnvu, std::string_view action, int32_t nendog, lu_idisp& id
     lu_reader r(oldnvu, "NVRLU", errmes);
     use48 = r.has("LU48");
     if (use48) {
-        r.expect(all, "E-cannot read pivots from LU48 LU file");
+        if (!all) r.internal_stop("E-cannot read pivots from LU48 LU file");
         read_lu48(r, nendog, idisp, to, lhsnz, errmes);
     } else {
         read_lu28(r, all, nendog, idisp, to, lhscst, errmes);
