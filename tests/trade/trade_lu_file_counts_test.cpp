@@ -45,6 +45,21 @@ std::string cut_header(const std::string& bytes, const std::string& name, int32_
     return out;
 }
 
+// The tagged-record file with the last `drop` values of the one-record run `records_on`
+// records after `marker` cut off: its total and its record's count lowered with them.
+std::string cut_run(const std::string& bytes, const std::string& marker, std::size_t records_on, int32_t drop) {
+    const std::size_t body = test_support::body_after_record(bytes, marker, records_on);
+    std::string out = bytes;
+    test_support::set_word(out, body + 8, word_at(bytes, body + 8) - drop);
+    test_support::set_word(out, body + 12, word_at(bytes, body + 12) - drop);
+    const int32_t length = word_at(bytes, body - 4) - 4 * drop;
+    const std::size_t end = body + static_cast<std::size_t>(length);
+    out.replace(end, static_cast<std::size_t>(4 * drop) + 4, std::string(4, '\0'));
+    test_support::set_word(out, body - 4, length);
+    test_support::set_word(out, end, length);
+    return out;
+}
+
 class trade_lu_file_counts : public trade_run {};
 
 struct cut_case {
@@ -122,6 +137,28 @@ TEST_F(trade_lu_file_counts, a_tagged_lu_file_whose_count_is_off_is_refused_as_d
         }
         EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
     }
+}
+
+// The keep array of the LU28 family's tagged records, one value short.
+TEST_F(trade_lu_file_counts, a_tagged_lu28_file_whose_keep_array_is_short_is_refused_as_damaged) {
+    const std::vector<std::string> words{"-deb=184"};
+    const std::string lu28 = "KorvineLU = no ;\nM28 = yes ;\n";
+    const auto base = run("good", command_file("good", "euler", "1", shocks,
+                                               lu28 + "equations file = good ;\nsave LU file good ;\n"),
+                          words);
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    // After the marker: the count, the factors' values, their column indices, the keep array.
+    const std::string bytes = test_support::read_file(dir.file("good.lu4"));
+    std::ofstream(dir.file("cut.lu4"), std::ios::binary | std::ios::trunc) << cut_run(bytes, "LU28", 4, 1);
+    const auto r = run("again",
+                       command_file("again", "euler", "1", shocks,
+                                    lu28 + "use equations file good ;\nuse slc file good ;\nuse LU file cut ;\n", ""),
+                       words);
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    for (const char* line : {"%% Cannot use the LU decomposition on the LU file", "cut.lu4", "N2 /= 5*NENDOG"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
 }
 
 // A file of the same counts, unchanged, is still taken: the cut above is what it refuses.
