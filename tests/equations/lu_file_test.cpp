@@ -372,6 +372,8 @@ TEST_F(LuFile, IndicesInsideTheBlockFactorsAreChecked) {
     }
 }
 
+// Counts of the file that do not agree are the user's damaged file (status 1), as is a file
+// made for another LHS.
 TEST_F(LuFile, WrongCountsStop) {
     const lu_part p = part_of(lu_factors::three_blocks(), 6, false);
     const int32_t lunz = p.f.lunz;
@@ -391,11 +393,11 @@ TEST_F(LuFile, WrongCountsStop) {
     };
     const std::vector<bad> cases{
         {"value count differs from LUNZ", {"LU48", "    " + int4(lunz + 1), block(1, lunz, lunz, reals(lunz)), irn_run,
-                                             keep_run(nkeep)}, p.f.lhsnz(), 4, "N3 /= lunz"},
+                                             keep_run(nkeep)}, p.f.lhsnz(), 1, "N3 /= lunz"},
         {"keep array of 6N+4 words", {"LU48", "    " + int4(lunz), block(1, lunz, lunz, reals(lunz)), irn_run,
-                                        keep_run(6 * 6 + 4)}, p.f.lhsnz(), 4, "E-NIKeep1Read error"},
+                                        keep_run(6 * 6 + 4)}, p.f.lhsnz(), 1, "E-NIKeep1Read error"},
         {"keep array one word short", {"LU48", "    " + int4(lunz), block(1, lunz, lunz, reals(lunz)), irn_run,
-                                         keep_run(nkeep - 1)}, p.f.lhsnz(), 4, "NIKeep1Read /=  6*NENDOG+2+3*nblock"},
+                                         keep_run(nkeep - 1)}, p.f.lhsnz(), 1, "NIKeep1Read /=  6*NENDOG+2+3*nblock"},
         {"made for another LHS", {"LU48", "    " + int4(lunz), block(1, lunz, lunz, reals(lunz)), irn_run,
                                     keep_run(nkeep)}, p.f.lhsnz() + 1, 1, "E-LHSNZ mismatch on LU file"},
         {"file ends inside the factors", {"LU48", "    " + int4(lunz), block(1, lunz, lunz, reals(lunz))},
