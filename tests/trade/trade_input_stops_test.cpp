@@ -32,6 +32,12 @@ TEST_F(trade_input_stops, end_as_the_users_error_saying_what_to_change) {
          {" %% No variable has the arguments of this set specification, whose set names take more than",
           "  the 80 columns of its report: write the specification with fewer or shorter sets.",
           "(E-LINE not long enough)"}},
+        // The same list without blanks is one word of more than 80 columns, read whole.
+        {"the same subtotal written without blanks",
+         long_subset + "subtotal (LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,"
+                       "LONGSETNAMEA) = sets ;\n",
+         {" %% No variable has the arguments of this set specification, whose set names take more than",
+          "(E-LINE not long enough)"}},
     };
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.what);
