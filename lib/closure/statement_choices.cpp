@@ -17,6 +17,9 @@ namespace {
 
 // Longest word of a statement that these readers take.
 constexpr std::size_t word_length = 256;
+// A set argument list written without blanks is one word: as long as a line of 500
+// significant columns.
+constexpr std::size_t argument_word_length = 512;
 
 std::string_view trimmed(const std::string& word) {
     return std::string_view(word).substr(0, fixed::significant_length(word));
@@ -67,7 +70,7 @@ void cmgas(int32_t cmdnum, int32_t beginp, int32_t& nextp, int32_t numst, const 
            const kvcm::statement_store& store, std::string& errmes) {
     static const kv_callinfo::routine_name name{"CMGAS"};
     kv_callinfo::call_frame frame(name);
-    std::string word = fixed::blanks(80);
+    std::string word = fixed::blanks(argument_word_length);
     cmgnwc(word, cmdnum, beginp, nextp, 0, store, errmes);
     const std::size_t open = word.find('(');
     if (open == std::string::npos) {

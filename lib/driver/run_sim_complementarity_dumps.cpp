@@ -69,7 +69,13 @@ void approximate_step_dumps() {
     }
     pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
     run_sim::stop_on_error(errmes);
-    if (differ) termination::error_stop("REVERI", "E-cum and subtotal 1 different", termination::internal_error);
+    if (differ) {
+        // Subtotal 1 holds the whole result only when it is the approximate run's own subtotal.
+        kv_output::say(m_str::str("\\\\n %% Debug option 133 compares the cumulative solution with subtotal 1, which"));
+        kv_output::say(m_str::str("   differ here: remove the option, or the statements that put other subtotals first"));
+        kv_output::say(m_str::str("   (\"complementarity approx_as_subtot = last ;\")."));
+        termination::error_stop("REVERI", "E-cum and subtotal 1 different", termination::reached_by_input);
+    }
 }
 
 }  // namespace run_sim_complementarity

@@ -41,11 +41,13 @@ public:
     [[noreturn]] void internal_stop(std::string_view text) {
         error_text::stop_with_errmes(caller_, text, termination::internal_error, errmes_);
     }
-    // Counts of the file that must agree: another count is the user's damaged file.
+    // Counts of the file that do not agree with each other or with the model: the user's
+    // damaged file, named with the text of the count that failed.
     void expect(bool ok, std::string_view text) {
         if (ok) return;
         kv_output::kv_to_out_1('t', 0, " ");
-        kviefn(0, unit_, "%% The counts do not agree on the LU file", errmes_);
+        kviefn(0, unit_, "%% Cannot use the LU decomposition on the LU file", errmes_);
+        kv_output::kv_to_out_1('t', 0, " (Its counts do not agree: use an LU file that a run of this model saved.)");
         error_text::stop_with_errmes(caller_, text, termination::reached_by_input, errmes_);
     }
 
@@ -148,7 +150,8 @@ void read_lu28_records(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const
     incpar(int64_t{to.llicn} + idisp[1] - lhscst + 1, to.llicn, to.name1, errmes);
     r.rewind();
     r.position_after("LU28");
-    r.expect(r.count() == idisp[0], "n2 /= idisp(1) ");
+    // The same record read again.
+    if (r.count() != idisp[0]) r.internal_stop("n2 /= idisp(1) ");
     int32_t n3 = 0;
     if (all) {
         n3 = r.reals("", to.a, below, to.name1);

@@ -88,8 +88,11 @@ void check_keyword(value_context& c, std::string_view word) {
             "coefficient.");
         shock_stop("E-Var comp numbers not allowed with shock from coeff", termination::ordinary_error, c.errmes);
     }
-    if (mgdebg::is_on(222))
-        shock_stop("E-Do not allow HaveKeyWordCoefficient to be true", termination::internal_error, c.errmes);
+    if (mgdebg::is_on(222)) {
+        c.words.show(c.errmes);
+        say("    Debug option 222 refuses shocks taken from a coefficient: remove the option or this statement.");
+        shock_stop("E-Do not allow HaveKeyWordCoefficient to be true", termination::reached_by_input, c.errmes);
+    }
 }
 
 // Step 4: values given one by one need the components in increasing order.

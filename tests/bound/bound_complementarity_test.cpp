@@ -920,7 +920,9 @@ TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFi
         const char* extra;
         int status;
     };
-    const row rows[] = {{"dumpfirst", "", 0}, {"dumplast", "complementarity approx_as_subtot = last ;\n", 4}};
+    // With the approximate run's subtotal last, subtotal 1 is the user's: the check fails as
+    // the user's error, saying what to remove.
+    const row rows[] = {{"dumpfirst", "", 0}, {"dumplast", "complementarity approx_as_subtot = last ;\n", 1}};
     for (const row& c : rows) {
         SCOPED_TRACE(c.name);
         const std::string cmf = fall_renamed(c.name);
@@ -937,6 +939,10 @@ TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFi
         } else {
             EXPECT_TRUE(contains(r.out, "Cum and subtotal 1 differ in position ")) << r.out;
             EXPECT_TRUE(contains(r.out, "E-cum and subtotal 1 different")) << r.out;
+            EXPECT_TRUE(contains(r.out, " %% Debug option 133 compares the cumulative solution with subtotal 1, which\n"
+                                        "    differ here: remove the option, or the statements that put other subtotals "
+                                        "first\n    (\"complementarity approx_as_subtot = last ;\").")) << r.out;
+            EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
             EXPECT_EQ(count(r.out, "Cumulative solution, after this step."), 1);
         }
     }

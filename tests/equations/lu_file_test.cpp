@@ -372,6 +372,8 @@ TEST_F(LuFile, IndicesInsideTheBlockFactorsAreChecked) {
     }
 }
 
+// Counts of the file that do not agree are the user's damaged file (status 1), as is a file
+// made for another LHS.
 TEST_F(LuFile, WrongCountsStop) {
     const lu_part p = part_of(lu_factors::three_blocks(), 6, false);
     const int32_t lunz = p.f.lunz;

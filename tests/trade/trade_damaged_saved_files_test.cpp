@@ -380,9 +380,9 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          {"%% File 'bad.eq4' holds header-array records, but no header XXWT says it is written so.",
           "(E-Damaged file: header XXWT missing)"}},
         {"a keep array one short", "first.lu4", "bad.lu4", lu4, false, in_type("IK48", first_dimension, -1),
-         {"(%% The counts do not agree on the LU file 'bad.lu4'.)", "(E-NIKeep1Read /=  6*NENDOG+2+3*nblock)"}},
+         {"(%% Cannot use the LU decomposition on the LU file 'bad.lu4'.)", "(E-NIKeep1Read /=  6*NENDOG+2+3*nblock)"}},
         {"a factor's row numbers one short", "first.lu4", "bad.lu4", lu4, false, in_type("IR48", first_dimension, -1),
-         {"(%% The counts do not agree on the LU file 'bad.lu4'.)", "(E-N2 /= lunz)"}},
+         {"(%% Cannot use the LU decomposition on the LU file 'bad.lu4'.)", "(E-N2 /= lunz)"}},
         {"a factor's row numbers without their column", "first.lu4", "bad.lu4", lu4, false,
          in_type("IR48", second_dimension, -1), {header_line("bad.lu4", "IR48"), "(E-Expect one column in IR48)"}},
     };
