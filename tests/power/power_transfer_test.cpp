@@ -272,6 +272,11 @@ TEST_F(power_transfer, a_damaged_table_file_s_transfers_are_refused_as_it_is_rea
                                         dir.file("transfer_test_model.axt") + "': " + d.complaint + "."))
             << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
+    }
+}
 
 // The model's own TRANSFER of the unwritten headers, its file numbers given in the
 // description source's columns (past the writer's checks, as damaged description files would
