@@ -84,7 +84,7 @@ TEST_F(power_closure_saving, a_closure_from_a_damaged_solution_file_is_refused_n
     r = run("again", command_file("again", "johansen", "1", "", {.closure = "take closure from solution file bad ;\n"
                                                                              "shock c_u = 1 ;\nshock p_x = 100 ;\n"}));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " of file 'bad.sl4' opens with length 5 but closes with ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " of file 'bad.sl4' opens with length 4 but closes with 5")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-Mismatch in records length)")) << r.out;
     EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("again.sl4")));

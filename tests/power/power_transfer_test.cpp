@@ -290,9 +290,9 @@ TEST_F(power_transfer, a_transfer_between_files_of_the_wrong_kinds_in_the_descri
         std::string columns;
         std::string message;
     } cases[] = {
-        {R"({"TRF1": 2, "TRF2": 1})", "(E-FLTYP(FLN2) problem)"},  // from the new file to the old one
-        {R"({"TRF1": 2, "TRF2": -2})", "(E-FLTYP(FLN1) problem)"},  // the new file's updated form
-        {R"({"TRF2": -2})", "(E-FLN2 problem)"},  // the updated form of another file
+        // To the old file itself: the table file's reader refuses the other wrong kinds first
+        // (a_damaged_table_file_s_transfers_are_refused_as_it_is_read).
+        {R"({"TRF2": 1})", "(E-FLTYP(FLN2) problem)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);

@@ -94,7 +94,7 @@ TEST_F(WriteStyle, BadStylesActionsAndRecordsEndTheRun) {
     errmes = fixed::blanks(errmes.size());
     o = run_state::fresh_run([&] { kvflwt("rd", in, style, errmes); });
     EXPECT_EQ(o.status, 1) << o.out;
-    EXPECT_TRUE(contains(o.out, "%% The records of file 'mismatch.bin' do not hold what they say")) << o.out;
+    EXPECT_TRUE(contains(o.out, " of file 'mismatch.bin' opens with length 8 but closes with 9")) << o.out;
     EXPECT_EQ(fixed::trim(errmes), "Mismatch in records length");
 }
 
