@@ -429,3 +429,40 @@ TEST_F(program_start, program_flags_the_run_cannot_work_with_are_refused) {
         EXPECT_FALSE(fs::exists(dir.file("out.har")));
     }
 }
+
+// A set whose size or end comes from an integer coefficient that no READ before its SET
+// statement has given values (the description reads it only later) ends the run as the
+// user's error in the preliminary pass, naming the set and the coefficient.
+TEST_F(program_start, set_sized_by_a_coefficient_without_values_is_refused) {
+    struct row {
+        const char* name;
+        std::string set;
+    };
+    const std::vector<row> rows = {
+        {"size", R"({"name": "LOTS", "size_coefficient": "NLOTS", "size": 5})"},
+        {"intertemporal end",
+         R"({"name": "LOTS", "intertemporal": {"stem": "w", "start": 1, "end": 0, "end_coefficient": "NLOTS"},)"
+         R"( "size": 5})"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
+  "statements": [
+    {"set": )" + r.set + R"(},
+    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        for (const std::string m : {"Set 'LOTS' takes its size from coefficient 'NLOTS', which has no values yet.",
+                                    "(Read that coefficient before the SET statement.)",
+                                    "(E-Set size coefficient has no values)"}) {
+            EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+        }
+        EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "reads_and_formulas");
+        EXPECT_FALSE(fs::exists(dir.file("out.har")));
+    }
+}
