@@ -430,9 +430,22 @@ TEST_F(program_start, program_flags_the_run_cannot_work_with_are_refused) {
     }
 }
 
+// A model whose set LOTS takes its size (or its end) from the integer coefficient NLOTS, read
+// from IN before the SET statement or after it.
+std::string sized_set_model(const std::string& set, bool read_first) {
+    const std::string read_size = R"({"read": "NLOTS", "file": "IN", "header": "NLOT"},)";
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
+  "statements": [)" + (read_first ? read_size : "") + R"({"set": )" + set + "}," + (read_first ? "" : read_size) +
+           R"({"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})";
+}
+
 // A set whose size or end comes from an integer coefficient that no READ before its SET
 // statement has given values (the description reads it only later) ends the run as the
-// user's error in the preliminary pass, naming the set and the coefficient.
+// user's error in the preliminary pass, naming the set and the coefficient; read before,
+// the coefficient gives the size.
 TEST_F(program_start, set_sized_by_a_coefficient_without_values_is_refused) {
     struct row {
         const char* name;
@@ -446,14 +459,17 @@ TEST_F(program_start, set_sized_by_a_coefficient_without_values_is_refused) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
-  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
-  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
-  "statements": [
-    {"set": )" + r.set + R"(},
-    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
-    {"read": "A", "file": "IN", "header": "HA"},
-    {"write": "A", "file": "OUT", "header": "HB"}]})");
+        describe_text(sized_set_model(r.set, true));
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]},)"
+                               R"( {"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}]");
+        const auto read_first = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(read_first.exit_status, 0) << read_first.out << read_first.err;
+        EXPECT_TRUE(contains(read_first.out, "[Set has size 2.]")) << read_first.out;
+        fs::remove(dir.file("out.har"));
+
+        describe_text(sized_set_model(r.set, false));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         for (const std::string m : {"Set 'LOTS' takes its size from coefficient 'NLOTS', which has no values yet.",
