@@ -164,7 +164,12 @@ void read_values(const reader_form& form, int32_t actun, std::string_view dftopt
     read_context c{actun, layout == "sso", rddim, target, 0, errmes};
     if (target.readintochararray) {
         if (target.lenstringstoread > max_string_length) stop(form, "E-MaxStringLength is too small", errmes);
-        if (c.free_form) stop(form, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+        if (c.free_form) {
+            stop_for_file(form, "E-When reading strings, DFTOPT cannot be \"sso\"",
+                          " The \"how much data\" line on the text file asks for strings in spreadsheet order;"
+                          " strings are read without an order (\"<n> strings length <l> ;\").",
+                          errmes);
+        }
         if (target.lenstringsinmemory > 0) {
             c.maxnumstrings = static_cast<int64_t>(target.chararray.size()) / target.lenstringsinmemory;
         }

@@ -482,3 +482,32 @@ TEST_F(program_start, set_sized_by_a_coefficient_without_values_is_refused) {
         EXPECT_FALSE(fs::exists(dir.file("out.har")));
     }
 }
+
+// Strings read from a text data file are read without an order: a "how much data" line that
+// asks for them in spreadsheet order ends the run as the user's error and says so; without
+// the order the same strings are read.
+TEST_F(program_start, strings_in_spreadsheet_order_on_a_text_file_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 8}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "TAGS", "file": "TIN", "header": "TG"},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 spreadsheet ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" The \"how much data\" line on the text file asks for strings in spreadsheet order; "
+                                "strings are read without an order (\"<n> strings length <l> ;\").",
+                                "(E-When reading strings, DFTOPT cannot be \"sso\")"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto plain = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_TRUE(contains(plain.out, "(Read array of strings, each of length 8, size 2.)")) << plain.out;
+}
