@@ -500,7 +500,7 @@ TEST_F(program_start, strings_in_spreadsheet_order_on_a_text_file_are_refused) {
     EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
     for (const std::string m : {" The \"how much data\" line on the text file asks for strings in spreadsheet order; "
                                 "strings are read without an order (\"<n> strings length <l> ;\").",
-                                "(E-When reading strings, DFTOPT cannot be \"sso\")"}) {
+                                R"((E-When reading strings, DFTOPT cannot be "sso"))"}) {
         EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
     }
     EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
