@@ -511,3 +511,29 @@ TEST_F(program_start, strings_in_spreadsheet_order_on_a_text_file_are_refused) {
     EXPECT_EQ(plain.exit_status, 0) << plain.out << plain.err;
     EXPECT_TRUE(contains(plain.out, "(Read array of strings, each of length 8, size 2.)")) << plain.out;
 }
+
+// Strings are read from a text data file only over the coefficient's own sets: a READ over a
+// subset of them ends the run as the user's error and says what the statement must do.
+TEST_F(program_start, strings_read_over_a_subset_from_a_text_file_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 8}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2", "s3"]}},
+    {"set": {"name": "T", "elements": ["s1", "s2"]}},
+    {"subset": {"small": "T", "big": "S"}},
+    {"read": "TAGS", "file": "TIN", "header": "TG", "select": ["T"]},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {"Reading TAGS(T)",
+                                " Strings are read from a text file only over the coefficient's own argument sets, "
+                                "not over a subset of them: the READ statement must read the whole coefficient.",
+                                "(E-Not implemented (read char strings when USESSMAP is true))"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
