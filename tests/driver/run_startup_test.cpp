@@ -537,3 +537,25 @@ TEST_F(program_start, strings_read_over_a_subset_from_a_text_file_are_refused) {
     EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
     EXPECT_FALSE(fs::exists(dir.file("out.har")));
 }
+
+// In a double-precision model an integer coefficient with a range restriction cannot be
+// range-tested: the check of its initial values ends the run as the user's error, naming it.
+TEST_F(program_start, range_restriction_of_an_integer_coefficient_is_refused) {
+    program = "driver_read_check_run";
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025", "double_precision": true,
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "NLOTS", "type": "integer", "range": [">=0"]}],
+  "statements": [
+    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
+    {"write": "NLOTS", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har", R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" Coefficient 'NLOTS' has a range restriction but is not real: only real values are "
+                                "range-tested (the description must drop the restriction).",
+                                "(E-Expect real values here)"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}

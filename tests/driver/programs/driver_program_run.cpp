@@ -1,6 +1,7 @@
 // A generated program made from whatever model its description files hold: coefficient
 // storage built from the model tables once they are read, and one sequencer that carries
-// out the model's SET, SUBSET and READ statements in order. Every phase that starts is written
+// out the model's SET, SUBSET and READ statements in order (driver_read_check_run then also
+// range-tests the initial values: for models whose range-restricted coefficients are all read). Every phase that starts is written
 // to standard error ("phase <name>"), and after the model tables a line names the model's
 // coefficients.
 #include <cstdio>
@@ -33,6 +34,11 @@ void declarations_and_reads(generated_program::sequencer_args& a) {
     }
 }
 
+void declarations_reads_and_range_check(generated_program::sequencer_args& a) {
+    declarations_and_reads(a);
+    statement_frame::range_check_step(a);
+}
+
 std::unique_ptr<coefficient_storage::store> storage;
 
 // Every coefficient over its argument sets, as the model tables describe it.
@@ -50,11 +56,9 @@ void build_storage() {
     program_hooks::vars() = storage->hooks();
 }
 
-}  // namespace
-
-int child_programs::driver_program_run(int, char**) {
+[[noreturn]] void run_with(generated_program::sequencer sequencer) {
     generated_program::description d = test_program_identity::ormasim();
-    d.sequencers = {declarations_and_reads};
+    d.sequencers = {sequencer};
     run_startup::run_program(d, [](run_order::phase ph, const run_order::state&) {
         std::fprintf(stderr, "phase %s\n", std::string(run_order::phase_name(ph)).c_str());
         if (ph != run_order::phase::run_setup) return;
@@ -65,3 +69,9 @@ int child_programs::driver_program_run(int, char**) {
         std::fprintf(stderr, "coefficients%s\n", names.c_str());
     });
 }
+
+}  // namespace
+
+int child_programs::driver_program_run(int, char**) { run_with(declarations_and_reads); }
+
+int child_programs::driver_read_check_run(int, char**) { run_with(declarations_reads_and_range_check); }
