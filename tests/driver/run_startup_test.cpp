@@ -559,3 +559,48 @@ TEST_F(program_start, range_restriction_of_an_integer_coefficient_is_refused) {
     EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
     EXPECT_FALSE(fs::exists(dir.file("out.har")));
 }
+
+// A set given only its size (by a coefficient) has no element names: a WRITE of its elements,
+// or of a coefficient over it to a g file (which names every element), ends the run as the
+// user's error and says what the WRITE must be.
+TEST_F(program_start, writes_that_need_names_of_a_set_without_them_are_refused) {
+    program = "driver_read_check_run";
+    struct row {
+        const char* name;
+        std::string format;
+        std::string write;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        {"set elements", "h", R"({"set": "LOTS"})",
+         {"Writing elements of set \"LOTS\"",
+          " The elements of set 'LOTS' have no names, so they cannot be written: the WRITE must name a set whose "
+          "elements are listed or read.",
+          "(E-Unexpected STELST u)"}},
+        {"coefficient to a g file", "g", R"("A")",
+         {"Writing A(LOTS)",
+          " Coefficient 'A' is written over set 'LOTS', whose elements have no names: a g file names every element, "
+          "so the WRITE must be of a coefficient whose sets are listed or read.",
+          "(E-The elements of one of the sets have not been specified)"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new", "format": ")" + r.format + R"("}],
+  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
+  "statements": [
+    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
+    {"set": {"name": "LOTS", "size_coefficient": "NLOTS", "size": 5}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": )" + r.write + R"(, "file": "OUT", "header": "HB"}]})");
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]},)"
+                               R"( {"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}]");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.dat ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        for (const std::string& m : r.lines) EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+        EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+        EXPECT_FALSE(fs::exists(dir.file("out.dat")));
+    }
+}

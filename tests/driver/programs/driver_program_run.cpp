@@ -1,7 +1,8 @@
 // A generated program made from whatever model its description files hold: coefficient
 // storage built from the model tables once they are read, and one sequencer that carries
 // out the model's SET, SUBSET and READ statements in order (driver_read_check_run then also
-// range-tests the initial values: for models whose range-restricted coefficients are all read). Every phase that starts is written
+// range-tests the initial values and carries out the WRITEs: for models whose range-restricted
+// and written coefficients are all read). Every phase that starts is written
 // to standard error ("phase <name>"), and after the model tables a line names the model's
 // coefficients.
 #include <cstdio>
@@ -37,6 +38,10 @@ void declarations_and_reads(generated_program::sequencer_args& a) {
 void declarations_reads_and_range_check(generated_program::sequencer_args& a) {
     declarations_and_reads(a);
     statement_frame::range_check_step(a);
+    const auto& t = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        if (fixed::trim(t.igtp(ig)) == "wr") statement_frame::read_write_step(ig, a);
+    }
 }
 
 std::unique_ptr<coefficient_storage::store> storage;
