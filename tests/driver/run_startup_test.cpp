@@ -512,6 +512,29 @@ TEST_F(program_start, strings_in_spreadsheet_order_on_a_text_file_are_refused) {
     EXPECT_TRUE(contains(plain.out, "(Read array of strings, each of length 8, size 2.)")) << plain.out;
 }
 
+// A string coefficient declared longer than the text reader takes ends the run as the user's
+// error when it is read from a text data file, saying how long its strings may be.
+TEST_F(program_start, strings_longer_than_the_text_reader_takes_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 5000}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "TAGS", "file": "TIN", "header": "TG"},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" Strings of length 5000 are to be read from the text file; at most 4096 characters "
+                                "can be: the coefficient's string length must be at most 4096.",
+                                "(E-MaxStringLength is too small)"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
 // Strings are read from a text data file only over the coefficient's own sets: a READ over a
 // subset of them ends the run as the user's error and says what the statement must do.
 TEST_F(program_start, strings_read_over_a_subset_from_a_text_file_are_refused) {

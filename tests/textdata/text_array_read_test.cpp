@@ -255,11 +255,11 @@ struct stop_case {
 
 // Bad arguments end as internal errors; more sizes on the file's line than the reader takes
 // end as the user's error, saying how many the line gives, and so do strings asked for in
-// spreadsheet order.
+// spreadsheet order or longer than the reader takes.
 TEST_F(TextArrayRead, BadArgumentsAreInternalErrors) {
     const std::vector<stop_case> cases{
         {"row", sizes_of({3, 2}), 1, false, 0, "E-Unexpected RDSZ(2..)"},
-        {"row", sizes_of({2}), 1, true, 4097, "E-MaxStringLength is too small"},
+        {"row", sizes_of({2}), 1, true, 4097, "E-MaxStringLength is too small", 1},
         {"sso", sizes_of({2}), 1, true, 4, "E-When reading strings, DFTOPT cannot be \"sso\"", 1},
         {"col", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [1]", 1},
         {"row", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [2]", 1},
