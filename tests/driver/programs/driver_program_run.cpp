@@ -1,8 +1,8 @@
 // A generated program made from whatever model its description files hold: coefficient
 // storage built from the model tables once they are read, and one sequencer that carries
 // out the model's SET, SUBSET and READ statements in order (driver_read_check_run then also
-// range-tests the initial values and carries out the WRITEs: for models whose range-restricted
-// and written coefficients are all read). Every phase that starts is written
+// checks the set mappings, range-tests the initial values and carries out the WRITEs: for models
+// whose mappings, range-restricted and written coefficients are all read). Every phase that starts is written
 // to standard error ("phase <name>"), and after the model tables a line names the model's
 // coefficients.
 #include <cstdio>
@@ -37,6 +37,10 @@ void declarations_and_reads(generated_program::sequencer_args& a) {
 
 void declarations_reads_and_range_check(generated_program::sequencer_args& a) {
     declarations_and_reads(a);
+    const auto& m = mrmgcom1::vars();
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (m.csmpdm(cs) > 0 && m.csmpcd(cs) > 0) statement_frame::mapping_check_step(cs, a);
+    }
     statement_frame::range_check_step(a);
     const auto& t = mrmgcom1::vars();
     for (int32_t ig = 1; ig <= t.numig; ++ig) {
