@@ -108,8 +108,11 @@ void rwrictxss(coefficient_text::coefficient_args& a, bool& doneok, std::string&
         return rwrictx(tx, doneok, errmes);
     }
     if (tx.acttp == "r" && v.usechararray) {
+        kv_output::kv_to_out('t', 0,
+                             " Strings are read from a text file only over the coefficient's own argument sets,"
+                             " not over a subset of them: the READ statement must read the whole coefficient.");
         return error_text::stop_with_errmes(caller, "E-Not implemented (read char strings when USESSMAP is true)",
-                                            termination::internal_error, errmes);
+                                            termination::reached_by_input, errmes);
     }
     if (!writing && tx.acttp != "r") return;
     int64_t n = 1;

@@ -78,7 +78,12 @@ void range_checks::mgpcuv(const program_hooks::range_check& a, bool& rtsiok, boo
     mgbas1::tpcsvcipointers cvip;
     mgbas1::tpcscpointers cscp;
     if (mgbas1::vars().usedoublec) {
-        if (t.cstp(cs) != "r") return fatal("MGPCUV", "E-Expect real values here", termination::internal_error, errmes);
+        if (t.cstp(cs) != "r") {
+            statement_text::say(" Coefficient '" + statement_text::name_of(t.csnam(cs)) +
+                                "' has a range restriction but is not real: only real values are range-tested"
+                                " (the description must drop the restriction).");
+            return fatal("MGPCUV", "E-Expect real values here", termination::reached_by_input, errmes);
+        }
         int32_t size = 0;
         mgcvsiz("cs", cs, size, errmes);
         copy.assign(static_cast<std::size_t>(std::max(size, 1)), 0.0f);

@@ -5,6 +5,7 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
 #include "rwd/item_tables.h"
@@ -17,11 +18,16 @@ namespace {
 using text_lines::nl;
 using text_lines::trimmed;
 
-// Stops unless the names of set setno are known.
+// Stops unless the names of set setno are known: a set given only its size has none to write,
+// and the WRITE statement must change.
 bool names_known(std::string_view caller, int32_t setno) {
-    const std::string& st = mrmgcom1::vars().stelst(setno);
+    const auto& m = mrmgcom1::vars();
+    const std::string& st = m.stelst(setno);
     if (st == "k") return true;
-    termination::error_stop(caller, "E-Unexpected STELST " + st, termination::internal_error);
+    kv_output::kv_to_out('t', 0, " The elements of set '", std::string(trimmed(m.stnam(setno))),
+                         "' have no names, so they cannot be written: the WRITE must name a set whose elements are"
+                         " listed or read.");
+    termination::error_stop(caller, "E-Unexpected STELST " + st, termination::reached_by_input);
 }
 
 void put_names(int32_t actun, int32_t setno, std::string_view header, std::string_view lname, std::string& errmes) {
@@ -83,7 +89,6 @@ void mgwse(char flform, int32_t actun, int32_t setno, std::string_view header, s
 void mgwseg(int32_t actun, int32_t setno, std::string& /*errmes*/) {
     static const kv_callinfo::routine_name name{"MGWSEG"};
     kv_callinfo::call_frame frame(name);
-    if (!names_known("MGWSEG", setno)) return;
     const auto& m = mrmgcom1::vars();
     text_lines::put(actun, std::string(nl) + "SET " + trimmed(m.stnam(setno)) + " /" + std::string(nl));
     for (int32_t k = 1; k <= m.ssz(setno); ++k) text_lines::put(actun, trimmed(rwd_tables::element_name(setno, k)));
@@ -121,6 +126,18 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
     auto stop = [](std::string_view text) { termination::error_stop("MGWRIG", text, termination::internal_error); };
     if (a.dattp != 'r' && a.dattp != 'i') return stop("E-Unexpected DATTP");
     const int32_t csdim = a.csdim;
+    // Every set's names before any set is written (MGWSEG takes them as known).
+    for (int32_t k = 0; k < csdim; ++k) {
+        if (a.stn[k] < 1) return stop("E-SETNO problem");
+        if (m.stelst(a.stn[k]) != "k") {
+            kv_output::kv_to_out('t', 0, " Coefficient '", trimmed(a.csname), "' is written over set '",
+                                 trimmed(m.stnam(a.stn[k])),
+                                 "', whose elements have no names: a g file names every element, so the WRITE"
+                                 " must be of a coefficient whose sets are listed or read.");
+            termination::error_stop("MGWRIG", "E-The elements of one of the sets have not been specified",
+                                    termination::reached_by_input);
+        }
+    }
     if (wrsets) {
         if (static_cast<int32_t>(setdn.size()) != m.mmnst) return stop("E-MMNST2 problem");
         for (int32_t k = 0; k < csdim; ++k) {
@@ -136,8 +153,6 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
     std::string line = csdim > 0 ? "PARAMETER " : "SCALAR ";
     line += trimmed(a.csname).substr(0, 10);
     for (int32_t k = 0; k < csdim; ++k) {
-        if (a.stn[k] < 1) return stop("E-SETNO problem");
-        if (m.stelst(a.stn[k]) != "k") return stop("E-The elements of one of the sets have not been specified");
         if (gmshsa) line += (k == 0 ? "(" : ",") + trimmed(m.stnam(a.stn[k])) + (k == csdim - 1 ? ")" : "");
     }
     const std::string desc = trimmed(gmdesc);

@@ -12,7 +12,7 @@
 // set setno, whose names must be known.
 void mgwse(char flform, int32_t actun, int32_t setno, std::string_view header, std::string_view lname,
            std::string& errmes);
-// Set setno as a GAMS SET declaration.
+// Set setno as a SET declaration of a g file; its callers check that its names are known.
 void mgwseg(int32_t actun, int32_t setno, std::string& errmes);
 // Every set with known names to a header-array file: in the first pass those of the
 // simulation, in the third post-simulation pass those of the post-simulation part.

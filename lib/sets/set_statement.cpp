@@ -38,8 +38,17 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(te
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 std::string n2s(int64_t v) { return std::to_string(v); }
 
-// The first value of integer coefficient csno.
-int32_t integer_value(int32_t csno, std::string& errmes) {
+// The first value of integer coefficient csno, which gives a size or an end of set setno.
+// The coefficient has values only once a READ has taken them: one that no READ before the
+// SET statement reads has none, and the description must change.
+int32_t integer_value(int32_t setno, int32_t csno, std::string& errmes) {
+    const auto& t = mrmgcom1::vars();
+    if (!t.csisallocated(csno)) {
+        say(std::string(nl) + " %% Set '" + trimmed(t.stnam(setno)) + "' takes its size from coefficient '" +
+            trimmed(t.csnam(csno)) + "', which has no values yet." + std::string(nl) +
+            " (Read that coefficient before the SET statement.)");
+        termination::error_stop("MGST", "E-Set size coefficient has no values", termination::reached_by_input);
+    }
     coefficient_views::flat_values v;
     coefficient_views::fetch("cs", csno, v, errmes);
     if (v.integers.empty()) {
@@ -125,8 +134,8 @@ void intertemporal_size(statement& s, std::string& errmes) {
         type_report(s);
     }
     // The range's ends come from data: counted wide, so that extreme values are refused.
-    const int64_t start = int64_t{n.isin} + (s.iscn > 0 ? integer_value(s.iscn, errmes) : 0);
-    const int64_t end = int64_t{n.iein} + (s.iecn > 0 ? integer_value(s.iecn, errmes) : 0);
+    const int64_t start = int64_t{n.isin} + (s.iscn > 0 ? integer_value(n.setno, s.iscn, errmes) : 0);
+    const int64_t end = int64_t{n.iein} + (s.iecn > 0 ? integer_value(n.setno, s.iecn, errmes) : 0);
     mgst_fitting_size(n.setno, std::abs(start));
     mgst_fitting_size(n.setno, std::abs(end));
     n.start = static_cast<int32_t>(start);
@@ -150,7 +159,7 @@ void settle_size(statement& s, std::string& errmes) {
             if (s.szcn < 1) {
                 internal("E-Unexpected SZCN");
             }
-            t.ssz(n.setno) = mgst_fitting_size(n.setno, integer_value(s.szcn, errmes));
+            t.ssz(n.setno) = mgst_fitting_size(n.setno, integer_value(n.setno, s.szcn, errmes));
         } else if (n.szst != "e") {
             type_report(s);
         }

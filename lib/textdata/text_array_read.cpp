@@ -163,8 +163,23 @@ void read_values(const reader_form& form, int32_t actun, std::string_view dftopt
     const std::string_view layout = fixed::trim(dftopt);
     read_context c{actun, layout == "sso", rddim, target, 0, errmes};
     if (target.readintochararray) {
-        if (target.lenstringstoread > max_string_length) stop(form, "E-MaxStringLength is too small", errmes);
-        if (c.free_form) stop(form, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+        if (target.lenstringstoread > max_string_length) {
+            // The length is the read coefficient's own: its declaration must change.
+            kv_output::kv_to_out('t', 0,
+                                 m_str::str(" Strings of length " + std::to_string(target.lenstringstoread) +
+                                            " are to be read from the text file; at most " +
+                                            std::to_string(max_string_length) +
+                                            " characters can be: the coefficient's string length must be at most " +
+                                            std::to_string(max_string_length) + "."));
+            error_text::stop_with_errmes(form.caller, "E-MaxStringLength is too small", termination::reached_by_input,
+                                         errmes);
+        }
+        if (c.free_form) {
+            stop_for_file(form, "E-When reading strings, DFTOPT cannot be \"sso\"",
+                          " The \"how much data\" line on the text file asks for strings in spreadsheet order;"
+                          " strings are read without an order (\"<n> strings length <l> ;\").",
+                          errmes);
+        }
         if (target.lenstringsinmemory > 0) {
             c.maxnumstrings = static_cast<int64_t>(target.chararray.size()) / target.lenstringsinmemory;
         }

@@ -429,3 +429,201 @@ TEST_F(program_start, program_flags_the_run_cannot_work_with_are_refused) {
         EXPECT_FALSE(fs::exists(dir.file("out.har")));
     }
 }
+
+// A model whose set LOTS takes its size (or its end) from the integer coefficient NLOTS, read
+// from IN before the SET statement or after it.
+std::string sized_set_model(const std::string& set, bool read_first) {
+    const std::string read_size = R"({"read": "NLOTS", "file": "IN", "header": "NLOT"},)";
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
+  "statements": [)" + (read_first ? read_size : "") + R"({"set": )" + set + "}," + (read_first ? "" : read_size) +
+           R"({"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})";
+}
+
+// A set whose size or end comes from an integer coefficient that no READ before its SET
+// statement has given values (the description reads it only later) ends the run as the
+// user's error in the preliminary pass, naming the set and the coefficient; read before,
+// the coefficient gives the size.
+TEST_F(program_start, set_sized_by_a_coefficient_without_values_is_refused) {
+    struct row {
+        const char* name;
+        std::string set;
+    };
+    const std::vector<row> rows = {
+        {"size", R"({"name": "LOTS", "size_coefficient": "NLOTS", "size": 5})"},
+        {"intertemporal end",
+         R"({"name": "LOTS", "intertemporal": {"stem": "w", "start": 1, "end": 0, "end_coefficient": "NLOTS"},)"
+         R"( "size": 5})"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        describe_text(sized_set_model(r.set, true));
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]},)"
+                               R"( {"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}]");
+        const auto read_first = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(read_first.exit_status, 0) << read_first.out << read_first.err;
+        EXPECT_TRUE(contains(read_first.out, "[Set has size 2.]")) << read_first.out;
+        fs::remove(dir.file("out.har"));
+
+        describe_text(sized_set_model(r.set, false));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        for (const std::string m : {"Set 'LOTS' takes its size from coefficient 'NLOTS', which has no values yet.",
+                                    "(Read that coefficient before the SET statement.)",
+                                    "(E-Set size coefficient has no values)"}) {
+            EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+        }
+        EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "reads_and_formulas");
+        EXPECT_FALSE(fs::exists(dir.file("out.har")));
+    }
+}
+
+// Strings read from a text data file are read without an order: a "how much data" line that
+// asks for them in spreadsheet order ends the run as the user's error and says so; without
+// the order the same strings are read.
+TEST_F(program_start, strings_in_spreadsheet_order_on_a_text_file_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 8}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "TAGS", "file": "TIN", "header": "TG"},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 spreadsheet ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" The \"how much data\" line on the text file asks for strings in spreadsheet order; "
+                                "strings are read without an order (\"<n> strings length <l> ;\").",
+                                R"((E-When reading strings, DFTOPT cannot be "sso"))"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto plain = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_TRUE(contains(plain.out, "(Read array of strings, each of length 8, size 2.)")) << plain.out;
+}
+
+// A string coefficient declared longer than the text reader takes ends the run as the user's
+// error when it is read from a text data file, saying how long its strings may be.
+TEST_F(program_start, strings_longer_than_the_text_reader_takes_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 5000}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "TAGS", "file": "TIN", "header": "TG"},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" Strings of length 5000 are to be read from the text file; at most 4096 characters "
+                                "can be: the coefficient's string length must be at most 4096.",
+                                "(E-MaxStringLength is too small)"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
+// Strings are read from a text data file only over the coefficient's own sets: a READ over a
+// subset of them ends the run as the user's error and says what the statement must do.
+TEST_F(program_start, strings_read_over_a_subset_from_a_text_file_are_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "TIN", "format": "t"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 8}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2", "s3"]}},
+    {"set": {"name": "T", "elements": ["s1", "s2"]}},
+    {"subset": {"small": "T", "big": "S"}},
+    {"read": "TAGS", "file": "TIN", "header": "TG", "select": ["T"]},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    files = "file TIN = tin.txt ;\nfile OUT = out.har ;\n";
+    std::ofstream(dir.file("tin.txt")) << "2 strings length 8 ;\nfirst\nsecond\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {"Reading TAGS(T)",
+                                " Strings are read from a text file only over the coefficient's own argument sets, "
+                                "not over a subset of them: the READ statement must read the whole coefficient.",
+                                "(E-Not implemented (read char strings when USESSMAP is true))"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
+// In a double-precision model an integer coefficient with a range restriction cannot be
+// range-tested: the check of its initial values ends the run as the user's error, naming it.
+TEST_F(program_start, range_restriction_of_an_integer_coefficient_is_refused) {
+    program = "driver_read_check_run";
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025", "double_precision": true,
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "NLOTS", "type": "integer", "range": [">=0"]}],
+  "statements": [
+    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
+    {"write": "NLOTS", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har", R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {" Coefficient 'NLOTS' has a range restriction but is not real: only real values are "
+                                "range-tested (the description must drop the restriction).",
+                                "(E-Expect real values here)"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
+// A set given only its size (by a coefficient) has no element names: a WRITE of its elements,
+// or of a coefficient over it to a g file (which names every element), ends the run as the
+// user's error and says what the WRITE must be.
+TEST_F(program_start, writes_that_need_names_of_a_set_without_them_are_refused) {
+    program = "driver_read_check_run";
+    struct row {
+        const char* name;
+        std::string format;
+        std::string write;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        {"set elements", "h", R"({"set": "LOTS"})",
+         {"Writing elements of set \"LOTS\"",
+          " The elements of set 'LOTS' have no names, so they cannot be written: the WRITE must name a set whose "
+          "elements are listed or read.",
+          "(E-Unexpected STELST u)"}},
+        {"coefficient to a g file", "g", R"("A")",
+         {"Writing A(LOTS)",
+          " Coefficient 'A' is written over set 'LOTS', whose elements have no names: a g file names every element, "
+          "so the WRITE must be of a coefficient whose sets are listed or read.",
+          "(E-The elements of one of the sets have not been specified)"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new", "format": ")" + r.format + R"("}],
+  "coefficients": [{"name": "NLOTS", "type": "integer"}, {"name": "A", "args": ["LOTS"]}],
+  "statements": [
+    {"read": "NLOTS", "file": "IN", "header": "NLOT"},
+    {"set": {"name": "LOTS", "size_coefficient": "NLOTS", "size": 5}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": )" + r.write + R"(, "file": "OUT", "header": "HB"}]})");
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"NLOT","layout":"2I","type":"i","dims":[1],"values":[2]},)"
+                               R"( {"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}]");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.dat ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        for (const std::string& m : r.lines) EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+        EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+        EXPECT_FALSE(fs::exists(dir.file("out.dat")));
+    }
+}

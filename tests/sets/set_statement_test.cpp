@@ -24,8 +24,10 @@ set_def fixed_set(const std::string& name, int32_t size) {
     return d;
 }
 
-// The coefficient hook of a program whose first integer coefficient holds `value`.
+// The coefficient hook of a program whose first integer coefficient holds `value` (allocated,
+// as a READ before the SET statement leaves it).
 void integer_coefficient(std::vector<int32_t>& value) {
+    mrmgcom1::vars().csisallocated = {true};
     program_hooks::vars().mgctp = [&value](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
                                            std::string& e) {
         mgbas1::mginitspv3(cvrp, e);

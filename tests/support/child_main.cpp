@@ -24,6 +24,7 @@ const std::map<std::string, entry> programs = {
     {"strings_fault", child_programs::strings_fault},
     {"termination_run", child_programs::termination_run},
     {"driver_program_run", child_programs::driver_program_run},
+    {"driver_read_check_run", child_programs::driver_read_check_run},
     {"driver_faulty_run", child_programs::driver_faulty_run},
     {"units_exit_flush", child_programs::units_exit_flush},
     {"put_fatal_paths", child_programs::put_fatal_paths},

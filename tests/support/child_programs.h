@@ -15,6 +15,7 @@ int output_routing(int argc, char** argv);
 int strings_fault(int argc, char** argv);
 int termination_run(int argc, char** argv);
 int driver_program_run(int argc, char** argv);
+int driver_read_check_run(int argc, char** argv);
 int driver_faulty_run(int argc, char** argv);
 int units_exit_flush(int argc, char** argv);
 int put_fatal_paths(int argc, char** argv);

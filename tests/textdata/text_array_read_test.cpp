@@ -254,12 +254,13 @@ struct stop_case {
 };
 
 // Bad arguments end as internal errors; more sizes on the file's line than the reader takes
-// end as the user's error, saying how many the line gives.
+// end as the user's error, saying how many the line gives, and so do strings asked for in
+// spreadsheet order or longer than the reader takes.
 TEST_F(TextArrayRead, BadArgumentsAreInternalErrors) {
     const std::vector<stop_case> cases{
         {"row", sizes_of({3, 2}), 1, false, 0, "E-Unexpected RDSZ(2..)"},
-        {"row", sizes_of({2}), 1, true, 4097, "E-MaxStringLength is too small"},
-        {"sso", sizes_of({2}), 1, true, 4, "E-When reading strings, DFTOPT cannot be \"sso\""},
+        {"row", sizes_of({2}), 1, true, 4097, "E-MaxStringLength is too small", 1},
+        {"sso", sizes_of({2}), 1, true, 4, "E-When reading strings, DFTOPT cannot be \"sso\"", 1},
         {"col", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [1]", 1},
         {"row", sizes_of({2}), 11, false, 0, "E-Not implemented for RDDIM>10 [2]", 1},
         {"sso", sizes_of({2}), 12, false, 0, "E-Not implemented for RDDIM>10 [2]", 1},
@@ -283,7 +284,7 @@ TEST_F(TextArrayRead, BadArgumentsAreInternalErrors) {
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_TRUE(contains(r.out, "RDRICVTX")) << r.out;
-        if (c.status == 1) {
+        if (c.status == 1 && !c.strings) {
             EXPECT_TRUE(contains(r.out, "line on the text file gives " + std::to_string(c.rddim) +
                                             " sizes; at most 10 can be read."))
                 << r.out;

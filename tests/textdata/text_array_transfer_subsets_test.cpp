@@ -126,8 +126,9 @@ TEST_F(CoefficientText, Refusals) {
     strings.text.values.chararray = chars;
     strings.text.values.lenstringsinmemory = strings.text.values.lenstringstoreadorwrite = 2;
     bool doneok = true;
+    // Strings over a subset are the READ statement's doing: the user's error.
     auto r = run_state::fresh_run([&] { rwrictxss(strings, doneok, errmes); });
-    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.out, "E-Not implemented (read char strings when USESSMAP is true)")) << r.out;
 
     auto none = over_subset("w");

@@ -154,8 +154,17 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
     }
     if (set.has("fixed_size") && !set.has("read")) refuse(set.where(), "fixed_size belongs to sets read from files");
     apply_overrides(set, set_rows_, st);
-    add_statement_row(s, "st", st, set.has("size_coefficient") ? std::vector<int32_t>{
-        set_rows_["STZC"].ints[static_cast<std::size_t>(st - 1)]} : std::vector<int32_t>{});
+    // The coefficients that give the size, the start or the end: the statement plan reads them
+    // before the SET statement through its coefficient list.
+    std::vector<int32_t> uses;
+    const auto column_of = [&](const char* header) { return set_rows_[header].ints[static_cast<std::size_t>(st - 1)]; };
+    if (set.has("size_coefficient")) uses.push_back(column_of("STZC"));
+    if (set.has("intertemporal")) {
+        for (const char* header : {"STIS", "STIE"}) {
+            if (column_of(header) > 0) uses.push_back(column_of(header));
+        }
+    }
+    add_statement_row(s, "st", st, uses);
 }
 
 // The terms of the expression in writing order. The size bound is the sum of the

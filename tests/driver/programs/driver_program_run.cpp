@@ -1,6 +1,8 @@
 // A generated program made from whatever model its description files hold: coefficient
 // storage built from the model tables once they are read, and one sequencer that carries
-// out the model's SET and SUBSET statements in order. Every phase that starts is written
+// out the model's SET, SUBSET and READ statements in order (driver_read_check_run then also
+// checks the set mappings, range-tests the initial values and carries out the WRITEs: for models
+// whose mappings, range-restricted and written coefficients are all read). Every phase that starts is written
 // to standard error ("phase <name>"), and after the model tables a line names the model's
 // coefficients.
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "driver/program_description.h"
 #include "driver/run_order.h"
 #include "driver/run_startup_program.h"
+#include "driver/statement_frame.h"
 #include "sets/set_statement.h"
 #include "sets/subset_statements.h"
 #include "tables/mrmgcom1.h"
@@ -22,12 +25,26 @@
 
 namespace {
 
-void sets_and_subsets(generated_program::sequencer_args& a) {
+void declarations_and_reads(generated_program::sequencer_args& a) {
     const auto& t = mrmgcom1::vars();
     for (int32_t ig = 1; ig <= t.numig; ++ig) {
         const std::string_view kind = fixed::trim(t.igtp(ig));
         if (kind == "st") mgst("mg", ig, a.sertab, a.errmes);
         if (kind == "ss") mgniss(ig, a.errmes);
+        if (kind == "rd") statement_frame::read_write_step(ig, a);
+    }
+}
+
+void declarations_reads_and_range_check(generated_program::sequencer_args& a) {
+    declarations_and_reads(a);
+    const auto& m = mrmgcom1::vars();
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (m.csmpdm(cs) > 0 && m.csmpcd(cs) > 0) statement_frame::mapping_check_step(cs, a);
+    }
+    statement_frame::range_check_step(a);
+    const auto& t = mrmgcom1::vars();
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        if (fixed::trim(t.igtp(ig)) == "wr") statement_frame::read_write_step(ig, a);
     }
 }
 
@@ -48,11 +65,9 @@ void build_storage() {
     program_hooks::vars() = storage->hooks();
 }
 
-}  // namespace
-
-int child_programs::driver_program_run(int, char**) {
+[[noreturn]] void run_with(generated_program::sequencer sequencer) {
     generated_program::description d = test_program_identity::ormasim();
-    d.sequencers = {sets_and_subsets};
+    d.sequencers = {sequencer};
     run_startup::run_program(d, [](run_order::phase ph, const run_order::state&) {
         std::fprintf(stderr, "phase %s\n", std::string(run_order::phase_name(ph)).c_str());
         if (ph != run_order::phase::run_setup) return;
@@ -63,3 +78,9 @@ int child_programs::driver_program_run(int, char**) {
         std::fprintf(stderr, "coefficients%s\n", names.c_str());
     });
 }
+
+}  // namespace
+
+int child_programs::driver_program_run(int, char**) { run_with(declarations_and_reads); }
+
+int child_programs::driver_read_check_run(int, char**) { run_with(declarations_reads_and_range_check); }
