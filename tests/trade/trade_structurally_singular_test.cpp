@@ -187,6 +187,69 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
     }
 }
 
+// A run that saves its Equations file (and its LU file) takes the LHS from a store over all
+// columns: the modification gives the results of the run that saves nothing, the LHS scaled
+// and transposed as there, and the Equations file, which holds the equations as the model
+// gave them, reads back in a second run that modifies them again. The LU file holds the
+// factors of the modified system, which no second run may take for the model's: it is refused.
+TEST_F(trade_structurally_singular, a_saved_equations_file_gives_the_results_of_the_run_without_it) {
+    struct plan {
+        const char* tag;
+        const char* extra;  // statements of both runs besides
+    };
+    const std::vector<plan> plans = {{"plain", ""},
+                                     {"scaled", "scale equations = yes ;\n"},
+                                     {"transposed", "LU decompose transpose = yes ;\n"}};
+    const singular_case& c = cases.front();
+    for (const plan& p : plans) {
+        SCOPED_TRACE(p.tag);
+        const std::string extra = classic + modify + p.extra;
+        const std::string base = std::string("nofile-") + p.tag;
+        const auto r0 = run(base, command_file(base, "euler", "2 4", shock(c), extra, closure(c)));
+        ASSERT_EQ(r0.exit_status, 1) << r0.out;
+        const auto want = headers(base + ".sl4");
+        ASSERT_TRUE(want.contains("STSE")) << r0.out;
+        const auto same_results = [&](const std::string& name) {
+            const auto h = headers(name + ".sl4");
+            ASSERT_TRUE(h.contains("STSE") && h.contains("STSV"));
+            EXPECT_EQ(h.at("STSE").texts(), want.at("STSE").texts());
+            EXPECT_EQ(h.at("STSV").texts(), want.at("STSV").texts());
+            EXPECT_EQ(cumulative(h), cumulative(want));
+        };
+        const std::string saved = std::string("saved-") + p.tag;
+        const auto r = run(saved, command_file(saved, "euler", "2 4", shock(c),
+                                               extra + "equations file = " + saved + " ;\n", closure(c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << r.out;
+        same_results(saved);
+
+        const std::string again = std::string("again-") + p.tag;
+        const auto r2 = run(again, command_file(again, "euler", "2 4", shock(c),
+                                                extra + "use equations file " + saved + " ;\nuse slc file " + saved +
+                                                    " ;\n",
+                                                closure(c)));
+        EXPECT_EQ(r2.exit_status, 1) << r2.out;
+        EXPECT_EQ(count_of(r2.out, "  Have modified the 1 equations above"), 1u) << r2.out;
+        same_results(again);
+
+        if (std::string(p.tag) == "transposed") continue;  // no LU file of a transposed decomposition
+        const std::string lu = std::string("lu-") + p.tag;
+        const auto r3 = run(lu, command_file(lu, "euler", "2 4", shock(c),
+                                             extra + "save LU file " + lu + " ;\nequations file = " + lu + " ;\n",
+                                             closure(c)));
+        EXPECT_EQ(r3.exit_status, 1) << r3.out;
+        same_results(lu);
+        const std::string from_lu = std::string("fromlu-") + p.tag;
+        const auto r4 = run(from_lu, command_file(from_lu, "euler", "2 4", shock(c),
+                                                  extra + "use LU file " + lu + " ;\nuse equations file " + lu +
+                                                      " ;\nuse slc file " + lu + " ;\n",
+                                                  ""));
+        EXPECT_EQ(r4.exit_status, 1) << r4.out;
+        EXPECT_TRUE(contains(r4.out, " (E-LHSNZ mismatch on LU file)\n")) << r4.out;
+        EXPECT_FALSE(fs::exists(dir.file(from_lu + ".sl4")));
+    }
+}
+
 // Debug switch 166 lists the LHS as it stood and as modified, once each, before the one
 // step's factorisation; the replacement is the same as without the switch.
 TEST_F(trade_structurally_singular, debug_switch_166_lists_the_lhs_before_and_after_the_change) {
