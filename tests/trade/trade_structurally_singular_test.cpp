@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/servant_runs.h"
 #include "support/text_search.h"
 #include "trade/trade_fixture.h"
 
@@ -247,6 +248,54 @@ TEST_F(trade_structurally_singular, a_saved_equations_file_gives_the_results_of_
         EXPECT_EQ(r4.exit_status, 1) << r4.out;
         EXPECT_TRUE(contains(r4.out, " (E-LHSNZ mismatch on LU file)\n")) << r4.out;
         EXPECT_FALSE(fs::exists(dir.file(from_lu + ".sl4")));
+    }
+}
+
+// A master whose first step modifies the LHS has solved the one step of the run: it starts no
+// servant, so none meets the singular LHS and stops, and none is sent the files of a
+// calculation that is not done. The run ends as the one-process run does, with its results
+// and updated data.
+TEST_F(trade_structurally_singular, a_master_solves_the_modified_step_without_servants) {
+    struct plan {
+        const char* tag;
+        const char* method;
+        const char* steps;
+        const char* extra;
+    };
+    const std::vector<plan> plans = {{"euler123", "euler", "1 2 3", "servants = 2 ;\n"},
+                                     {"gragg246", "gragg", "2 4 6", "servants = 2 ;\n"},
+                                     {"gragg-one", "gragg", "2 4 6", "servants = 1 ;\n"},
+                                     {"automatic", "midpoint", "2 4 6",
+                                      "servants = 2 ;\nautomatic accuracy = yes ;\n"}};
+    const singular_case& c = cases.front();
+    for (const plan& p : plans) {
+        SCOPED_TRACE(p.tag);
+        // The same statements but the servants.
+        const std::string statements = std::string(p.extra).substr(std::string(p.extra).find('\n') + 1);
+        const std::string one = std::string("one-") + p.tag;
+        const auto r0 = run(one, command_file(one, p.method, p.steps, shock(c), classic + modify + statements,
+                                              closure(c)));
+        ASSERT_EQ(r0.exit_status, 1) << r0.out;
+        const std::string name = std::string("master-") + p.tag;
+        const auto r = run(name, command_file(name, p.method, p.steps, shock(c), classic + modify + p.extra,
+                                              closure(c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_EQ(count_of(r.out, "  Have modified the 1 equations above"), 1u) << r.out;
+        EXPECT_FALSE(contains(r.out, "Servant to do multi-step calculation")) << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The results of this run were complete before the error and are kept.)"))
+            << r.out;
+        const auto h = headers(name + ".sl4"), want = headers(one + ".sl4");
+        ASSERT_TRUE(h.contains("STSE") && want.contains("STSE")) << r.out;
+        EXPECT_EQ(h.at("STSE").texts(), want.at("STSE").texts());
+        EXPECT_EQ(h.at("STSV").texts(), want.at("STSV").texts());
+        EXPECT_EQ(cumulative(h), cumulative(want));
+        const auto updated = headers(name + "-upd.har"), updated_want = headers(one + "-upd.har");
+        for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+            ASSERT_TRUE(updated.contains(header) && updated_want.contains(header)) << header;
+            EXPECT_EQ(updated.at(header).reals(), updated_want.at(header).reals()) << header;
+        }
+        EXPECT_EQ(servant_runs::work_directories_left(dir.path(), name, 3), std::vector<std::string>{});
     }
 }
 
