@@ -24,6 +24,7 @@
 #include "sets/set_statement_state.h"
 #include "sparselu/mgmnz.h"
 #include "stepsolve/classic_road.h"
+#include "stepsolve/classic_structural_singular.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
 #include "tables/condensation_tables.h"
@@ -39,7 +40,11 @@ constexpr std::string_view caller = "REVERI";
 // The approximate run of a model with complementarities is one calculation: no servants.
 bool is_master() { return mslave::vars().ismaster && !cplog1::vars().cpdoap; }
 
-bool planned(int32_t k) { return mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)]; }
+// A calculation that a servant does. A structurally singular LHS modified at the first step
+// cuts the run down to that step, which the master has solved: no servant starts then.
+bool planned(int32_t k) {
+    return mslave_methods::vars().dokmstslbyslave[mslave_methods::slot(k)] && !orsng::vars().orsing;
+}
 
 // Debug option 1 writes each step's results of the XAC-retained components to the
 // Extrapolation Accuracy file: a servant writes those of its steps to its own, from the list
@@ -203,6 +208,7 @@ void install_master(run_startup::program_run& r, run_order::phases& p) {
 void start_servants(run_startup::program_run& r, const run_order::state& s) {
     const auto& k = mgrun1::counters();
     if (!is_master() || s.isextp || k.kstepa != 1 || k.kmstsl != 1) return;
+    if (!planned(1) && !planned(2) && !planned(3)) return;
     std::string& errmes = r.errmes;
     auto& m = mslave_methods::vars();
     for (int32_t j = 1; j <= 3; ++j) {

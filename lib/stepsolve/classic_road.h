@@ -78,9 +78,11 @@ struct call {
     float cpu_start = 0.0f;
     int32_t year = 0, day = 0, seconds = 0;
     // The store as the step's equations left it, so that an enlarged store can be given the
-    // same entries back (the enlargement does not keep the contents).
+    // same entries back (the enlargement does not keep the contents). When the LHS is taken
+    // from a store over all columns, only the column pointers tell an entry's column: they
+    // are kept too, since taking the endogenous columns overwrites them.
     std::vector<float> raw_coef;
-    std::vector<int32_t> raw_row, raw_col;
+    std::vector<int32_t> raw_row, raw_col, raw_colptr;
     int32_t raw_eqnz = 0;
     bool raw_kept = false;
     // The simulation work arrays are on their work file (shared memory): once per call.

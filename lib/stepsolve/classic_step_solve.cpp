@@ -349,6 +349,18 @@ void start_factorisation(call& c, std::string& errmes) {
     }
 }
 
+// The store's entries as keep_raw_store found them.
+void put_back_raw_store(const call& c) {
+    auto& st = mgmnz::vars();
+    for (int32_t e = 1; e <= c.raw_eqnz; ++e) {
+        st.eqcoef(e) = c.raw_coef[size(e - 1)];
+        st.eqrow(e) = c.raw_row[size(e - 1)];
+        st.eqcol(e) = c.raw_col[size(e - 1)];
+    }
+    st.eqnz = c.raw_eqnz;
+    if (!c.raw_colptr.empty()) std::ranges::copy(c.raw_colptr, pvinc5::sol().colptr.store().begin());
+}
+
 // Phase 22: the store is enlarged to the sizes the failing phase asked for and the call runs
 // again. The store's entries as the step's equations left them are put back, so the restarted
 // call forms, transposes and scales its LHS exactly as the first attempt did. They are kept
@@ -378,14 +390,7 @@ void enlarge_store(call& c, std::string& errmes) {
     }
     mgtmem_of_store(c.a.autacc, mgrun1::counters().nsint, pvinc1::run().pgdsim, false, c.a.use48, errmes);
     if (mgdebg::is_on(95)) kvhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
-    if (c.raw_kept) {
-        for (int32_t e = 1; e <= c.raw_eqnz; ++e) {
-            st.eqcoef(e) = c.raw_coef[size(e - 1)];
-            st.eqrow(e) = c.raw_row[size(e - 1)];
-            st.eqcol(e) = c.raw_col[size(e - 1)];
-        }
-        st.eqnz = c.raw_eqnz;
-    }
+    if (c.raw_kept) put_back_raw_store(c);
     // The entries put back are those before a structurally singular LHS was modified: the
     // restarted step finds it singular again and modifies it as a step with this store would.
     orsng::vars().orsing = false;
@@ -401,6 +406,10 @@ void keep_raw_store(call& c) {
     c.raw_coef.assign(st.eqcoef.data(), st.eqcoef.data() + st.eqnz);
     c.raw_row.assign(st.eqrow.data(), st.eqrow.data() + st.eqnz);
     c.raw_col.assign(st.eqcol.data(), st.eqcol.data() + st.eqnz);
+    if (!c.a.lhrhdn) {
+        const std::span<const int32_t> colptr = pvinc5::sol().colptr.store();
+        c.raw_colptr.assign(colptr.begin(), colptr.begin() + (int64_t{pvinc1::run().totcol} + 1));
+    }
     c.raw_kept = true;
 }
 
@@ -477,13 +486,10 @@ void last_checks(call& c, std::string& errmes) {
 }  // namespace
 
 void reform_lhs(call& c) {
-    auto& st = mgmnz::vars();
-    for (int32_t e = 1; e <= c.raw_eqnz; ++e) {
-        st.eqcoef(e) = c.raw_coef[size(e - 1)];
-        st.eqrow(e) = c.raw_row[size(e - 1)];
-        st.eqcol(e) = c.raw_col[size(e - 1)];
-    }
-    st.eqnz = c.raw_eqnz;
+    put_back_raw_store(c);
+    // The analysis's error is in errmes: the LHS is formed, transposed and scaled as the
+    // first time, which a held error would cut short.
+    fixed::assign(c.a.errmes, " ");
     form_lhs(c, true, c.a.errmes);
 }
 

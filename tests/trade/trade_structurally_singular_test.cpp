@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/servant_runs.h"
 #include "support/text_search.h"
 #include "trade/trade_fixture.h"
 
@@ -184,6 +185,117 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
                 }
             }
         }
+    }
+}
+
+// A run that saves its Equations file (and its LU file) takes the LHS from a store over all
+// columns: the modification gives the results of the run that saves nothing, the LHS scaled
+// and transposed as there, and the Equations file, which holds the equations as the model
+// gave them, reads back in a second run that modifies them again. The LU file holds the
+// factors of the modified system, which no second run may take for the model's: it is refused.
+TEST_F(trade_structurally_singular, a_saved_equations_file_gives_the_results_of_the_run_without_it) {
+    struct plan {
+        const char* tag;
+        const char* extra;  // statements of both runs besides
+    };
+    const std::vector<plan> plans = {{"plain", ""},
+                                     {"scaled", "scale equations = yes ;\n"},
+                                     {"transposed", "LU decompose transpose = yes ;\n"}};
+    const singular_case& c = cases.front();
+    for (const plan& p : plans) {
+        SCOPED_TRACE(p.tag);
+        const std::string extra = classic + modify + p.extra;
+        const std::string base = std::string("nofile-") + p.tag;
+        const auto r0 = run(base, command_file(base, "euler", "2 4", shock(c), extra, closure(c)));
+        ASSERT_EQ(r0.exit_status, 1) << r0.out;
+        const auto want = headers(base + ".sl4");
+        ASSERT_TRUE(want.contains("STSE")) << r0.out;
+        const auto same_results = [&](const std::string& name) {
+            const auto h = headers(name + ".sl4");
+            ASSERT_TRUE(h.contains("STSE") && h.contains("STSV"));
+            EXPECT_EQ(h.at("STSE").texts(), want.at("STSE").texts());
+            EXPECT_EQ(h.at("STSV").texts(), want.at("STSV").texts());
+            EXPECT_EQ(cumulative(h), cumulative(want));
+        };
+        const std::string saved = std::string("saved-") + p.tag;
+        const auto r = run(saved, command_file(saved, "euler", "2 4", shock(c),
+                                               extra + "equations file = " + saved + " ;\n", closure(c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << r.out;
+        same_results(saved);
+
+        const std::string again = std::string("again-") + p.tag;
+        const auto r2 = run(again, command_file(again, "euler", "2 4", shock(c),
+                                                extra + "use equations file " + saved + " ;\nuse slc file " + saved +
+                                                    " ;\n",
+                                                closure(c)));
+        EXPECT_EQ(r2.exit_status, 1) << r2.out;
+        EXPECT_EQ(count_of(r2.out, "  Have modified the 1 equations above"), 1u) << r2.out;
+        same_results(again);
+
+        if (std::string(p.tag) == "transposed") continue;  // no LU file of a transposed decomposition
+        const std::string lu = std::string("lu-") + p.tag;
+        const auto r3 = run(lu, command_file(lu, "euler", "2 4", shock(c),
+                                             extra + "save LU file " + lu + " ;\nequations file = " + lu + " ;\n",
+                                             closure(c)));
+        EXPECT_EQ(r3.exit_status, 1) << r3.out;
+        same_results(lu);
+        const std::string from_lu = std::string("fromlu-") + p.tag;
+        const auto r4 = run(from_lu, command_file(from_lu, "euler", "2 4", shock(c),
+                                                  extra + "use LU file " + lu + " ;\nuse equations file " + lu +
+                                                      " ;\nuse slc file " + lu + " ;\n",
+                                                  ""));
+        EXPECT_EQ(r4.exit_status, 1) << r4.out;
+        EXPECT_TRUE(contains(r4.out, " (E-LHSNZ mismatch on LU file)\n")) << r4.out;
+        EXPECT_FALSE(fs::exists(dir.file(from_lu + ".sl4")));
+    }
+}
+
+// A master whose first step modifies the LHS has solved the one step of the run: it starts no
+// servant, so none meets the singular LHS and stops, and none is sent the files of a
+// calculation that is not done. The run ends as the one-process run does, with its results
+// and updated data.
+TEST_F(trade_structurally_singular, a_master_solves_the_modified_step_without_servants) {
+    struct plan {
+        const char* tag;
+        const char* method;
+        const char* steps;
+        const char* extra;
+    };
+    const std::vector<plan> plans = {{"euler123", "euler", "1 2 3", "servants = 2 ;\n"},
+                                     {"gragg246", "gragg", "2 4 6", "servants = 2 ;\n"},
+                                     {"gragg-one", "gragg", "2 4 6", "servants = 1 ;\n"},
+                                     {"automatic", "midpoint", "2 4 6",
+                                      "servants = 2 ;\nautomatic accuracy = yes ;\n"}};
+    const singular_case& c = cases.front();
+    for (const plan& p : plans) {
+        SCOPED_TRACE(p.tag);
+        // The same statements but the servants.
+        const std::string statements = std::string(p.extra).substr(std::string(p.extra).find('\n') + 1);
+        const std::string one = std::string("one-") + p.tag;
+        const auto r0 = run(one, command_file(one, p.method, p.steps, shock(c), classic + modify + statements,
+                                              closure(c)));
+        ASSERT_EQ(r0.exit_status, 1) << r0.out;
+        const std::string name = std::string("master-") + p.tag;
+        const auto r = run(name, command_file(name, p.method, p.steps, shock(c), classic + modify + p.extra,
+                                              closure(c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_EQ(count_of(r.out, "  Have modified the 1 equations above"), 1u) << r.out;
+        EXPECT_FALSE(contains(r.out, "Servant to do multi-step calculation")) << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The results of this run were complete before the error and are kept.)"))
+            << r.out;
+        const auto h = headers(name + ".sl4"), want = headers(one + ".sl4");
+        ASSERT_TRUE(h.contains("STSE") && want.contains("STSE")) << r.out;
+        EXPECT_EQ(h.at("STSE").texts(), want.at("STSE").texts());
+        EXPECT_EQ(h.at("STSV").texts(), want.at("STSV").texts());
+        EXPECT_EQ(cumulative(h), cumulative(want));
+        const auto updated = headers(name + "-upd.har"), updated_want = headers(one + "-upd.har");
+        for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
+            ASSERT_TRUE(updated.contains(header) && updated_want.contains(header)) << header;
+            EXPECT_EQ(updated.at(header).reals(), updated_want.at(header).reals()) << header;
+        }
+        EXPECT_EQ(servant_runs::work_directories_left(dir.path(), name, 3), std::vector<std::string>{});
     }
 }
 
