@@ -222,7 +222,7 @@ void refuse_information_files_without_simulation(const program_options::settings
                                              std::tuple{o.wrcdi, "condensation information file =",
                                                         "Condensation Information file"}}) {
         if (!asked) continue;
-        say(m_str::str("\\n %% This program cannot carry out the statement \"") + keywd +
+        say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + keywd +
             " ...\" without a simulation yet.");
         termination::error_stop(caller, "E-" + std::string(what) + " not available without simulation yet", 15500);
     }

@@ -320,7 +320,10 @@ void update(const generated_program::description& d, run_startup::program_run& r
         fresh_action_times("ud");
         const bool last = k.kstepa == k.npassa;
         // A single calculation of a program without updates has nothing more to do.
-        if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) return rungekutta_after_update();
+        if (last && pvinc5::sol().nmstsl == 1 && !setup.doud) {
+            v.no_update = true;
+            return rungekutta_after_update();
+        }
         v.update.start();
         auto& t = mrmgcom1::vars();
         if (k.ksint == 1 && k.kstepa == 1 && k.kmstsl == 1) {

@@ -65,6 +65,8 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
     const bool last = k.ksint == k.nsint;
     const bool wanted = s.config.extrap ? setup.doud || !last : setup.doud && pvinc5::sol().nmstsl == 1;
     state& v = vars();
+    // The calculations' updated values that no extrapolation reads go at once.
+    if (!wanted) mgdropuc(k.ksint, pvinc5::sol().nmstsl, errmes);
     // A subinterval cut short has no complete calculations to take its data from: it is redone.
     if (!wanted || !v.contsi) return;
     std::vector<int32_t> dsum(18, 0);
@@ -103,8 +105,13 @@ void shock_check(std::string_view when, const run_order::state& s) {
 
 void end_of_step(run_startup::program_run& r, run_order::state& s) {
     if (s.combination) return;
-    std::string& errmes = r.errmes;
     state& v = vars();
+    // A pass that ended at its backsolve did no update to keep, close or time.
+    if (v.no_update) {
+        v.no_update = false;
+        return;
+    }
+    std::string& errmes = r.errmes;
     const auto& k = mgrun1::counters();
     auto& f = run_files::vars();
     // An approximate run that an accurate run follows leaves the data and the writes to it.

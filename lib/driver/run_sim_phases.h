@@ -53,6 +53,7 @@ struct state {
     // The steps.
     bool contsi = true;   // the subinterval goes on
     bool rtsiok = true;   // the range tests of the subinterval passed
+    bool no_update = false;  // the pass ended at its backsolve: its step has no update to end
     bool cpsiok = true;   // the complementarity states of the subinterval passed their checks
     bool accstp = false;  // automatic accuracy cannot go on (a failure at the minimum length)
     int32_t nwensalloksubint = 0;  // inaccurately solved equations of accepted subintervals

@@ -142,6 +142,8 @@ void servant_word(const word& w, command_line_settings& s) {
     const char digit = w.key.size() > 7 ? w.key[7] : ' ';
     if (digit != '1' && digit != '2' && digit != '3') stop("E-Unexpected -servantx on command line");
     if (w.text.find('=') == std::string::npos) stop("E-Expect \"=\" after -servantx on command line");
+    // The servant's files go to its own directory only, never to the folder it runs in.
+    if (fixed::trim(w.value).empty()) stop("E-Expect a directory after -servantx= on command line");
     s.servant = digit - '0';
     fixed::assign(s.servantdir, w.value);
 }

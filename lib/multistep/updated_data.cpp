@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/array_helpers.h"
@@ -12,6 +14,7 @@
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
@@ -296,6 +299,18 @@ void mgextdat(int32_t ksint, int32_t mmres, std::span<int32_t> dsum, int32_t mmf
         }
     }
     kvaprw(fixed::make("while updating coefficients in subroutine MGEXTDAT", 63), " ", errmes);
+}
+
+void mgdropuc(int32_t ksint, int32_t nmstsl, std::string& errmes) {
+    if (mgdebg::is_on(6)) return;
+    for (int32_t k = 1; k <= nmstsl; ++k) {
+        std::string name(512, ' ');
+        mgbas1::getucxfilename(k, ksint, name, errmes);
+        const std::string file(fixed::trim(name));
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        run_cleanup::forget_file(file);
+    }
 }
 
 void mgvtcuv(std::string_view csvctp, int32_t csvcno, bool copyfromdouble, int32_t dimsinglevector,

@@ -48,6 +48,10 @@ void mgextdat(int32_t ksint, int32_t mmres, std::span<int32_t> dsum, int32_t mmf
               bool autacc, std::string_view udrtst, double silen, float minsil, std::string_view minsfl, bool& rtsiok,
               bool& contsi, const multistep::updated_data_setting& setting, std::string& errmes);
 
+// The UC files that calculations 1..nmstsl of subinterval ksint left when no extrapolation
+// will read them (the final update not done): removed, kept with debug option 6.
+void mgdropuc(int32_t ksint, int32_t nmstsl, std::string& errmes);
+
 // Exactly n values (n the target's size) from doublevector(doublevectorstartpos..) when
 // copyfromdouble, else from singlevector(singlevectorstartpos..), into coefficient csvcno's
 // values ("cs"), its update array ("uc") or variable csvcno's solution array ("vc").

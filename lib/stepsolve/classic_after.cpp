@@ -346,6 +346,18 @@ void read_lu28_copy(call& c, int32_t idisp2, std::string& errmes) {
     say(" (Read LHS from PWK file.)");
 }
 
+// The scale factors the first step's LU28 factors were computed with, behind their values.
+void read_lu28_scaling(std::string& errmes) {
+    namespace records = pivot_work_file::records;
+    auto& s = pvinc5::sol();
+    const int32_t unit = run_files::vars().mgun1.pwkun;
+    const int32_t n = pvinc1::run().totrow;
+    if (records::read_reals(unit, s.rscal.store(), "DSCAL", errmes) != n ||
+        records::read_reals(unit, s.cscal.store(), "DSCAL", errmes) != n) {
+        internal_stop("totrow is not equal n3", errmes);
+    }
+}
+
 // Step 6 on the LU28 road: the factors of an earlier run's LU file go below this step's LHS
 // copy (kept at the top of the arrays when the solve needs the LHS itself); a store too small
 // for both is enlarged first, and the file is read after the call has run again.
@@ -420,6 +432,7 @@ stage factors_from_files(call& c) {
             b.idisp = {idisp[0], idisp[1]};
             pivot_work_file::read_lu28_values(pwkun, idisp[1], st.eqcoef.view(), false, 0, st.mmnz1, st.mmnz, {}, {},
                                               {}, errmes);
+            if (c.a.scaleq) read_lu28_scaling(errmes);
             c.lhscst = st.mmnz1 + 1;
             c.lhsrst = st.mmnz + 1;
             c.lhsnz = c.lhnzor = 0;

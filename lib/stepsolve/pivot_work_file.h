@@ -106,8 +106,9 @@ struct lu28_lhs_copy {
 };
 
 // The LU28 pivot group: "LU28", a count record with idisp1, the factor column indices
-// (idisp(2) of them), the keep array (5N), then the LU values when given (with the LHS copy
-// when iterative refinement or the equation warning keeps one), and in the PIV1 area the
+// (idisp(2) of them), the keep array (5N), then the LU values when given (with the scale
+// factors when the equations are scaled, then the LHS copy when iterative refinement or the
+// equation warning keeps one), and in the PIV1 area the
 // label "PIV2" that opens an empty PIV2 area.
 void write_lu28_pivots(int32_t unit, std::string_view area, int32_t n, int32_t idisp1, std::span<const int32_t> icn,
                        std::span<const int32_t> keep, const lu_values* values, const lu28_lhs_copy* copy,

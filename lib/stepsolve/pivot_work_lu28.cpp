@@ -22,6 +22,10 @@ void write_lu28_pivots(int32_t unit, std::string_view area, int32_t n, int32_t i
     if (area != piv1) return;
     if (values != nullptr) {
         records::write_reals(unit, values->a, r.mmr, errmes);
+        if (!values->rscal.empty()) {
+            records::write_reals(unit, values->rscal, r.mmr, errmes);
+            records::write_reals(unit, values->cscal, r.mmr, errmes);
+        }
         if (copy != nullptr) {
             records::write_count(unit, static_cast<int32_t>(copy->coef.size()), errmes);
             records::write_reals(unit, copy->coef, r.mmr, errmes);

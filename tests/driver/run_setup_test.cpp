@@ -197,14 +197,18 @@ TEST_F(run_setup_runs, table_of_runs) {
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
          {}, {}, {"eq.eq4"}},
-        // No closure tables are set up without a simulation: the files that describe them are refused.
+        // No closure tables are set up without a simulation: the files that describe them are
+        // refused, the refusal on a line of its own.
         {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
-         {"This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",
+         {"\n  %% This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",
           "E-SVI file not available without simulation yet"},
-         {}, {}, {"info.svi"}},
+         {"\\n"}, {}, {"info.svi"}},
         {"Condensation Information file asked for without simulation", &equations_model, "run.cmf",
          "condensation information file = cond ;", {"-nosim"}, 1,
-         {"E-Condensation Information file not available without simulation yet"}, {}, {}, {}},
+         {"\n  %% This program cannot carry out the statement \"condensation information file = ...\" without a "
+          "simulation yet.",
+          "E-Condensation Information file not available without simulation yet"},
+         {"\\n"}, {}, {"cond.cdi"}},
     };
     std::string described;
     for (const run_case& c : cases) {

@@ -317,6 +317,28 @@ TEST_F(power_classic_road, a_subinterval_redone_under_shared_memory_ends_as_with
     }
 }
 
+// Automatic accuracy keeps the first step's factors for the later calculations; with scaled
+// equations their scale factors are kept beside them. Each classic form with shared memory
+// ends with the results of the run without it, bit for bit.
+TEST_F(power_classic_road, scaled_first_step_factors_under_shared_memory_give_the_same_results) {
+    const std::string options = "automatic accuracy = yes ;\nscale equations = yes ;\nKorvineLU = no ;\n";
+    for (const char* form : {"", "M28 = yes ;\n"}) {
+        SCOPED_TRACE(form);
+        for (const char* sharing : {"share_memory yes ;\n", "share_memory yes no_coeff ;\n"}) {
+            SCOPED_TRACE(sharing);
+            std::vector<float> cums[2];
+            for (const bool shared : {false, true}) {
+                const std::string name = shared ? "shared" : "plain";
+                const auto r = run(name, command_file(name, "gragg", "2 4 6",
+                                                      options + form + (shared ? sharing : "")));
+                ASSERT_EQ(r.exit_status, 0) << r.out;
+                cums[shared ? 1 : 0] = headers(name + ".sl4").at("CUMS").reals();
+            }
+            EXPECT_EQ(cums[1], cums[0]);
+        }
+    }
+}
+
 // The command-line keys -likeserv1 and -likeserv2 make a single run start the second step of
 // a calculation from the first step's pivots, as a servant does: -likeserv1 only in the last
 // calculation, -likeserv2 in every later one; the LU48 road says so just before that step.

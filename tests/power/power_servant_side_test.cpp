@@ -275,7 +275,8 @@ TEST_F(power_servant_side, a_servant_without_its_subtotals_file_stops) {
 }
 
 // The servant word: one digit of 1 to 3 and a directory; a servant may have its standard
-// error sent on by the master ("2>" and a name), no other run may.
+// error sent on by the master ("2>" and a name), no other run may. A word refused leaves no
+// file in the folder the run was started in.
 TEST_F(power_servant_side, the_servant_word_and_its_checks) {
     struct word_case {
         std::vector<std::string> args;
@@ -287,6 +288,7 @@ TEST_F(power_servant_side, the_servant_word_and_its_checks) {
         {{"-servant=here"}, "E-Unexpected -servantx on command line"},
         {{"-servant"}, "E-Unexpected -servantx on command line"},  // the digit is judged before the "="
         {{"-servant2"}, "E-Expect \"=\" after -servantx on command line"},
+        {{"-servant2="}, "E-Expect a directory after -servantx= on command line"},
         {{"-servant2=missing-dir", "2>", "err.txt"}, "E-Could not open Servant Running file"},
         {{"-cmf", "x.cmf", "2>", "err.txt"}, "E-Found unknown options on command line"},
         {{"-servant2=missing-dir", "stray"}, "E-Found unknown options on command line"},
@@ -296,6 +298,9 @@ TEST_F(power_servant_side, the_servant_word_and_its_checks) {
         const auto r = test_support::run_child(POWER_PROGRAM, c.args, dir.str(), "", {"TEMP=" + dir.str()});
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+            EXPECT_EQ(e.path().filename(), "x.cmf") << r.out;
+        }
     }
 }
 
