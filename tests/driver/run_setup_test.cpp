@@ -175,7 +175,7 @@ TEST_F(run_setup_runs, table_of_runs) {
          {"Starting the Post-sim Job"}, {}, {}},
         {"post-simulation statements in a run without simulation", &postsim_equations_model, "run.cmf", "",
          {"-nosim"}, 0,
-         {"Are not doing a simulation so the postsim", "W-Postsim actions will be ignored (not doing sim)"},
+         {"Are not doing a simulation so the postsim", " (There was 1 general warning.)\n"},
          {"There are no EQUATIONs", "Starting the Post-sim Job"}, {}, {}},
         {"post-simulation processing suppressed", &display_model, "run.cmf", "", {"-nps"}, 0,
          {"[Postsim processing suppressed (from command line)]"}, {}, {}, {}},
@@ -183,7 +183,8 @@ TEST_F(run_setup_runs, table_of_runs) {
          "start with MMNZ = 1000 ;\nstart with MMNZ1 = 800 ;", {}, 0, {"(The program has completed without error.)"},
          {}, {}, {}},
         {"size report", &display_model, "run.cmf", "", {"-deb=81"}, 0,
-         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]"}, {}, {}, {}},
+         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n"},
+         {" [NUMTR=0, MMNTR=1]\n \n", " [NUMTR=0, MMNTR=1]\n\n"}, {}, {}},
         // Debug option 165 leaves out the reserves for what the run adds itself.
         {"size report without the run's reserves", &display_model, "run.cmf", "", {"-deb=81", "-deb=165"}, 0,
          {"[NUMST=1, MMNST=1]", " [NUMSS=0, MMNSS=1]", " [NUMIG=2, MMNIG=2]"}, {}, {}, {}},
@@ -254,7 +255,8 @@ TEST_F(run_setup_runs, post_simulation_warning_is_counted) {
     describe(postsim_model);
     const auto r = run("run.cmf", "");
     ASSERT_EQ(r.exit_status, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "W-Postsim actions will be ignored (no Eq etc)")) << r.out;
+    EXPECT_TRUE(contains(r.out, " (There was 1 general warning.)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "W-Postsim")) << r.out;
     EXPECT_FALSE(contains(r.out, "without warnings")) << r.out;
 }
 

@@ -695,6 +695,17 @@ TEST_F(ormaview_extra, writes_and_displays_the_same_in_minimum_memory) {
     }
 }
 
+// The view program simulates nothing, so an xpostsim part is left out with one warning of the
+// general kind, counted and named as such at the end.
+TEST_F(ormaview_extra, an_xpostsim_part_is_left_out_with_one_general_warning) {
+    const auto r = run(view_test::small_database(),
+                       good_cmf + "xpostsim (begin) ;\nxdisplay SAVING ;\nxpostsim (end) ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "There are no EQUATIONs or UPDATEs so the postsim")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  (There was 1 general warning.)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "W-Postsim")) << r.out;
+}
+
 // A nonzero output at market prices over a zero basic value: the report names the division's
 // two operands and the whole formula as the model states it.
 TEST_F(ormaview_extra, a_refused_division_reports_the_formula_expression) {
