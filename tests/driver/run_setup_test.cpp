@@ -193,11 +193,11 @@ TEST_F(run_setup_runs, table_of_runs) {
          {" (Model is 'mymod'.   Version number is 3.)", "(Model identifier is", "first try'.)"}, {"Display file"},
          {}, {"run.dis"}},
         // The equations are built and written without a simulation; this model's data make a row
-        // of zeros, so the run stops after writing the file, and a run that fails publishes no
-        // result.
+        // of zeros, so the run stops after writing the file, which it keeps (its one result) to
+        // show the user the row.
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
-         {}, {}, {"eq.eq4"}},
+         {}, {"eq.eq4"}, {}},
         // No closure tables are set up without a simulation: the files that describe them are refused.
         {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
          {"This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",
