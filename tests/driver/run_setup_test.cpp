@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"
@@ -231,6 +232,22 @@ TEST_F(run_setup_runs, table_of_runs) {
         for (const auto& f : leftovers()) fs::remove(dir.file(f));
         fs::remove(dir.file("run-assert-arith-fail.har"));
     }
+}
+
+// An Equations file with a row of zeros is the one result its failed run keeps: it replaces
+// an earlier file of its name, which could otherwise be taken for it, and the run's own
+// temporaries go.
+TEST_F(run_setup_runs, an_equations_file_with_a_zero_row_replaces_an_earlier_one) {
+    describe(equations_model);
+    std::ofstream(dir.file("eq.eq4")) << "an earlier run's file";
+    const auto r = run("run.cmf", "equations file = eq ;", {"-nosim"});
+    EXPECT_EQ(r.exit_status, 1) << tail(r.out);
+    EXPECT_TRUE(contains(r.out, "However the Equations file will be kept to assist you in")) << tail(r.out);
+    EXPECT_TRUE(contains(r.out, " (E-One row is zero)\n")) << tail(r.out);
+    EXPECT_TRUE(contains(har_test::oracle_dump(dir.str(), "eq.eq4"), "header CPTR"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.str())) names.push_back(e.path().filename().string());
+    for (const std::string& name : names) EXPECT_FALSE(name.find("eq.eq4") != std::string::npos && name != "eq.eq4") << name;
 }
 
 // The Display file is made before the data files are opened: one named like a data file
