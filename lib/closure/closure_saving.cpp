@@ -61,7 +61,8 @@ std::string statement_name(std::string_view phrase, std::string_view suffix, std
     return std::string(fixed::trim(name));
 }
 
-// The same file by name (letter case aside, suffix removed) or, when both exist, on disk.
+// The same file by name (letter case aside, suffix removed) or, when the old one exists, on
+// disk (both names with the suffix).
 bool same_file(std::string_view saved, std::string_view spfile, std::string_view suffix, std::string& errmes) {
     std::string old = fixed::make(fixed::trim(spfile), file_name_length);
     kvomsf(old, suffix, errmes);
@@ -69,19 +70,32 @@ bool same_file(std::string_view saved, std::string_view spfile, std::string_view
     icceq2(saved, old, same, errmes);
     if (same) return true;
     std::error_code ec;
-    const std::filesystem::path new_path = std::string(saved) + std::string(fixed::trim(suffix));
-    const std::filesystem::path old_path = std::string(fixed::trim(spfile));
+    const std::string ending(fixed::trim(suffix));
+    const std::filesystem::path new_path = std::string(saved) + ending;
+    const std::filesystem::path old_path = std::string(fixed::trim(old)) + ending;
     return std::filesystem::exists(old_path, ec) && std::filesystem::equivalent(new_path, old_path, ec);
+}
+
+// The Environment file to be saved is the one the closure comes from: refused before the
+// simulation, naming both statements.
+[[noreturn]] void refuse_saving_over_the_closures_file(const closure_saving::save_request& r, std::string_view envnam,
+                                                       std::string& errmes) {
+    say("\\\\n %% The statements \"" + r.envstatement + " ;\" and \"save environment file " + std::string(envnam) +
+        " ;\"\\\\n    name the same file: a run cannot save its closure over the Environment file it reads.");
+    if (r.modenv) {
+        refuse("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being "
+               "modified.",
+               "E-Modify/Save Environment file must not have same name", errmes);
+    }
+    refuse(" ", "E-File name conflict", errmes);
 }
 
 // What the Command file asks for: 'e', 'l', 'b' or 'n', with the names of the files.
 char command_file_choice(const closure_saving::save_request& r, std::string_view envsuf, std::string_view lusuf,
                          std::string& envnam, std::string& lunam, std::string& errmes) {
     envnam = statement_name("save Environment file", envsuf, errmes);
-    if (!envnam.empty() && r.modenv && same_file(envnam, r.spfile, envsuf, errmes)) {
-        refuse("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being "
-               "modified.",
-               "E-Modify/Save Environment file must not have same name", errmes);
+    if (!envnam.empty() && !r.envstatement.empty() && same_file(envnam, r.spfile, envsuf, errmes)) {
+        refuse_saving_over_the_closures_file(r, envnam, errmes);
     }
     lunam = statement_name("save LU file", lusuf, errmes);
     if (!lunam.empty()) {

@@ -19,6 +19,7 @@ struct save_request {
     std::string prognv;                 // program name and version, for the creation information
     std::string spfile;                 // the file the closure was taken from
     bool modenv = false;                // the closure modifies the one of the Environment file spfile
+    std::string envstatement;           // the statement that names spfile as an Environment file, else empty
 };
 
 }  // namespace closure_saving

@@ -189,8 +189,10 @@ bool chosen(char condition, float value) {
     switch (condition) {
         case 'z': return value == 0.0f;
         case 'n': return !(value == 0.0f);  // a NaN is nonzero
-        case 'P': return value > 0.0f;
-        default: return value < 0.0f;
+        // A NaN is neither positive nor negative; the quiet comparisons leave the
+        // floating-point flags as they were.
+        case 'P': return std::isgreater(value, 0.0f);
+        default: return std::isless(value, 0.0f);
     }
 }
 

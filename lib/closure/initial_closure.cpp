@@ -162,6 +162,7 @@ private:
         guard(phrase);
         kvomsf(name, suffix(from.clfltp), errmes_);
         o_.spfile = fixed::trim(name);
+        if (from.clfltp == 'e') o_.envstatement = std::string(phrase) + " " + o_.spfile;
         from.modify = false;
         return true;
     }
@@ -197,6 +198,7 @@ private:
         o_.modenv = from.clfltp == 'e' && phrase == "modify closure from";
         kvomsf(name, suffix(from.clfltp), errmes_);
         o_.spfile = fixed::trim(name);
+        if (from.clfltp == 'e') o_.envstatement = std::string(phrase) + " environment file " + o_.spfile;
         return true;
     }
 

@@ -31,6 +31,7 @@ struct outcome {
     bool giveup = false;  // no closure: the simulation is abandoned
     bool luopen = false;  // the old LU file stays open on unit1 for its factorisation
     bool modenv = false;  // the closure modifies the one of the Environment file spfile
+    std::string envstatement;  // the Command file's statement that names that Environment file, else empty
     environment_file::closure old;  // the last old closure file read: its model and variables
     std::string spfile;             // its name without suffix
 };

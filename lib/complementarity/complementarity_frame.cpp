@@ -332,9 +332,11 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         run.close_slc(c.delnewslc);
     }
 
-    // What a failed check means for the run.
+    // What a failed check means for the run. A subinterval that fails it is redone shorter;
+    // the check of the whole simulation comes when nothing is left to redo, so a failure there
+    // ends the run as it does without automatic accuracy.
     if (!cpacpr) return;
-    if (c.autacc) {
+    if (c.autacc && act == action::end_subint) {
         c.cpsiok = false;
         kv_output::say(str("\\\\n [Because of errors reported earlier, will reduce subinterval length.]\\\\n"));
         return;

@@ -160,7 +160,8 @@ void mgen(const closure_setup::setting& s, closure_setup::outcome& o, kvcm::stat
                                          .ludecomposetranspose = s.ludecomposetranspose,
                                          .prognv = s.prognv,
                                          .spfile = io.spfile,
-                                         .modenv = io.modenv};
+                                         .modenv = io.modenv,
+                                         .envstatement = io.envstatement};
     nvesvkv(r, closure, o.savelu, errmes);
     if (!s.pgdsim && s.usoebc) {
         o.abtsim = true;

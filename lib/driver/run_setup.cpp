@@ -96,7 +96,7 @@ void size_report() {
     say(m_str::str(" [NUMIG=") + n(t.numig) + ", MMNIG=" + n(t.mmnig) + "]");
     say(m_str::str(" [NUMFL=") + n(t.numfl) + ", MMNFL=" + n(t.mmnfl) + "]");
     say(m_str::str(" [NUMWR=") + n(t.numwr) + ", MMNWR=" + n(t.mmnwr) + "]");
-    say(m_str::str(" [NUMTR=") + n(t.numtr) + ", MMNTR=" + n(t.mmntr) + "]\\\\n");
+    say(m_str::str(" [NUMTR=") + n(t.numtr) + ", MMNTR=" + n(t.mmntr) + "]");
 }
 
 // What the run does, from what the program can do and the options chosen.
@@ -378,7 +378,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     run_files_of_the_run(r, v, errmes);
     refuse_information_files_without_simulation(o, v);
     refuse_closure_files_without_simulation(o, v, errmes);
-    postsim_part(r, v);
+    postsim_part(r, v, errmes);
     master_setup(r, v);
     if (v.files.usoebc && v.exsuse) {
         say("\\\\n Using existing BCV file is not compatible with\\\\n  extra MIRTA-like statements on Command file.");

@@ -44,17 +44,19 @@ int32_t newton_variable() {
 
 }  // namespace
 
-void postsim_part(const run_startup::program_run& r, values& v) {
+void postsim_part(const run_startup::program_run& r, values& v, std::string& errmes) {
     v.pgdopostsim = has_postsim_statements();
     if (v.pgdopostsim && !v.pgdsim) {
         if (!r.model.head.pgdsim) {
             say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be "
                 "ignored.");
-            termination::kvwrn("in", 1, "W-Postsim actions will be ignored (no Eq etc)");
+            termination::kvwrn("in", 1);
+            fixed::assign(errmes, "W-Postsim actions will be ignored (no Eq etc)");
         } else {
             say("\\\\n %%WARNING. \\\\n    Are not doing a simulation so the postsim\\\\n     statements will be "
                 "ignored.");
-            termination::kvwrn("in", 1, "W-Postsim actions will be ignored (not doing sim)");
+            termination::kvwrn("in", 1);
+            fixed::assign(errmes, "W-Postsim actions will be ignored (not doing sim)");
         }
         v.pgdopostsim = false;
     }

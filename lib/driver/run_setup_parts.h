@@ -6,7 +6,7 @@
 
 namespace run_setup {
 
-void postsim_part(const run_startup::program_run& r, values& v);
+void postsim_part(const run_startup::program_run& r, values& v, std::string& errmes);
 void master_setup(const run_startup::program_run& r, const values& v);
 void levels_and_newton(run_startup::program_run& r, values& v);
 

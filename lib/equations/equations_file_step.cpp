@@ -9,6 +9,8 @@
 #include "base/m_str.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/units.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "simfiles/equation_diagnostics.h"
 #include "simfiles/equations_file.h"
@@ -87,6 +89,11 @@ void mgoreq(const mgoreq_args& a, bool& kpeqs, std::string& errmes) {
             kv_output::kv_to_out_1('t', 0,
                                    "   this file cannot be used for simulations.\\\\n  However the Equations file will "
                                    "be kept to assist you in\\\\n   remedying this problem.");
+            // The one result this failed run keeps: it takes its name now, replacing an earlier
+            // file of that name, which could otherwise be taken for it.
+            const std::string eqs_name = units::file_name(a.eqsun);
+            clseq(a.eqsun, "keep", errmes);
+            publish_result(eqs_name, errmes);
             error_text::stop_with_errmes(caller, "E-One row is zero", termination::ordinary_error, errmes);
         }
     }

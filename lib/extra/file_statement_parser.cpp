@@ -139,8 +139,10 @@ bool qualifier(file_parse& f) {
     return true;
 }
 
-// The quoted separator: one character or the word TAB. ";" would end the "how much data"
-// line and "!" start a comment when the file is read back, so both are refused.
+// The quoted separator: one character or the word TAB. The programs read a SPREADSHEET file
+// back as text data, whose reader parts values only at blanks, tabs and commas (and ends the
+// "how much data" line at a ";"), so only those are taken for it; an SSE file's labels are
+// for other programs, which no reader here takes, so it takes any character.
 void separator(file_parse& f) {
     auto& flspsp = mrmgcom1::vars().flspsp(f.slot);
     bool tab = false;
@@ -149,12 +151,13 @@ void separator(file_parse& f) {
         int32_t code = 9;
         kvbnf1("tab", code, f.errmes);
         fixed::assign(flspsp, std::string(1, static_cast<char>(code)));
-    } else if (f.tk.ltoken == 1 && f.tk.token[0] != ';' && f.tk.token[0] != '!') {
-        fixed::assign(flspsp, f.tk.text());
-    } else if (f.tk.ltoken == 1) {
-        semantic(f, " The characters ';' and '!' cannot be used as SEPARATOR character.");
-    } else {
+    } else if (f.tk.ltoken != 1) {
         semantic(f, " Expected a single character or \"TAB\" as SEPARATOR character.");
+    } else if (mrmgcom1::vars().fltoo(f.slot) == "sso" && f.tk.token[0] != ',' && f.tk.token[0] != ' ') {
+        semantic(f, " The separator '" + std::string(1, f.tk.token[0]) +
+                        "' cannot be used in a SPREADSHEET file, which is read back: use ',', ' ' or \"TAB\".");
+    } else {
+        fixed::assign(flspsp, f.tk.text());
     }
     f.separator = true;
     ++f.qualifiers;

@@ -346,6 +346,7 @@ bool deselect(std::string_view code, option_state& s, std::string& mes, std::str
         s.trpt = false;
     } else if (code == "klg") {
         s.kptlog = false;
+        temporary_log::vars().kept = false;
         fixed::assign(mes, "Not keeping temporary log file");
     } else if (code == "whs") {
         v.writesparseha = false;
@@ -381,6 +382,7 @@ bool select(std::string_view code, option_state& s, std::string& mes, std::strin
         select_report(s, mes, errmes);
     } else if (code == "klg") {
         s.kptlog = true;
+        temporary_log::vars().kept = true;
         fixed::assign(mes, "Keeping temporary log file");
     } else if (code == "whs") {
         v.writesparseha = true;

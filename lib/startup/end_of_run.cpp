@@ -135,11 +135,13 @@ void close_temporary_copies(std::string& errmes) {
 void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& errmes) {
     if (logch != 'l' && logch != 'b') return;
     kvslog(false, logun, "n", errmes);
-    // A run that fails while its log is still the temporary one leaves no temporary file.
-    if (fixed::begins_with(errmes, 'E') && logun == temporary_log::vars().unit) {
-        clseq(logun, "delete", errmes);
+    // A run that fails while its log is still the temporary one leaves no temporary file,
+    // unless KLG asked to keep that file as the run's log.
+    if (logun == temporary_log::vars().unit) {
+        const bool remove = fixed::begins_with(errmes, 'E') && !temporary_log::vars().kept;
+        if (remove) clseq(logun, "delete", errmes);
         temporary_log::forget();
-        return;
+        if (remove) return;
     }
     if (!silent && kept) kviefn(0, logun, "Output has also been written to log file", errmes);
     std::string stamp(40, ' ');

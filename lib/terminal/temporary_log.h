@@ -14,6 +14,7 @@ namespace temporary_log {
 struct state {
     int32_t unit = 0;
     std::string name;  // its file, which the clean-up of an interrupted run removes
+    bool kept = false;  // basic option KLG: the run's log whatever its end, a failure included
     void reset() { *this = state{}; }
 };
 state& vars();

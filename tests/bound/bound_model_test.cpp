@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bound/bound_levels_oracle.h"
@@ -183,14 +184,22 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
         EXPECT_TRUE(contains(r.out, "\n \\%\\%WARNING Not stopping despite")) << r.out;
         EXPECT_TRUE(contains(r.out, "\"complementarity do_approx_run = no ;\"")) << r.out;
     }
-    // By default state and bound errors end the run, and its new files go.
-    const auto fatal = run("fatal", command_file("fatal", "method = euler ;\nsteps = 4 ;\ncomplementarity do_approx_run = no ;\n"
-                                                          "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"));
-    EXPECT_EQ(fatal.exit_status, 1) << fatal.out << fatal.err;
-    EXPECT_TRUE(contains(fatal.out, "%% You should remove the statement")) << fatal.out;
-    EXPECT_TRUE(contains(fatal.out, "E-Need to do approx and accurate runs")) << fatal.out;
-    EXPECT_FALSE(fs::exists(dir.file("fatal.sl4")));
-    EXPECT_FALSE(fs::exists(dir.file("fatal-upd.har")));
+    // By default state and bound errors end the run, and its new files go; with automatic
+    // accuracy too, since the check of the whole simulation leaves no subinterval to redo.
+    for (const auto& [name, steps] : {std::pair<std::string, std::string>{"fatal", "steps = 4 ;\n"},
+                                      {"fatalaa", "steps = 4 6 8 ;\nautomatic accuracy = yes ;\n"}}) {
+        SCOPED_TRACE(name);
+        const auto fatal = run(name, command_file(name, "method = euler ;\n" + steps +
+                                                            "complementarity do_approx_run = no ;\n"
+                                                            "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"));
+        EXPECT_EQ(fatal.exit_status, 1) << fatal.out << fatal.err;
+        EXPECT_TRUE(contains(fatal.out, "This is lower than specified lower bound of 3.000000")) << fatal.out;
+        EXPECT_FALSE(contains(fatal.out, "will reduce subinterval length")) << fatal.out;
+        EXPECT_TRUE(contains(fatal.out, "%% You should remove the statement")) << fatal.out;
+        EXPECT_TRUE(contains(fatal.out, "E-Need to do approx and accurate runs")) << fatal.out;
+        EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+        EXPECT_FALSE(fs::exists(dir.file(name + "-upd.har")));
+    }
 }
 
 // The program beside description files written from the model's description with the

@@ -172,6 +172,7 @@ TEST_F(ClosureSaving, RefusedRequestsMakeNoFile) {
         request.ludecomposetranspose = b.transpose;
         request.modenv = b.modenv;
         request.spfile = b.spfile;
+        request.envstatement = b.modenv ? std::string("modify closure from environment file ") + b.spfile : "";
         const auto o = save();
         EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(contains(o.out, b.report)) << o.out;
@@ -183,7 +184,11 @@ TEST_F(ClosureSaving, RefusedRequestsMakeNoFile) {
     fresh();
     kvunit("new", request.savun, errmes);
     command_file("save Environment file old/next ;\n");
-    request = {.savun = request.savun, .prognv = "ormasim 1.0", .spfile = "old/base.en4", .modenv = true};
+    request = {.savun = request.savun,
+               .prognv = "ormasim 1.0",
+               .spfile = "old/base.en4",
+               .modenv = true,
+               .envstatement = "modify closure from environment file old/base"};
     EXPECT_EQ(save().status, -1);
     EXPECT_TRUE(std::filesystem::exists("old/next.en4"));
 }

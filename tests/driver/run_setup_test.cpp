@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"
@@ -175,7 +176,7 @@ TEST_F(run_setup_runs, table_of_runs) {
          {"Starting the Post-sim Job"}, {}, {}},
         {"post-simulation statements in a run without simulation", &postsim_equations_model, "run.cmf", "",
          {"-nosim"}, 0,
-         {"Are not doing a simulation so the postsim", "W-Postsim actions will be ignored (not doing sim)"},
+         {"Are not doing a simulation so the postsim", " (There was 1 general warning.)\n"},
          {"There are no EQUATIONs", "Starting the Post-sim Job"}, {}, {}},
         {"post-simulation processing suppressed", &display_model, "run.cmf", "", {"-nps"}, 0,
          {"[Postsim processing suppressed (from command line)]"}, {}, {}, {}},
@@ -183,7 +184,8 @@ TEST_F(run_setup_runs, table_of_runs) {
          "start with MMNZ = 1000 ;\nstart with MMNZ1 = 800 ;", {}, 0, {"(The program has completed without error.)"},
          {}, {}, {}},
         {"size report", &display_model, "run.cmf", "", {"-deb=81"}, 0,
-         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]"}, {}, {}, {}},
+         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n"},
+         {" [NUMTR=0, MMNTR=1]\n \n", " [NUMTR=0, MMNTR=1]\n\n"}, {}, {}},
         // Debug option 165 leaves out the reserves for what the run adds itself.
         {"size report without the run's reserves", &display_model, "run.cmf", "", {"-deb=81", "-deb=165"}, 0,
          {"[NUMST=1, MMNST=1]", " [NUMSS=0, MMNSS=1]", " [NUMIG=2, MMNIG=2]"}, {}, {}, {}},
@@ -192,11 +194,11 @@ TEST_F(run_setup_runs, table_of_runs) {
          {" (Model is 'mymod'.   Version number is 3.)", "(Model identifier is", "first try'.)"}, {"Display file"},
          {}, {"run.dis"}},
         // The equations are built and written without a simulation; this model's data make a row
-        // of zeros, so the run stops after writing the file, and a run that fails publishes no
-        // result.
+        // of zeros, so the run stops after writing the file, which it keeps (its one result) to
+        // show the user the row.
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
-         {}, {}, {"eq.eq4"}},
+         {}, {"eq.eq4"}, {}},
         // No closure tables are set up without a simulation: the files that describe them are
         // refused, the refusal on a line of its own.
         {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
@@ -236,6 +238,22 @@ TEST_F(run_setup_runs, table_of_runs) {
     }
 }
 
+// An Equations file with a row of zeros is the one result its failed run keeps: it replaces
+// an earlier file of its name, which could otherwise be taken for it, and the run's own
+// temporaries go.
+TEST_F(run_setup_runs, an_equations_file_with_a_zero_row_replaces_an_earlier_one) {
+    describe(equations_model);
+    std::ofstream(dir.file("eq.eq4")) << "an earlier run's file";
+    const auto r = run("run.cmf", "equations file = eq ;", {"-nosim"});
+    EXPECT_EQ(r.exit_status, 1) << tail(r.out);
+    EXPECT_TRUE(contains(r.out, "However the Equations file will be kept to assist you in")) << tail(r.out);
+    EXPECT_TRUE(contains(r.out, " (E-One row is zero)\n")) << tail(r.out);
+    EXPECT_TRUE(contains(har_test::oracle_dump(dir.str(), "eq.eq4"), "header CPTR"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.str())) names.push_back(e.path().filename().string());
+    for (const std::string& name : names) EXPECT_FALSE(name.find("eq.eq4") != std::string::npos && name != "eq.eq4") << name;
+}
+
 // The Display file is made before the data files are opened: one named like a data file
 // is refused before it can replace it.
 TEST_F(run_setup_runs, display_file_never_replaces_a_data_file) {
@@ -258,7 +276,8 @@ TEST_F(run_setup_runs, post_simulation_warning_is_counted) {
     describe(postsim_model);
     const auto r = run("run.cmf", "");
     ASSERT_EQ(r.exit_status, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "W-Postsim actions will be ignored (no Eq etc)")) << r.out;
+    EXPECT_TRUE(contains(r.out, " (There was 1 general warning.)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "W-Postsim")) << r.out;
     EXPECT_FALSE(contains(r.out, "without warnings")) << r.out;
 }
 

@@ -544,7 +544,7 @@ ON_BOTH_DATABASES(the_program_reads_it_and_its_own_balance_checks_are_zero) {
     ASSERT_EQ(run.exit_status, 0) << run.out;
     // the one warning: without a simulation the post-simulation statements are left out
     EXPECT_NE(run.out.find("The program has completed without error."), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("There was 1 W-Postsim actions will be ignored"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" (There was 1 general warning.)\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("There were"), std::string::npos) << run.out;  // no other warning
     const file_headers out = read_back("out.har", dir);
     // the checks as differences of value flows (O...) and, the second time, as percentages of

@@ -195,18 +195,18 @@ TEST_F(ormaview_extra, a_matrix_written_in_a_spreadsheet_layout_has_one_line_per
     for (const bool labelled : {true, false}) {
         SCOPED_TRACE(labelled ? "sse" : "spreadsheet");
         const auto r = run(d, good_cmf + "file XS = sheet.csv ;\nxfile (new, text, " +
-                                  (labelled ? "sse" : "spreadsheet, separator = \"|\"") + ") XS ;\n"
+                                  (labelled ? "sse" : "spreadsheet, separator = \"TAB\"") + ") XS ;\n"
                                   "xwrite IMPHOME to file XS ;\n");
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         const std::string text = test_support::read_file(dir.file("sheet.csv"));
         const std::vector<std::string> lines = test_support::lines_of(text);
-        const char separator = labelled ? ',' : '|';
+        const char separator = labelled ? ',' : '\t';
         const auto how_much = std::find(lines.begin(), lines.end(), "! Coefficient IMPHOME(GOODS,LANDS)");
         ASSERT_NE(how_much, lines.end()) << text;
         // The sizes line of the unlabelled layout has the separator after each size.
         if (!labelled) {
             const std::string sizes =
-                " " + std::to_string(goods.size()) + "|" + std::to_string(lands.size()) + "| real spreadsheet;";
+                " " + std::to_string(goods.size()) + "\t" + std::to_string(lands.size()) + "\t real spreadsheet;";
             EXPECT_NE(std::find(how_much, lines.end(), sizes), lines.end()) << text;
         }
         auto row = how_much + 1;
@@ -352,8 +352,9 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         std::vector<std::string> messages;
     } cases[] = {
         {"xfile (new, text, separator = \";\") XS ;", 5,
-         {"This is only valid for a NEW, TEXT file with SPREADSHEET or SSE order.",
-          "The characters ';' and '!' cannot be used as SEPARATOR character."}},
+         {"This is only valid for a NEW, TEXT file with SPREADSHEET or SSE order."}},
+        {"xfile (new, text, spreadsheet, separator = \":\") XS ;", 5,
+         {"The separator ':' cannot be used in a SPREADSHEET file, which is read back: use ',', ' ' or \"TAB\"."}},
         {"xfile (new XS ;", 5, {"Expected ',' or ')'."}},
         {"xfile (new, text, sse, separator = \",\" XS ;", 5, {"Expected ')'."}},
         {"xfile (new, text, sse, separator XS ;", 5, {"Expected '=' following 'SEPARATOR'."}},
@@ -693,6 +694,17 @@ TEST_F(ormaview_extra, writes_and_displays_the_same_in_minimum_memory) {
         std::filesystem::remove_all(dir.path() / "usual");
         std::filesystem::remove_all(dir.path() / "minimum");
     }
+}
+
+// The view program simulates nothing, so an xpostsim part is left out with one warning of the
+// general kind, counted and named as such at the end.
+TEST_F(ormaview_extra, an_xpostsim_part_is_left_out_with_one_general_warning) {
+    const auto r = run(view_test::small_database(),
+                       good_cmf + "xpostsim (begin) ;\nxdisplay SAVING ;\nxpostsim (end) ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "There are no EQUATIONs or UPDATEs so the postsim")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n  (There was 1 general warning.)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "W-Postsim")) << r.out;
 }
 
 // A nonzero output at market prices over a zero basic value: the report names the division's

@@ -28,6 +28,40 @@ TEST_F(power_closure_saving, an_environment_file_is_saved_and_announced) {
     EXPECT_TRUE(contains(dump, "Environment file Version number")) << dump;
 }
 
+// The Environment file a closure comes from cannot be saved over, under its own name or
+// another path to it: the run stops once the closure is known, before its shocks and the
+// simulation, naming both statements, and the
+// old file stays as it was.
+TEST_F(power_closure_saving, saving_over_the_environment_file_of_the_closure_is_refused_at_set_up) {
+    const auto first = run("envA", command_file("envA", "euler", "1", "save environment file envA ;\n"));
+    ASSERT_EQ(first.exit_status, 0) << first.out << first.err;
+    const std::string saved = test_support::read_file(dir.file("envA.en4"));
+    struct attempt {
+        std::string source, save, stop;
+    };
+    const std::vector<attempt> cases = {
+        {"take closure from environment file envA", "envA", "E-File name conflict"},
+        {"take closure from environment file envA", "./envA", "E-File name conflict"},
+        {"use environment file envA", "ENVA", "E-File name conflict"},
+        {"modify closure from environment file envA", "./envA", "E-Modify/Save Environment file must not have same name"},
+    };
+    command_options no_closure;
+    no_closure.closure = "shock c_u = 1 ;\nshock p_x = 100 ;\n";
+    for (const attempt& a : cases) {
+        SCOPED_TRACE(a.source + " / " + a.save);
+        const std::string extra = a.source + " ;\nsave environment file " + a.save + " ;\n" +
+                                  (a.source.starts_with("modify") ? "exogenous c_u ;\n" : "");
+        const auto r = run("again", command_file("again", "euler", "1", extra, no_closure));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% The statements \"" + a.source + " ;\" and \"save environment file " + a.save +
+                                        " ;\"\n     name the same file"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, " (" + a.stop + ")\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "SHOCKS")) << r.out;
+        EXPECT_EQ(test_support::read_file(dir.file("envA.en4")), saved);
+    }
+}
+
 TEST_F(power_closure_saving, an_lu_file_of_a_transposed_factorisation_is_refused) {
     const auto r = run("lu", command_file("lu", "euler", "1", "save LU file saved ;\n"), {"-tr"});
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;

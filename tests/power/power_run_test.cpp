@@ -632,6 +632,32 @@ TEST_F(power_run, the_end_of_a_run_settles_the_files_its_typed_options_named) {
     }
 }
 
+// A run whose data file is missing fails before the temporary log ends: with the basic option
+// KLG that log is the run's log and stays, named at the end; without it nothing is left.
+TEST_F(power_run, a_temporary_log_kept_by_the_basic_option_stays_when_the_run_fails_early) {
+    har_test::oracle_write(dir.str(), "power.har", database);
+    fs::create_directories(dir.file("tmp"));
+    std::ofstream(dir.file("e2.cmf")) << "file POWDATA = missing.har ;\nupdated file POWDATA = e2-upd.har ;\n"
+                                         "solution file = e2 ;\nmethod = euler ;\nsteps = 1 ;\n"
+                                      << power_test::usual_closure;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "klg" : "no klg");
+        std::ofstream(dir.file("klg.sti")) << (keep ? "klg\n" : "") << "cmf\ne2.cmf\n";
+        const auto r = test_support::run_child(POWER_PROGRAM, {"-sti", "klg.sti"}, dir.str(), "",
+                                               {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " (E-File not opened)\n")) << r.out;
+        EXPECT_EQ(contains(r.out, " (Output has also been written to log file 'kvxx1.log'.)\n"), keep) << r.out;
+        ASSERT_EQ(fs::exists(dir.file("kvxx1.log")), keep);
+        if (!keep) continue;
+        const std::string kept = test_support::read_file(dir.file("kvxx1.log"));
+        EXPECT_TRUE(contains(kept, "Keeping temporary log file")) << kept;
+        EXPECT_TRUE(contains(kept, " (E-File not opened)\n")) << kept;
+        EXPECT_TRUE(contains(kept, "  This run ended ")) << kept;
+        fs::remove(dir.file("kvxx1.log"));
+    }
+}
+
 // The echo of the Command file goes through the output routing, so the escapes of its lines
 // are resolved there: tab, percent, backslash and form feed become one character, an unknown
 // letter stays as it is, a new line inside a comment line continues it as a comment (" !"),

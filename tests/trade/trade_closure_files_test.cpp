@@ -282,6 +282,33 @@ TEST_F(trade_run, closure_by_values_chooses_by_each_condition) {
     }
 }
 
+// A NaN among the values is neither positive nor negative, and choosing by them leaves the
+// run's arithmetic clean: the run completes with the results of the same closure given by
+// component numbers.
+TEST_F(trade_run, closure_by_values_with_a_nan_completes_as_by_component_numbers) {
+    har_test::oracle_write(dir.str(), "cv.har",
+                           R"([{"name":"SVAL","layout":"RE","type":"r","dims":[2,2],"values":)" +
+                               har_test::json_reals({0.0f, 1.5f, std::nanf(""), -2.0f}) + "}]");
+    const std::string numbers = "exogenous pnum supf 1 3 4 ;\nexogenous supf 2 ;\nrest endogenous ;\n";
+    const results expected = solved("numbers", command_file("numbers", "euler", "1", shocks, "", numbers));
+    ASSERT_FALSE(expected.empty());
+    struct condition {
+        std::string word, by_numbers, chosen;
+    };
+    for (const condition& c : {condition{"positive", "1 3 4", "2"}, condition{"negative", "1 2 3", "4"}}) {
+        SCOPED_TRACE(c.word);
+        const std::string closure = "exogenous pnum supf " + c.by_numbers + " ;\nexogenous supf = " + c.word +
+                                    " value on file cv.har header \"SVAL\" ;\nrest endogenous ;\n";
+        const auto r = run("nan", command_file("nan", "euler", "1", shocks, "", closure));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "Arithmetic problem")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The following components of 'supf' have been chosen to be exogenous :\n  " +
+                                        c.chosen + "\n"))
+            << r.out;
+        EXPECT_EQ(results_of(headers("nan.sl4")), expected);
+    }
+}
+
 // A run that starts from the Equations file, the SLC file and the LU file of an earlier run
 // repeats its results bit for bit, in either style: the SLC file is a header-array file in
 // both, and its XXWT says so, so that the later run reads it as its BCV file.

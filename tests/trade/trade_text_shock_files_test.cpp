@@ -62,6 +62,40 @@ TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_component
     }
 }
 
+// A SPREADSHEET file written by an extra statement reads back as shocks with each separator
+// it takes (the supplies' values VSUP, as "shock supf = coefficient VSUP" gives them); one
+// its reader would not part values at is refused at the statement, naming it and the
+// layout. An SSE file, never read back, takes ";".
+TEST_F(trade_run, a_spreadsheet_file_takes_the_separators_it_reads_back_with) {
+    const results want = solved("coefficient", command_file("coefficient", "euler", "1", "shock supf = coefficient VSUP ;\n"));
+    ASSERT_FALSE(want.empty());
+    const std::string written = "shock supf(\"toil\",\"dale\") = 1 ;\n";
+    for (const std::string separator : {",", " ", "TAB"}) {
+        SCOPED_TRACE("[" + separator + "]");
+        fs::remove(dir.file("vp.txt"));
+        const auto w = run("w", command_file("w", "euler", "1", written,
+                                             "xfile (new, text, spreadsheet, separator = \"" + separator +
+                                                 "\") XP \"vp.txt\" ;\nxwrite VSUP to file XP ;\n"));
+        ASSERT_EQ(w.exit_status, 0) << w.out << w.err;
+        expect_same(solved("r", command_file("r", "euler", "1", "shock supf = file vp.txt ;\n")), want, separator);
+    }
+    for (const std::string separator : {"|", ":", ";"}) {
+        SCOPED_TRACE("[" + separator + "]");
+        const auto w = run("w", command_file("w", "euler", "1", written,
+                                             "xfile (new, text, spreadsheet, separator = \"" + separator +
+                                                 "\") XP \"bad.txt\" ;\nxwrite VSUP to file XP ;\n"));
+        EXPECT_EQ(w.exit_status, 1) << w.out;
+        EXPECT_TRUE(contains(w.out, "The separator '" + separator + "' cannot be used in a SPREADSHEET file")) << w.out;
+        EXPECT_FALSE(fs::exists(dir.file("bad.txt")));
+    }
+    const auto sse = run("w", command_file("w", "euler", "1", written,
+                                           "xfile (new, text, sse, separator = \";\") XP \"vp.csv\" ;\n"
+                                           "xwrite VSUP to file XP ;\n"));
+    ASSERT_EQ(sse.exit_status, 0) << sse.out << sse.err;
+    EXPECT_TRUE(contains(test_support::read_file(dir.file("vp.csv")), ";dale;fen"))
+        << test_support::read_file(dir.file("vp.csv"));
+}
+
 // A header-array file's values (all of them, or picked by the components chosen with "select
 // from"), and a coefficient's (the price levels WLEV, 1 everywhere; the supplies' values VSUP).
 TEST_F(trade_run, shocks_from_a_header_array_file_or_a_coefficient_land_on_their_components) {
