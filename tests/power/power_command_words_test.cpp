@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/text_search.h"
 
 namespace {
 
@@ -49,12 +50,8 @@ TEST_F(power_command_words, accepted_words_echo_what_they_set) {
         const std::string name = "w" + std::to_string(&c - cases.data());
         const auto r = run(name, command_file(name, "euler", "2 4"), c.words);
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-        std::size_t at = 0;
-        for (const std::string& line : c.shown) {
-            const std::size_t found = r.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << line << "\n" << r.out;
-            at = found + line.size();
-        }
+        const std::string* missing = test_support::first_missing_in_order(r.out, c.shown);
+        ASSERT_EQ(missing, nullptr) << *missing << "\n" << r.out;
         EXPECT_TRUE(fs::exists(dir.file(name + ".sl4")));
     }
     // Without the words the run says none of it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/text_search.h"
 
 namespace {
 
@@ -39,12 +40,8 @@ TEST_F(power_debug_option_stops, end_as_the_users_error_saying_what_to_change) {
         o.closure = c.closure;
         const auto r = run(name, command_file(name, "euler", "2", "", o), c.words);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        std::size_t at = 0;
-        for (const std::string& line : c.shown) {
-            const std::size_t found = r.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << line << "\n" << r.out;
-            at = found + line.size();
-        }
+        const std::string* missing = test_support::first_missing_in_order(r.out, c.shown);
+        ASSERT_EQ(missing, nullptr) << *missing << "\n" << r.out;
         EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -24,6 +25,18 @@ inline std::string squeezed(const std::string& text) {
         out += blank ? ' ' : c;
     }
     return out;
+}
+
+// The first of `lines` that `text` does not hold after the ones before it, or nullptr when it
+// holds them all in their order.
+inline const std::string* first_missing_in_order(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        if (found == std::string::npos) return &line;
+        at = found + line.size();
+    }
+    return nullptr;
 }
 
 }  // namespace test_support
