@@ -42,7 +42,13 @@ int32_t read_statuses(int32_t unit, bool sequential, int32_t mmnst, std::span<ch
         int32_t length = 0;
         std::string lname(1, ' ');
         hahmd1(unit, "ELST", count, errmes);
-        incpar(count, mmnst, "MMNST", errmes);
+        // More statuses than the file's sets: the file is damaged, not the program's room short.
+        if (count > mmnst) {
+            kv_output::kv_to_out('t', 0, "\\n Header 'ELST' of file '", std::string(fixed::trim(units::file_name(unit))),
+                                 "' holds ", std::to_string(count), " set statuses, more than the file's ",
+                                 std::to_string(mmnst), " sets.");
+        }
+        incpar(count, mmnst, "MMNST", errmes, termination::reached_by_input);
         getcvn(unit, "ELST", statuses, mmnst, 1, count, length, lname, errmes);
     }
     for (int32_t k = 0; k < count; ++k) stelst[static_cast<std::size_t>(k)] = statuses[static_cast<std::size_t>(k)][0];

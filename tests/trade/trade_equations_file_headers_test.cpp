@@ -56,15 +56,25 @@ TEST_F(trade_equations_file_headers, set_statuses_not_one_per_set_are_the_users_
     const auto first = run("base", command_file("base", "euler", "1", shock, "equations file = base ;\n"));
     ASSERT_EQ(first.exit_status, 0) << first.out << first.err;
     const std::vector<std::string> records = test_support::framed_records(dir.file("base.eq4"));
-    std::ofstream(dir.file("bad.eq4"), std::ios::binary) << rewritten(records, "STEL", "ELST", {"k", "k"});
     fs::copy_file(dir.file("base.slc"), dir.file("bad.slc"));
-
-    const auto r = run("again", command_file("again", "euler", "1", shock, "use equations file bad ;\n"));
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Header 'ELST' of file 'bad.eq4' holds 2 set statuses for the file's 3 sets."))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-NUMST problem)")) << r.out;
-    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    const struct {
+        std::vector<std::string> statuses;
+        std::string line, message;
+    } cases[] = {
+        {{"k", "k"}, "Header 'ELST' of file 'bad.eq4' holds 2 set statuses for the file's 3 sets.",
+         "(E-NUMST problem)"},
+        {{"k", "k", "k", "k"}, "Header 'ELST' of file 'bad.eq4' holds 4 set statuses, more than the file's 3 sets.",
+         "(Parameter problem with 'MMNST'.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(dir.file("bad.eq4"), std::ios::binary) << rewritten(records, "STEL", "ELST", c.statuses);
+        const auto r = run("again", command_file("again", "euler", "1", shock, "use equations file bad ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    }
 }
 
 }  // namespace
