@@ -194,8 +194,8 @@ std::string pattern_text(int32_t narg, std::span<const int32_t> arg, std::string
     }
     text += ")'";
     if (text.size() > 80) {
-        say("\\\\n %% No variable has the arguments of this set specification, whose set names take more than");
-        say("  the 80 columns of its report: write the specification with fewer or shorter sets.");
+        say("\\\\n %% No variable has the arguments of this list of sets, whose set names take more than");
+        say("  the 80 columns of its report: write the list with fewer or shorter sets.");
         error_text::stop_with_errmes("CHSVS", "E-LINE not long enough", termination::reached_by_input, errmes);
     }
     return text;

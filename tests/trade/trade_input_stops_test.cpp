@@ -30,14 +30,14 @@ TEST_F(trade_input_stops, end_as_the_users_error_saying_what_to_change) {
         {"a subtotal by sets whose report is too long",
          long_subset + "subtotal (LONGSETNAMEA, LONGSETNAMEA, LONGSETNAMEA, LONGSETNAMEA, LONGSETNAMEA, LONGSETNAMEA, "
                        "LONGSETNAMEA) = sets ;\n",
-         {" %% No variable has the arguments of this set specification, whose set names take more than",
-          "  the 80 columns of its report: write the specification with fewer or shorter sets.",
+         {" %% No variable has the arguments of this list of sets, whose set names take more than",
+          "  the 80 columns of its report: write the list with fewer or shorter sets.",
           "(E-LINE not long enough)"}},
         // The same list without blanks is one word of more than 80 columns, read whole.
         {"the same subtotal written without blanks",
          long_subset + "subtotal (LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,LONGSETNAMEA,"
                        "LONGSETNAMEA) = sets ;\n",
-         {" %% No variable has the arguments of this set specification, whose set names take more than",
+         {" %% No variable has the arguments of this list of sets, whose set names take more than",
           "(E-LINE not long enough)"}},
     };
     for (const input_case& c : cases) {
@@ -52,9 +52,9 @@ TEST_F(trade_input_stops, end_as_the_users_error_saying_what_to_change) {
     }
 }
 
-// The same specification with a set name short enough is the ordinary refusal of a pattern
+// The same list of sets with a set name short enough is the ordinary refusal of a pattern
 // that no variable has.
-TEST_F(trade_input_stops, a_short_specification_that_no_variable_has_is_refused_as_before) {
+TEST_F(trade_input_stops, a_short_list_of_sets_that_no_variable_has_is_refused_as_before) {
     const auto r = run("short", command_file("short", "euler", "1", shocks, "subtotal (AREA, AREA) = sets ;\n"));
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(contains(r.out, " '(AREA,AREA)'")) << r.out;
