@@ -13,6 +13,7 @@
 #include "har/get_routines.h"
 #include "har/har_files.h"
 #include "har/metadata_queries.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
 
@@ -44,9 +45,9 @@ int32_t read_statuses(int32_t unit, bool sequential, int32_t mmnst, std::span<ch
         hahmd1(unit, "ELST", count, errmes);
         // More statuses than the file's sets: the file is damaged, not the program's room short.
         if (count > mmnst) {
-            kv_output::kv_to_out('t', 0, "\\n Header 'ELST' of file '", std::string(fixed::trim(units::file_name(unit))),
-                                 "' holds ", std::to_string(count), " set statuses, more than the file's ",
-                                 std::to_string(mmnst), " sets.");
+            read_write_error_handler::say_header_fault(unit, "ELST", "holds " + std::to_string(count) +
+                                                                         " set statuses, more than the file's " +
+                                                                         std::to_string(mmnst) + " sets");
         }
         incpar(count, mmnst, "MMNST", errmes, termination::reached_by_input);
         getcvn(unit, "ELST", statuses, mmnst, 1, count, length, lname, errmes);
@@ -84,11 +85,10 @@ void kvhmel(int32_t rduni, std::string_view thisreadtype, int32_t mmnst, int32_t
     // The statuses and the count of sets are both the file's: a file whose ELST holds
     // another number is the user's.
     if (const int32_t count = read_statuses(rduni, sequential, mmnst, stelst, errmes); count != numst) {
-        kv_output::kv_to_out('t', 0, "\\\\n Header 'ELST' of file '", std::string(fixed::trim(units::file_name(rduni))),
-                             "' holds ", std::to_string(count), " set statuses for the file's ", std::to_string(numst),
-                             " sets.");
-        fixed::assign(errmes, "E-NUMST problem");
-        termination::error_stop("KVHMEL", "E-NUMST problem", termination::reached_by_input);
+        read_write_error_handler::refuse_header_fault(
+            "KVHMEL", rduni, "ELST",
+            "holds " + std::to_string(count) + " set statuses for the file's " + std::to_string(numst) + " sets",
+            "E-NUMST problem", errmes);
     }
     for (int32_t i = 0; i < numst; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -15,6 +15,7 @@
 #include "har/ha_info_records.h"
 #include "har/har_files.h"
 #include "har/kv_header_interface.h"
+#include "har/read_write_error_handler.h"
 #include "tables/element_names.h"
 
 namespace {
@@ -43,9 +44,8 @@ void header_metadata(int32_t thisunit, std::string_view header, bool knowtp, cha
     kv_header_interface::destroy_meta(meta);
     if (!knowtp) return;
     if (!data_type_known(founddatatp1)) {
-        kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(fixed::trim(header)), "' of file '",
-                             std::string(fixed::trim(units::file_name(thisunit))), "' holds data of type '",
-                             std::string(1, founddatatp1), "', which cannot be read here.");
+        read_write_error_handler::say_header_fault(
+            thisunit, header, "holds data of type '" + std::string(1, founddatatp1) + "', which cannot be read here");
     }
     bool dtok = false;
     kvcdt2(false, exdatatp1, founddatatp1, dtok, errmes);

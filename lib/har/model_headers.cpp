@@ -18,12 +18,15 @@
 #include "files/io_failures.h"
 #include "har/get_routines.h"
 #include "har/put_routines.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 #include "har/write_style.h"
 
 namespace {
+
+using read_write_error_handler::refuse_header_fault;
 
 constexpr std::string_view fill = "    ";
 constexpr std::size_t long_name_length = 70;
@@ -32,15 +35,6 @@ constexpr int32_t name_length = 15;
 
 [[noreturn]] void internal_stop(std::string_view caller, std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
-}
-
-// A header of the file on `unit` that these reads cannot take ends the run as the user's
-// error, after a line naming the header and the file and saying what is wrong with it.
-[[noreturn]] void refuse_header(std::string_view caller, int32_t unit, std::string_view header,
-                                const std::string& fault, std::string_view text, std::string& errmes) {
-    kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(header), "' of file '",
-                         std::string(fixed::trim(units::file_name(unit))), "' ", fault, ".");
-    error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
 }
 
 int32_t installation_constant(std::string_view caller, std::string_view key, std::string& errmes) {
@@ -93,7 +87,7 @@ void read_modl_ha(int32_t unit, std::string& model, int32_t& versio, std::string
     kvctai(fixed::trim(texts[1]), isint, versio, errmes);
     if (error_text::is_error(errmes)) termination::error_stop("RMODEL", errmes, termination::ordinary_error);
     if (!isint) {
-        refuse_header("RMODEL", unit, "MODL",
+        refuse_header_fault("RMODEL", unit, "MODL",
                       "gives the model version \"" + std::string(fixed::trim(texts[1])) + "\", not a whole number",
                       "E-Problem getting model version number", errmes);
     }
@@ -185,7 +179,7 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
         int32_t chl = 0;
         getcvn(unit, "VARS", var, static_cast<int32_t>(var.size()), 1, nvar, chl, lname, errmes);
         if (chl != name_length) {
-            refuse_header("RDVARS", unit, "VARS",
+            refuse_header_fault("RDVARS", unit, "VARS",
                           "holds names of " + std::to_string(chl) + " characters where " +
                               std::to_string(name_length) + " are expected",
                           "E-NCRead/LLVC problem", errmes);
@@ -193,7 +187,7 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
         int32_t ncread = 0;
         getivn(unit, "VNCP", vectle, static_cast<int32_t>(vectle.size()), 1, ncounts, ncread, lname, errmes);
         if (ncread != 1) {
-            refuse_header("RDVARS", unit, "VNCP",
+            refuse_header_fault("RDVARS", unit, "VNCP",
                           "holds " + std::to_string(ncread) + " columns where 1 is expected",
                           "E--TYPE: 2  POSITION: 120", errmes);
         }
@@ -202,7 +196,7 @@ void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::str
     }
     // Every name needs its count: a file with fewer would leave counts unset.
     if (ncounts != nvar) {
-        refuse_header("RDVARS", unit, "VNCP",
+        refuse_header_fault("RDVARS", unit, "VNCP",
                       "holds " + std::to_string(ncounts) + " counts for the " + std::to_string(nvar) +
                           " names of header VARS",
                       "E--TYPE: 2  POSITION: 110", errmes);

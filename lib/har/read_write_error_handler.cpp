@@ -97,4 +97,15 @@ void refuse_file_header(std::string_view caller, int32_t unit, std::string_view 
     error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
 }
 
+void say_header_fault(int32_t unit, std::string_view header, const std::string& fault) {
+    kv_output::kv_to_out('t', 0, "\\\\n Header '", std::string(fixed::trim(header)), "' of file '",
+                         std::string(fixed::trim(units::file_name(unit))), "' ", fault, ".");
+}
+
+void refuse_header_fault(std::string_view caller, int32_t unit, std::string_view header, const std::string& fault,
+                         std::string_view text, std::string& errmes) {
+    say_header_fault(unit, header, fault);
+    error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
+}
+
 }  // namespace read_write_error_handler

@@ -49,4 +49,12 @@ void check_write(std::string_view caller, int32_t line, int32_t ios);
 [[noreturn]] void refuse_file_header(std::string_view caller, int32_t unit, std::string_view header,
                                      std::string_view text, std::string& errmes);
 
+// The line " Header '<header>' of file '<file>' <fault>." on its own line, saying what is wrong
+// with a header of the file on `unit`.
+void say_header_fault(int32_t unit, std::string_view header, const std::string& fault);
+
+// That line, then the run ends as the user's error (a damaged or foreign file) with `text`.
+[[noreturn]] void refuse_header_fault(std::string_view caller, int32_t unit, std::string_view header,
+                                      const std::string& fault, std::string_view text, std::string& errmes);
+
 }  // namespace read_write_error_handler

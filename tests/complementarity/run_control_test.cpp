@@ -147,7 +147,7 @@ struct presetting_case {
     std::vector<int32_t> cvcncp{2, 1, 2, 2};
     std::vector<std::array<int32_t, 11>> cpint{{0, 0, 1, 3, 0, 0, 4, 99, 0, -7, 0}};
     complementarity::presetting_model model(int32_t numcp) {
-        return {numcp, cpint, vcnam, vcstat, cvcnam};
+        return {numcp, cpint, vcnam, vcstat, cvcnam, {}};
     }
 };
 
