@@ -18,7 +18,6 @@
 #include "har/put_routines.h"
 #include "har/read_header_methods.h"
 #include "har/sequential_blocks.h"
-#include "har/sequential_blocks_common.h"
 
 namespace {
 
