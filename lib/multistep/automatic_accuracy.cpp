@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/clock.h"
 #include "base/error_text.h"
@@ -115,23 +116,32 @@ void back_up_xac(const multistep::accuracy_judgement& j, float osilen, double si
     redone_line();
 }
 
-void append_aal_line(const multistep::accuracy_judgement& j, float completed, std::string& errmes) {
+// The AAL file opened at its end, with the time of day of its line.
+struct aal_file {
     int32_t unit = 0;
     std::string desc = "AALUN ";
-    kvuni2("new", unit, desc, errmes);
+    std::string curtim = std::string(8, ' ');
+};
+
+aal_file open_aal(const multistep::accuracy_judgement& j, std::string& errmes) {
+    aal_file a;
+    kvuni2("new", a.unit, a.desc, errmes);
     bool openok = false;
-    opflpn(unit, fixed::trim(j.aalfil), "wro", "formatted", openok, errmes);
+    opflpn(a.unit, fixed::trim(j.aalfil), "wro", "formatted", openok, errmes);
     if (!openok) stop("E-Could not open AAL file", termination::ordinary_error, errmes);
     bool endok = false;
-    endseq(unit, "formatted", endok, errmes);
+    endseq(a.unit, "formatted", endok, errmes);
     if (!endok) stop("E-Could not go to end of AAL file", termination::ordinary_error, errmes);
-    std::string curtim(8, ' ');
-    kvtime(curtim, errmes);
+    kvtime(a.curtim, errmes);
+    return a;
+}
+
+void append_aal_line(const multistep::accuracy_judgement& j, aal_file& a, float completed, std::string& errmes) {
     const m_str::str line = text(" Subinterval ") + num(j.ksint) + text(". Completed ") + num(completed) +
-                            text(" percent. ") + text(fixed::trim(curtim));
-    kv_output::kv_to_out_1('f', unit, m_str::str(std::string(fixed::trim(line.chars()))));
-    clseq(unit, "keep", errmes);
-    kvuni2("end", unit, desc, errmes);
+                            text(" percent. ") + text(fixed::trim(a.curtim));
+    kv_output::kv_to_out_1('f', a.unit, m_str::str(std::string(fixed::trim(line.chars()))));
+    clseq(a.unit, "keep", errmes);
+    kvuni2("end", a.unit, a.desc, errmes);
 }
 
 // The accepted subinterval: the fractions move on, the log gets its line, the next length
@@ -139,6 +149,8 @@ void append_aal_line(const multistep::accuracy_judgement& j, float completed, st
 void accepted(const multistep::accuracy_judgement& j, multistep::subinterval_fractions& f, float osilen, bool path,
               std::string& errmes) {
     f.sidone = f.sitot;
+    aal_file aal;
+    if (j.doaal) aal = open_aal(j, errmes);
     float completed = 100.0f;
     if (f.sidone < 1.0) {
         completed = static_cast<float>(100.0 * f.sidone);
@@ -147,7 +159,7 @@ void accepted(const multistep::accuracy_judgement& j, multistep::subinterval_fra
     } else {
         say(text(" (Now have completed the whole simulation.)"));
     }
-    if (j.doaal) append_aal_line(j, completed, errmes);
+    if (j.doaal) append_aal_line(j, aal, completed, errmes);
     if (f.sidone >= 1.0) return;
     f.sitot = f.sidone + f.silen;
     if (f.sitot > 1.0) {

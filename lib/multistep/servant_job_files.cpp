@@ -148,6 +148,11 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
         termination::error_stop(caller, "E-Unexpected ACTION: " + std::string(action), termination::internal_error);
     }
     const std::string fname(fixed::trim(file));
+    // The servant's log shows neither the opening of its job file nor the headers read.
+    const run_control::echo_off quiet_headers(errmes);
+    bool echo_openings = false;
+    kvefo(echo_openings, errmes);
+    kvsefo(false, errmes);
     multistep::published_file job(caller, fname, "SLJOBUN", "Slave Job", errmes);
     const int32_t unit = job.unit();
 
@@ -224,6 +229,7 @@ void mgrjsl(std::string_view action, std::string_view file, int32_t totrow, job_
         }
     }
     job.close(errmes);
+    kvsefo(echo_openings, errmes);
 }
 
 namespace {

@@ -3,13 +3,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "base/clock.h"
 #include "base/fixed_text.h"
-#include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
@@ -152,7 +152,7 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
         int32_t misses = 0;
         bool first = true;
         bool finished_at_first = false;
-        double started = 0.0;
+        std::array<int32_t, 3> started{};  // year, day and second the wait began
         for (;; first = false) {
             bool localstop = false;
             std::string localreason(70, ' ');
@@ -173,7 +173,7 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
             if (first) {
                 say(" [Waiting for multi-step calculation ", ks, " to finish.]");
                 say(" [Started waiting ", time_stamp(), " ]");
-                if (repmastservelapsed) started = kvwalltime();
+                if (repmastservelapsed) kvielaps(started[0], started[1], started[2], errmes);
             }
             // A servant that died (killed, crashed) writes no finished file: its own process
             // tells the master, through waitpid on the child.
@@ -210,7 +210,7 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
         } else {
             say(" [Waiting finished ", time_stamp(), " ]");
             if (repmastservelapsed) {
-                say(" Elapsed time for this wait is:", fortran_format::format_real("F12.2", kvwalltime() - started), " seconds");
+                kvrelaps(" Elapsed time for this wait is:", "", "", "", started[0], started[1], started[2], errmes);
             }
         }
         mgaslf(k, errmes);

@@ -114,6 +114,18 @@ TEST_F(trade_servants, a_servants_first_pass_echoes_its_backsolves_and_updates) 
     }
 }
 
+// A servant reads its job file quietly: its log shows neither that file's openings nor the
+// headers read from it, as the master's log shows none of the files it writes for the servant.
+TEST_F(trade_servants, a_servant_reads_its_job_file_without_echo) {
+    const auto master = run_in("quiet", command_file("sim", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                     "servants = 1 ;\ndebug options = 124 ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    const std::string servant = test_support::read_file(in("quiet") + "/sim-ms3/servant-log.ms0");
+    ASSERT_TRUE(contains(servant, "Beginning pass number 1 of 7-pass calculation.")) << servant;
+    for (const std::string line : {"servant-job.ms0", "Header 'PSP1'", "Header 'KSNT'", "Header 'MSTS'"})
+        EXPECT_FALSE(contains(servant, line)) << line << "\n" << servant;
+}
+
 // A servant summarises the equations its own steps did not satisfy accurately, which its
 // master does not count, and too many of them end it and so the master. Fill-in entries of
 // the factors below 0.42 treated as zero make the solves of trade inaccurate; the work
