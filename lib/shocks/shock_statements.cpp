@@ -57,7 +57,7 @@ struct variable_part {
     bool isinc = true;
     bool by_arguments = false;
     std::vector<int32_t> argument_sets;
-    int32_t variable_position = 0;  // within the statement
+    int32_t variable_position = 0;  // within the statement, just before the variable's word
     int32_t equals_position = 0;    // of the word after the variable part
 };
 
@@ -117,7 +117,7 @@ void shocks_so_far(shock_run& r, const variable_part& p, statement_in_hand& h) {
 
 void refuse_twice(shock_run& r, int32_t cmdnum, const variable_part& p, const statement_in_hand& h) {
     const kvcm::statement_store& store = *r.a.store;
-    cmsep("sm", cmdnum, std::abs(store.st(cmdnum)) + p.variable_position - 1, store, r.errmes);
+    cmsep("sm", cmdnum, std::abs(store.st(cmdnum)) + p.variable_position, store, r.errmes);
     const std::string some = "\\\\n Some components of \"" + h.vname + "\"";
     switch (h.form->klass) {
         case shock_class::shock:
@@ -162,7 +162,7 @@ void choose(shock_run& r, int32_t cmdnum, const variable_part& p, statement_in_h
                            80,
                            true,
                            cmdnum,
-                           p.variable_position - 1};
+                           p.variable_position};
     cai1v2_result result;
     cai1v2(args, result, r.errmes);
     if (!result.doneok) stop("E-CHAI1V error", termination::internal_error, r.errmes);

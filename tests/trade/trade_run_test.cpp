@@ -509,6 +509,13 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         {"component shocked twice", "exogenous supf pnum ;\nrest endogenous ;\nshock supf 1 = 6 ;\n",
          {"(1 of these components were already shocked.)",
           "Some components of \"supf\" have been specified more than once."}},
+        // The "?" of a refused shock statement stands under the variable's name.
+        {"shock component out of range", "exogenous supf pnum ;\nrest endogenous ;\nshock supf 7 = 2 ;\n",
+         {"  shock supf 7 = 2 ;\n        ?\n", "near\n       character number 7.\n",
+          "Component number 7 chosen is out of range."}},
+        {"shock given twice, marked", "exogenous supf pnum ;\nrest endogenous ;\nshock supf 1 = 6 ;\n",
+         {"  shock supf(\"toil\",\"dale\") = 20 ;\n        ?\n",
+          "Some components of \"supf\" have been specified more than once."}},
         {"final level of a variable without levels", "exogenous supf pnum ;\nrest endogenous ;\nfinal_level supf 2 = 5 ;\n",
          {"%% No levels values have been specified for variable \"supf\".",
           "Hence the corresponding \"final_level\" statement is not allowed."}},
