@@ -371,8 +371,20 @@ int32_t open(int32_t unit, std::string_view name, const open_options& options) {
     c.options = options;
     if (options.status == file_status::scratch) {
         // Removed when closed, and by the clean-up of a run that never closes it.
-        c.fd = run_cleanup::create_file([&](std::string& path) { return open_scratch(name, path); }, c.name);
-        if (c.fd < 0) return fail_errno("Cannot create scratch file in", name);
+        std::string tried;  // the file's pattern in the folder tried, kept for the report
+        int created_errno = 0;
+        c.fd = run_cleanup::create_file(
+            [&](std::string& path) {
+                const int fd = open_scratch(name, path);
+                created_errno = errno;
+                tried = path;
+                return fd;
+            },
+            c.name);
+        if (c.fd < 0) {
+            errno = created_errno;
+            return fail_errno("Cannot create scratch file in", tried.substr(0, tried.rfind('/')));
+        }
         c.path = c.name;
     } else {
         c.name = std::string(name);

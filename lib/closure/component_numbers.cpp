@@ -46,8 +46,8 @@ struct list_parse {
     clcmp2_state::parse& st = clcmp2_state::vars();
     int32_t token_start = 1;  // where a refusal is shown
 
-    // Shows the refusal of the current token; ok false.
-    void refuse(int32_t ernum, int32_t erval) {
+    // Shows the refusal of the current token, or of the pending number it repeats; ok false.
+    void refuse(int32_t ernum, int32_t erval, bool pending = false) {
         std::string reason;
         if (ernum == 1) {
             reason = " Number " + std::to_string(erval) + " is duplicated.";
@@ -60,15 +60,19 @@ struct list_parse {
         } else {
             reason = " Expecting an integer.";
         }
-        show_refused_token(line, token_start, 200, reason, errmes);
+        const bool earlier = pending && st.pending_in != st.pieces;
+        const int32_t at = pending ? st.pending_start : token_start;
+        show_refused_token(pending ? std::string_view(st.pending_piece) : line, at, 200, reason, errmes);
+        st.refused_start = at;
+        st.refused_earlier = earlier;
         ok = false;
     }
 
     // Handles what pone or prange reported; false when the text is refused.
-    bool stored(int32_t ernum, int32_t erval) {
+    bool stored(int32_t ernum, int32_t erval, bool pending = false) {
         if (ernum == 3) no_room(erval);
         if (ernum == 2 || (ernum == 1 && !dupok)) {
-            refuse(ernum, erval);
+            refuse(ernum, erval, pending);
             return false;
         }
         return true;
@@ -90,7 +94,7 @@ struct list_parse {
     bool store_pending() {
         int32_t ernum = 0, erval = 0;
         pone(comp, skip, st.int1, nsofar, isinc, ernum, erval, errmes);
-        return stored(ernum, erval);
+        return stored(ernum, erval, true);
     }
 
     void count_message(int32_t found) {
@@ -111,6 +115,9 @@ struct list_parse {
             st.comok = false;
         } else if (is_number) {
             st.int1 = number;
+            st.pending_piece = std::string(line);
+            st.pending_in = st.pieces;
+            st.pending_start = token_start;
             st.state = 2;
         } else if (endni) {
             fndend = true;
@@ -240,10 +247,12 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
         st.comok = false;
         nsofar = 0;
         isinc = true;
+        st.pieces = 0;
         tstlei(0, skip, "E 1 110", errmes);
         tstlei(skip, capacity(comp), "E 1 120", errmes);
         if (ntot > 0) incpar(int64_t{ntot} + skip, capacity(comp), dname, errmes);
     }
+    ++st.pieces;
     ok = true;
     fndend = false;
     list_parse p{action, line, knvcsz, vcname, vcsize, comp,  dname,  skip,  ntot,

@@ -23,6 +23,16 @@ struct parse {
     bool comok = false;  // a "," may come now
     int32_t int1 = 0;
     int32_t int2 = 0;
+    // Pieces parsed so far; the piece in which int1 stands, its number and where in it: a
+    // repeated int1 is shown there.
+    int32_t pieces = 0;
+    std::string pending_piece;
+    int32_t pending_in = 0;
+    int32_t pending_start = 0;
+    // Where the token last refused stands in its piece, and whether that piece is the one
+    // before the current one (a number pending from it, stored only now).
+    int32_t refused_start = 0;
+    bool refused_earlier = false;
     void reset() { *this = parse(); }
 };
 

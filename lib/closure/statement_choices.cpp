@@ -46,9 +46,13 @@ void cmgvcl(int32_t cmdnum, int32_t beginp, int32_t& nextp, std::string& vnam, c
     }
     std::string word = fixed::blanks(word_length);
     char action = 's';
+    int32_t word_at = 0;  // where the word read last, and the one before it, begin in the statement
+    int32_t earlier_word_at = 0;
     while (true) {
         nextp = position;
         cmgnwc(word, cmdnum, position, position, 0, store, errmes);
+        earlier_word_at = word_at;
+        word_at = position - static_cast<int32_t>(trimmed(word).size());
         if (which == 'a') {
             if (!std::isdigit(static_cast<unsigned char>(word[0]))) return;
             which = 's';
@@ -58,6 +62,10 @@ void cmgvcl(int32_t cmdnum, int32_t beginp, int32_t& nextp, std::string& vnam, c
         clcmp2(action, trimmed(word), true, vnam, table.size(v), comps, dname, 0, 0, ncmp, ok, isinc, fndend, endpos,
                true, false, false, errmes);
         if (!ok) {
+            // The statement, marked at the token refused.
+            const auto& st = clcmp2_state::vars();
+            const int32_t at = (st.refused_earlier ? earlier_word_at : word_at) + st.refused_start - 1;
+            cmsep("sm", cmdnum, std::abs(store.st(cmdnum)) + at - 1, store, errmes);
             error_text::stop_with_errmes("CMGVCL", "E- can not find components.", termination::ordinary_error, errmes);
         }
         if (fndend) return;

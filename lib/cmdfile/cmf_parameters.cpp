@@ -162,7 +162,9 @@ void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_fou
     std::string description = "NWCMF ";
     kvuni2("new", unit, description, errmes);
     bool openok = false;
-    opflpn(unit, fixed::trim(newcmfname), "new", "formatted", openok, errmes);
+    // The user's own file, which helps find what went wrong: not a result that waits for the
+    // run's completion ("nwk": at its name), so that a failed run keeps it as it keeps its log.
+    opflpn(unit, fixed::trim(newcmfname), "nwk", "formatted", openok, errmes);
     if (!openok) {
         error_text::stop_with_errmes("MGRWCMF", "E-Could not open new Command file", termination::ordinary_error,
                                      errmes);

@@ -235,6 +235,23 @@ void copy_set_headers(mrmgcom1::variables& t, const pass& p, int32_t origun, std
 
 }  // namespace
 
+void check_kept_updated_names(bool extuf, std::string& errmes) {
+    if (!mgdebg::is_on(224)) return;
+    auto& t = mrmgcom1::vars();
+    constexpr std::string_view suffix = ".upd";
+    for (int32_t k = 1; k <= t.numfl + (extuf ? 1 : 0); ++k) {
+        pass p;
+        p.k = k;
+        if (!selected(t, p)) continue;
+        const std::string name = text_of(afn(t, k, 2));
+        if (name.empty() || name.ends_with(suffix)) continue;
+        kv_output::kv_to_out('t', 0, "\\\\n %% With debug option 224 the updated file stays as the simulation leaves it",
+                             " and a copy\\\\n   completes it, named with \".upd2\" for \".upd\"; the updated file '",
+                             name, "'\\\\n   has a name that does not end in \".upd\".");
+        stop("E-OrigFileName does not end with OrigFileSuffix", termination::ordinary_error, errmes);
+    }
+}
+
 void mgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
              const final_updated_data::run_values& run, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWFUDF"};

@@ -20,6 +20,11 @@ struct run_values {
 
 }  // namespace final_updated_data
 
+// Under debug option 224 every updated file mgwfudf completes keeps the simulation's file and
+// completes a copy named with ".upd2" for ".upd": at set-up, a name without ".upd" at its end
+// ends the run (extuf as for mgwfudf).
+void check_kept_updated_names(bool extuf, std::string& errmes);
+
 // extuf: row numfl+1 holds the updated terminal data; suvfi and suvfiaskedbyuser: the last
 // row is the FORMULA(INITIAL) file suifil. Rows up to numfl+2 of the file tables are read.
 void mgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,

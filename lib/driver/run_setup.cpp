@@ -18,6 +18,7 @@
 #include "closure/subtotal_count.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "driver/final_updated_data.h"
 #include "driver/run_setup_parts.h"
 #include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
@@ -276,6 +277,7 @@ void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& 
     s.autacc = v.files.autacc;
     s.dopostsimpass1 = v.dopostsimpass1;
     mgoadf(t, data_files::run_units(), s, errmes);
+    check_kept_updated_names(r.model.head.extuf, errmes);
     v.data = s;
     mgntds(t, v.files.dspop, mgbas1::vars().dspfil, v.files.ldspf, errmes);
     auto& sizes = mgstmnz::vars();

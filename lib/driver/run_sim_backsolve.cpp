@@ -249,6 +249,11 @@ void backsolve(const generated_program::description& d, run_startup::program_run
         if (s.combination) {
             if (approximate_subtotals && ksubto > 1) continue;
             combine_slot(s, ksubto, errmes);
+            // The cumulative solution comes last: the results then go to the Solution file.
+            if (ksubto == 1 && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
+            if (s.isextp && mgpf1::vars().rcpu) {
+                v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
+            }
         } else {
             backsolve_slot(d, ps, ksubto, first, errmes);
         }
@@ -257,8 +262,6 @@ void backsolve(const generated_program::description& d, run_startup::program_run
         if (rungekutta_step_given_up()) break;
     }
     dispatch.echo1 = echo;
-    if (s.combination && !s.config.autacc && last_subinterval()) solution_results(r, s, "MGGSBS1", errmes);
-    if (s.isextp && mgpf1::vars().rcpu) v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
     if (memory.usesol1wk) pvinc5::mgwdsol1(p.tbcol, cpch1::vars().meth0, errmes);
     pvinc5::mgwdmstsol(p.tbcol, mgdebg::debg(123), errmes);
 }

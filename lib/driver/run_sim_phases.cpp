@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
+#include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -99,6 +100,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
                 s.leave_to_end = true;
                 return;
             }
+            kvseha("off", r.errmes);  // no echo of header arrays from here to the step's updates
             return equations_entry(r, s);
         }
         if (pvinc1::run().prelim) {
@@ -116,6 +118,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
             return;
         }
         if (only_coefficient_values()) return;
+        kvseha("off", r.errmes);  // no echo of header arrays from here to the step's updates
         interval_work(r, s);
         equations_entry(r, s);
     };

@@ -1,5 +1,6 @@
 // The program's own command-line words: "-key=value" or "-key", matched whole against the
 // table of keys that a generated program knows.
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -121,9 +122,15 @@ void csiflud(const word& w, command_line_settings& s, std::string& errmes) {
     std::array<int32_t, 3> values{};
     int32_t n = 0;
     bool doneok = false;
-    if (!kvpli_fits(w.value, 3)) stop("E-Expect two integers after \"-csiflud=\"");
-    kvpli(w.value, 3, n, values, doneok, errmes);
-    if (!doneok || n != 2) stop("E-Expect two integers after \"-csiflud=\"");
+    if (kvpli_fits(w.value, 3)) kvpli(w.value, 3, n, values, doneok, errmes);
+    if (!doneok || n != 2) {
+        const auto items = std::count(w.value.begin(), w.value.end(), ',') + 1;
+        say(" %% \"-csiflud=\" takes two whole numbers separated by a comma (subinterval,calculation),\\\\n   but " +
+            (items == 2 ? std::string("one of its two values is not a whole number")
+                        : "it was given " + std::to_string(items) + (items == 1 ? " value" : " values")) +
+            ": \"" + w.value + "\".");
+        stop("E-Expect two integers after \"-csiflud=\"");
+    }
     s.csiflud_ksint = values[0];
     s.csiflud_kmstsl = values[1];
     say(" [CSIFLUD set to KSINT=" + std::to_string(values[0]) + ", KMSTSL=" + std::to_string(values[1]) +

@@ -2,6 +2,7 @@
 
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "base/units.h"
 
@@ -32,6 +33,9 @@ void open_work_file(int32_t unit, units::file_form form, std::string_view failur
     o.form = form;
     opened = units::open(unit, "", o) == 0;
     if (!opened) {
+        // The folder tried is the one TEMP names, else the current one.
+        kv_output::kv_to_out('t', 0, " %% ", units::message(), "\\\\n   (the work files of the extra statements' check go to the folder",
+                             "\\\\n   that TEMP names, else to the current folder).");
         fixed::assign(errmes, failure);
         termination::error_stop("MGPEBG", std::string(failure), termination::ordinary_error);
     }

@@ -8,8 +8,8 @@
 #include "base/termination.h"
 #include "cmdfile/cmf_parameters.h"
 #include "files/open_file.h"
-#include "files/positioning.h"
 #include "files/sequential_files.h"
+#include "har/creation_info.h"
 #include "har/har_files.h"
 #include "har/labelled_reads.h"
 #include "har/metadata_queries.h"
@@ -169,7 +169,8 @@ file_values read_text(value_context& c, const std::string& name) {
     found.ntemp = std::accumulate(found.sizes.begin(), found.sizes.begin() + std::clamp(numdim, 0, 15), int64_t{1},
                                   std::multiplies<>());
     if (!has_room(c, found.ntemp)) return found;
-    kvrew(c.file.shkun, c.errmes);
+    // Back to the values' first line, past the creation lines a file written here begins with.
+    rcrepw(c.file.shkun, "formatted", false, 0, c.errmes);
     single_text_array::args a;
     a.acttp = "r";
     a.actun = c.file.shkun;

@@ -36,6 +36,7 @@ struct submatrix_walk {
     std::array<int64_t, max_dims> k{};     // current position per dimension
     std::array<int64_t, max_dims> mult{};  // flat stride per dimension
     std::array<int64_t, max_dims + 1> index{};  // position index of the further effective dimensions
+    int64_t corner = 1;  // flat position of the current submatrix's first row and column
 
     int64_t flat(const std::array<int64_t, max_dims>& at) const {
         int64_t p = 1;
@@ -46,11 +47,14 @@ struct submatrix_walk {
     // after the last one.
     bool next() {
         for (int32_t e = 3; e <= effdim; ++e) {
+            const int64_t stride = mult[rmap[e] - 1];
             if (index[e] < mdo[e]) {
                 ++index[e];
                 k[rmap[e] - 1] = mst[e] + index[e] - 1;
+                corner += stride;
                 return true;
             }
+            corner -= (mdo[e] - 1) * stride;
             index[e] = 1;
             k[rmap[e] - 1] = mst[e];
         }
@@ -199,6 +203,7 @@ void wrrimt(wrrimt_args& a, std::string& result, std::string& errmes) {
         w.mdo[e] = e <= w.effdim ? a.hmtowritearray[w.rmap[e] - 1] : 1;
         w.index[e] = 1;
     }
+    w.corner = w.flat(w.k);
 
     std::array<int32_t, max_dims + 1> stn{};
     std::array<int64_t, max_dims + 1> eln{};
@@ -250,12 +255,17 @@ void wrrimt(wrrimt_args& a, std::string& result, std::string& errmes) {
         const int32_t r1 = w.rmap[1];
         const int32_t r2 = w.rmap[2];
         if (needwork) {
-            for (int64_t j = 1; j <= mdo2; ++j) {
-                if (r2 > 0) w.k[r2 - 1] = w.mst[2] + j - 1;
-                for (int64_t i = 1; i <= mdo1; ++i) {
-                    if (r1 > 0) w.k[r1 - 1] = w.mst[1] + i - 1;
-                    const int64_t p = w.flat(w.k);
+            // The flat position steps by the columns' and the rows' strides from the corner;
+            // the check recomputes it from the whole position vector.
+            const int64_t row_step = r1 > 0 ? w.mult[r1 - 1] : 0;
+            const int64_t column_step = r2 > 0 ? w.mult[r2 - 1] : 0;
+            int64_t column = w.corner;
+            for (int64_t j = 1; j <= mdo2; ++j, column += column_step) {
+                int64_t p = column;
+                for (int64_t i = 1; i <= mdo1; ++i, p += row_step) {
                     if (kvbas1_variables::vars().checkwithkvarrpos) {
+                        if (r2 > 0) w.k[r2 - 1] = w.mst[2] + j - 1;
+                        if (r1 > 0) w.k[r1 - 1] = w.mst[1] + i - 1;
                         int64_t x = 0;
                         kvarrposi8(actdim, std::span<const int64_t>(w.k.data(), static_cast<std::size_t>(actdim)),
                                    std::span<const int64_t>(a.dimarray.data(), static_cast<std::size_t>(actdim)), x,
@@ -276,10 +286,7 @@ void wrrimt(wrrimt_args& a, std::string& result, std::string& errmes) {
             doubles.view = doubles.work;
             ints.view = ints.work;
         } else {
-            std::array<int64_t, max_dims> at{};
-            at.fill(1);
-            for (int32_t e = 3; e <= w.effdim; ++e) at[w.rmap[e] - 1] = w.k[w.rmap[e] - 1];
-            const auto from = static_cast<std::size_t>(w.flat(at) - 1);
+            const auto from = static_cast<std::size_t>(w.corner - 1);
             const auto cells = static_cast<std::size_t>(mdo1 * mdo2);
             if (dtype == 'r') reals.view = a.singlearray.subspan(from, cells);
             else if (dtype == 'd') doubles.view = a.doublearray.subspan(from, cells);

@@ -799,6 +799,33 @@ TEST_F(ormaview_run, takes_file_names_from_the_command_line_parameters) {
     check_every_header(d, "summaries.har");
 }
 
+// TEMP naming a folder that does not exist: the run ends saying which folder it could not
+// write its work file in, and that TEMP names it.
+TEST_F(ormaview_run, a_missing_temp_folder_is_named) {
+    const view_test::database d = view_test::small_database();
+    view_test::write_files(d, dir.str());
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                           {"TEMP=" + dir.file("nothere")});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% Cannot create scratch file in '" + dir.file("nothere") +
+                                    "': No such file or directory\n    (the work files of the extra statements' "
+                                    "check go to the folder\n    that TEMP names, else to the current folder).\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Unable to open EXS file)")) << r.out;
+}
+
+// A run that fails keeps the filled-in Command file it was asked to write, as it keeps its
+// log: it shows what the run read.
+TEST_F(ormaview_run, a_failed_run_keeps_the_filled_in_command_file) {
+    const view_test::database d = view_test::small_database();
+    const std::string cmf = "file VIEWSETS = sets.har ;\nfile VIEWDATA = <p1> ;\n";
+    const auto r = run(d, cmf, {"-p1=missing.har", "-newcmf=filled"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "missing.har")) << r.out;
+    EXPECT_EQ(test_support::read_file(dir.file("filled.cmf")), "file VIEWSETS = sets.har ;\nfile VIEWDATA = missing.har ;\n");
+}
+
 // "data job min memory = yes ;" is taken with a counted warning; without it no such warning.
 TEST_F(ormaview_run, data_job_min_memory_is_taken_with_a_warning) {
     const view_test::database d = view_test::small_database();

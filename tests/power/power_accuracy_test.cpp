@@ -315,6 +315,28 @@ TEST_F(power_accuracy, command_line_lists_too_long_for_their_readers_are_refused
     }
 }
 
+// A "-csiflud=" word that is not two whole numbers says what it was given.
+TEST_F(power_accuracy, a_wrong_csiflud_word_says_what_it_was_given) {
+    const struct {
+        std::string value, given;
+    } cases[] = {
+        {"1,2,3,4", "but it was given 4 values: \"1,2,3,4\"."},
+        {"2", "but it was given 1 value: \"2\"."},
+        {"1,x", "but one of its two values is not a whole number: \"1,x\"."},
+        {std::string(24, ',') + "3", "but it was given 25 values: \"" + std::string(24, ',') + "3\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto r = run("bad", command_file("bad", "gragg", "2 4 6", "automatic accuracy = yes ;\n"),
+                           {"-csiflud=" + c.value});
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "  %% \"-csiflud=\" takes two whole numbers separated by a comma "
+                                    "(subinterval,calculation),\n    " + c.given + "\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Expect two integers after \"-csiflud=\")")) << r.out;
+    }
+}
+
 // A redo starts from the first step of its first attempt: the factors of its matrix come from
 // the pivot work file, its right-hand sides from the shocked columns kept on the Equations work
 // file (or from the Equations file the run saves), and its reads and formulas are not done

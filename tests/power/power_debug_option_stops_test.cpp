@@ -32,6 +32,14 @@ TEST_F(power_debug_option_stops, end_as_the_users_error_saying_what_to_change) {
          {"-deb=222"},
          {"    Debug option 222 refuses shocks taken from a coefficient: remove the option or this statement.",
           "(E-Do not allow HaveKeyWordCoefficient to be true)"}},
+        // Refused at set-up, before the simulation, not after it.
+        {"an updated file named without \".upd\" under debug option 224",
+         usual_closure,
+         {"-deb=224"},
+         {"  %% With debug option 224 the updated file stays as the simulation leaves it and a copy\n"
+          "    completes it, named with \".upd2\" for \".upd\"; the updated file 's1-upd.har'\n"
+          "    has a name that does not end in \".upd\".",
+          "(E-OrigFileName does not end with OrigFileSuffix)"}},
     };
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,6 +53,18 @@ TEST_F(power_debug_option_stops, end_as_the_users_error_saying_what_to_change) {
         EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
     }
+}
+
+// Under debug option 224 an updated file named with ".upd" stays as the simulation leaves it
+// and its copy named with ".upd2" is completed.
+TEST_F(power_debug_option_stops, debug_option_224_completes_a_copy_of_the_updated_file) {
+    std::string cmf = command_file("kept", "euler", "1");
+    const std::string updated = "kept-upd.har";
+    cmf.replace(cmf.find(updated), updated.size(), "kept.upd");
+    const auto r = run("kept", cmf, {"-deb=224"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("kept.upd")));
+    EXPECT_EQ(headers("kept.upd2").at("XVAL").reals(), std::vector<float>{2.0f});
 }
 
 // Without the option the same Command file runs: the shock comes from the coefficient.

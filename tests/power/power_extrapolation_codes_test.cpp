@@ -39,4 +39,23 @@ TEST_F(power_extrapolation_codes, debug_84_shows_each_updated_values_code) {
     EXPECT_LT(r.out.find(codes), r.out.find(" NEXT SUMMARY IS FOR ALL UPDATED DATA"));
 }
 
+// With CPU times asked for, the extrapolation reports its time once per column it combines:
+// the cumulative solution and each subtotal.
+TEST_F(power_extrapolation_codes, the_extrapolation_time_is_reported_per_column) {
+    const struct {
+        std::string subtotals;
+        std::size_t columns;
+    } cases[] = {
+        {"", 1},
+        {"subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const auto r = run("timed", command_file("timed", "gragg", "2 4 6", c.subtotals + "CPU = yes ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_EQ(count_of(r.out, " [CPU for extrapolation is "), c.columns) << r.out;
+        EXPECT_EQ(count_of(r.out, " Elapsed time for extrapolation is:"), c.columns) << r.out;
+    }
+}
+
 }  // namespace

@@ -46,4 +46,25 @@ TEST_F(power_shock_file_types, a_header_of_another_type_is_the_users_error) {
     }
 }
 
+// A text shock file may begin with the creation lines the programs write before a text
+// file's arrays: the values after them are read, and the run ends as one with the same
+// values given in the Command file.
+TEST_F(power_shock_file_types, a_text_file_is_read_past_its_creation_lines) {
+    std::ofstream(dir.file("plain.txt")) << "1 real ;\n100\n";
+    std::ofstream(dir.file("made.txt")) << "CREI\nlinkprog\nrelease 7\n1 real ;\n100\n";
+    std::vector<float> updated;
+    for (const std::string file : {"plain.txt", "made.txt"}) {
+        SCOPED_TRACE(file);
+        command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = file " + file + " ;\n";
+        const std::string name = file.substr(0, file.find('.'));
+        const auto r = run(name, command_file(name, "euler", "1", "", o));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::vector<float> x = headers(name + "-upd.har").at("XVAL").reals();
+        if (updated.empty()) updated = x;
+        EXPECT_EQ(x, updated);
+    }
+    EXPECT_EQ(updated, std::vector<float>{2.0f});
+}
+
 }  // namespace

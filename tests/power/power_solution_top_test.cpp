@@ -47,6 +47,19 @@ TEST_F(power_solution_top, the_top_comes_first_in_its_order_with_the_sets_after_
 }
 
 // Without subtotals the file holds the cumulative results only ("y"); any subtotal makes it "b".
+// The echo of header arrays is off from the equations on: the first step reads its data with
+// the echo, but the top of the Solution file is written without a line per header.
+TEST_F(power_solution_top, the_top_is_written_without_echo) {
+    const auto r = run("quiet", command_file("quiet", "euler", "1"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(Read real array, size 1, header \"UVAL\".)")) << r.out;
+    for (const std::string header : {"VCNM", "MODL", "VDSC", "SHOC", "VCLB"}) {
+        EXPECT_FALSE(contains(r.out, "written. Header \"" + header + "\"")) << header << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "written. Header '" + header + "'")) << header << "\n" << r.out;
+    }
+    EXPECT_EQ(headers("quiet.sl4").count("VCNM"), 1u);  // written all the same
+}
+
 TEST_F(power_solution_top, the_answers_say_whether_subtotals_follow) {
     const struct {
         std::string name, extra, cumans;

@@ -27,7 +27,8 @@ std::vector<std::string> shown(const std::string& out) {
     while (from < out.size()) {
         const std::size_t end = out.find('\n', from);
         std::string line = out.substr(from, end - from);
-        if (line.find("written. Header") != std::string::npos || line.find("(Opened") != std::string::npos) break;
+        // The description ends at the blank line after it, or where a file is opened.
+        if (line.find_first_not_of(' ') == std::string::npos || line.find("(Opened") != std::string::npos) break;
         lines.push_back(line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : 1));
         from = end + 1;
     }

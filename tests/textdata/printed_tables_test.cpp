@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/kvbas1_variables.h"
 #include "base/units.h"
 #include "rwd/displays.h"
 #include "startup/input_support.h"
@@ -666,6 +667,36 @@ TEST_F(PrintedArrays, PartsAreCopiedAndNumberedByTheirPositions) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.begin()->first, 2);
     EXPECT_EQ(rows.at(3)[0], (std::vector<double>{13, 23, 33}));
+}
+
+TEST_F(PrintedArrays, PartsOfSeveralDimensionsAreCopiedValueForValue) {
+    // Positions 2-3 of the first three dimensions and both of the fourth: four submatrices,
+    // the copy stepping on and back through the third and fourth dimensions. Each value
+    // names its position (first dimension the units, second the tens, ...).
+    std::vector<double> want;
+    for (int p4 = 1; p4 <= 2; ++p4)
+        for (int p3 = 2; p3 <= 3; ++p3)
+            for (int p2 = 2; p2 <= 3; ++p2)
+                for (int p1 = 2; p1 <= 3; ++p1) want.push_back(p1 + 10 * p2 + 100 * p3 + 1000 * p4);
+    std::sort(want.begin(), want.end());
+    auto& check = kvbas1_variables::vars().checkwithkvarrpos;
+    const bool saved = check;
+    for (const bool checked : {true, false}) {
+        reopen();
+        check = checked;
+        whole({4, 3, 3, 2});
+        for (int m = 0; m < 3; ++m) a.stposarray[m] = 2, a.hmtowritearray[m] = 2;
+        wrrimt(a, result, errmes);
+        const auto out = shown();
+        EXPECT_EQ(headings(out), (std::vector<std::string>{"Next submatrix contains numbers from (2-3,2-3,2,1)",
+                                                            "Next submatrix contains numbers from (2-3,2-3,3,1)",
+                                                            "Next submatrix contains numbers from (2-3,2-3,2,2)",
+                                                            "Next submatrix contains numbers from (2-3,2-3,3,2)"}));
+        auto got = printed_values(out);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << "checked " << checked;
+    }
+    check = saved;
 }
 
 TEST_F(PrintedArrays, OneDimensionAsARow) {

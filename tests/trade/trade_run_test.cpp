@@ -464,6 +464,13 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"Component number 9 chosen is out of range.\n  Variable 'supf' only has 4 components.",
           "(E-Unexpected input in non-recovery mode)"}},
         {"component twice", "exogenous supf 1 1 pnum ;\nrest endogenous ;\n", {"Number 1 is duplicated."}},
+        {"component twice in one word", "exogenous supf 1,1 pnum ;\nrest endogenous ;\n",
+         {"\n 1,1\n   ?\n  Number 1 is duplicated.\n \n  exogenous supf 1,1 pnum ;\n                   ?\n"
+          "  %% Semantic error in Command file statement number 7 near\n       character number 18.\n",
+          "(E- can not find components.)"}},
+        {"component twice, found at the next word", "exogenous supf 2 1 1 pnum ;\nrest endogenous ;\n",
+         {"\n 1\n ?\n  Number 1 is duplicated.\n \n  exogenous supf 2 1 1 pnum ;\n                     ?\n"
+          "  %% Semantic error in Command file statement number 7 near\n       character number 20.\n"}},
         {"range backwards", "exogenous supf 2-1 pnum ;\nrest endogenous ;\n",
          {"Input of the form M - N is only accepted if M is less than or equal to N."}},
         {"one argument too many", "exogenous supf(INPUT,AREA,AREA) pnum ;\nrest endogenous ;\n",
