@@ -64,12 +64,12 @@ std::string join(const std::string& dir, std::string_view name, char s) {
 }
 
 // A full path as kvflpn forms it, or why it cannot be formed: a part longer than the limit
-// (too_long its length) or an illegal combination (illegal the text, dir and rel the names
-// as far as they were resolved).
+// (too_long its length) or an illegal combination, a ".." above a directory without a
+// separator (illegal, dir and rel the names as far as they were resolved).
 struct formed_path {
     std::string name;
     std::size_t too_long = 0;
-    std::string illegal;
+    bool illegal = false;
     std::string dir, rel;
 };
 
@@ -95,7 +95,7 @@ formed_path form_full_path(std::string_view directoryname, std::string_view rela
             if (rel.size() > 2 && rel[1] == '.' && rel[2] == s) {
                 const std::size_t last = dir.rfind(s);
                 if (last == std::string::npos) {
-                    f.illegal = std::string("E-Expect ") + s + " in DirectoryName here";
+                    f.illegal = true;
                     f.dir = std::move(dir);
                     f.rel = std::move(rel);
                     return f;
@@ -137,7 +137,9 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
     const char s = directory_separator(errmes);
     const std::size_t limit = std::min(path_work_length, fullname.size());
     const formed_path f = form_full_path(directoryname, relativename, limit, s);
-    if (!f.illegal.empty()) illegal_combination(f.dir, f.rel, f.illegal, fullname, errmes);
+    if (f.illegal) {
+        illegal_combination(f.dir, f.rel, std::string("E-Expect ") + s + " in DirectoryName here", fullname, errmes);
+    }
     if (f.too_long > 0) output_name_too_long(f.too_long, limit, fullname, errmes);
     fixed::assign(fullname, f.name);
 }
@@ -147,7 +149,7 @@ bool try_full_path_name(std::string_view directoryname, std::string_view relativ
     const char s = directory_separator(errmes);
     const std::size_t limit = std::min(path_work_length, fullname.size());
     const formed_path f = form_full_path(directoryname, relativename, limit, s);
-    const bool formed = f.illegal.empty() && f.too_long == 0;
+    const bool formed = !f.illegal && f.too_long == 0;
     fixed::assign(fullname, formed ? f.name : "");
     return formed;
 }
