@@ -25,7 +25,7 @@ korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata
 korvine_layer(sparselu USES base terminal manual statements)
 korvine_layer(equations USES base files manual tables har textdata model statements multistep runfiles sparselu
               simfiles)
-korvine_layer(stepsolve USES base files terminal manual tables cmdfile har textdata model statements multistep
+korvine_layer(stepsolve USES base files terminal manual tables cmdfile har textdata model statements multistep closure
               runfiles rwd sets sparselu simfiles equations rungekutta)
 korvine_layer(complementarity USES base)
 korvine_layer(startup USES base files terminal manual tables cmdfile har textdata statements

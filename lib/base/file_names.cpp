@@ -63,14 +63,19 @@ std::string join(const std::string& dir, std::string_view name, char s) {
     termination::error_stop("KVFLPN", errmes, termination::internal_error);
 }
 
-}  // namespace
+// A full path as kvflpn forms it, or why it cannot be formed: a part longer than the limit
+// (too_long its length) or an illegal combination, a ".." above a directory without a
+// separator (illegal, dir and rel the names as far as they were resolved).
+struct formed_path {
+    std::string name;
+    std::size_t too_long = 0;
+    bool illegal = false;
+    std::string dir, rel;
+};
 
-void kvflpn(std::string_view directoryname, std::string_view relativename, std::string& fullname,
-            std::string& errmes) {
-    static const kv_callinfo::routine_name name{"KVFLPN"};
-    kv_callinfo::call_frame frame(name);
-    const char s = directory_separator(errmes);
-    const std::size_t limit = std::min(path_work_length, fullname.size());
+formed_path form_full_path(std::string_view directoryname, std::string_view relativename, std::size_t limit,
+                           char s) {
+    formed_path f;
     std::string dir(fixed::trim(directoryname.substr(0, std::min(directoryname.size(), path_work_length))));
     std::string rel(fixed::trim(relativename.substr(0, std::min(relativename.size(), path_work_length))));
 
@@ -90,8 +95,10 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
             if (rel.size() > 2 && rel[1] == '.' && rel[2] == s) {
                 const std::size_t last = dir.rfind(s);
                 if (last == std::string::npos) {
-                    illegal_combination(dir, rel, std::string("E-Expect ") + s + " in DirectoryName here",
-                                        fullname, errmes);
+                    f.illegal = true;
+                    f.dir = std::move(dir);
+                    f.rel = std::move(rel);
+                    return f;
                 }
                 dir.erase(last == 0 ? 1 : last);  // the parent of the root is the root
                 rel.erase(0, 3);
@@ -107,15 +114,44 @@ void kvflpn(std::string_view directoryname, std::string_view relativename, std::
         }
         std::string longer = join(dir, std::string_view(rel).substr(0, p), s);
         if (longer.size() > limit) {
-            output_name_too_long(longer.size(), limit, fullname, errmes);
+            f.too_long = longer.size();
+            return f;
         }
         dir = std::move(longer);
         rel.erase(0, p + 1);
     }
     if (rel.size() > limit) {
-        output_name_too_long(rel.size(), limit, fullname, errmes);
+        f.too_long = rel.size();
+        return f;
     }
-    fixed::assign(fullname, rel);
+    f.name = std::move(rel);
+    return f;
+}
+
+}  // namespace
+
+void kvflpn(std::string_view directoryname, std::string_view relativename, std::string& fullname,
+            std::string& errmes) {
+    static const kv_callinfo::routine_name name{"KVFLPN"};
+    kv_callinfo::call_frame frame(name);
+    const char s = directory_separator(errmes);
+    const std::size_t limit = std::min(path_work_length, fullname.size());
+    const formed_path f = form_full_path(directoryname, relativename, limit, s);
+    if (f.illegal) {
+        illegal_combination(f.dir, f.rel, std::string("E-Expect ") + s + " in DirectoryName here", fullname, errmes);
+    }
+    if (f.too_long > 0) output_name_too_long(f.too_long, limit, fullname, errmes);
+    fixed::assign(fullname, f.name);
+}
+
+bool try_full_path_name(std::string_view directoryname, std::string_view relativename, std::string& fullname,
+                        std::string& errmes) {
+    const char s = directory_separator(errmes);
+    const std::size_t limit = std::min(path_work_length, fullname.size());
+    const formed_path f = form_full_path(directoryname, relativename, limit, s);
+    const bool formed = !f.illegal && f.too_long == 0;
+    fixed::assign(fullname, formed ? f.name : "");
+    return formed;
 }
 
 void kvflfn(std::string_view directoryname, std::string_view shortfilename, std::string& fullfilename,

@@ -11,6 +11,10 @@
 // length of fullname.
 void kvflpn(std::string_view directoryname, std::string_view relativename, std::string& fullname,
             std::string& errmes);
+// kvflpn where the name is only shown: false, with fullname blank, where kvflpn would end
+// the run (a result longer than the limit, an illegal combination).
+bool try_full_path_name(std::string_view directoryname, std::string_view relativename, std::string& fullname,
+                        std::string& errmes);
 void kvflfn(std::string_view directoryname, std::string_view shortfilename, std::string& fullfilename,
             std::string& errmes);
 

@@ -40,8 +40,9 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     auto& r = pvinc1::run();
     auto& d = mgrun1::dispatch();
     std::string errmes(70, ' ');
-    // The values the updates of the pass before left, for the statements of this one.
-    const bool later_pass = psimmod1::vars().postsimpass1 || k.kstepa > 1 || k.ksint > 1;
+    // The values the updates of the pass before left, for the statements of this one: every
+    // pass but the simulation's first (the first of a later calculation or subinterval too).
+    const bool later_pass = psimmod1::vars().postsimpass1 || k.kstepa > 1 || k.kmstsl > 1 || k.ksint > 1;
     if (!psimmod1::vars().postsimpass2 && !mgrun1::dispatch().postsimpass3 && later_pass && !r.prelim) {
         mgutcall(errmes);
     }

@@ -70,6 +70,9 @@ void postsim_part(const run_startup::program_run& r, values& v, std::string& err
     if (v.files.usoebc && v.pgdopostsim) {
         say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the "
             "model.\\\\n");
+        // The test is on the model's post-simulation statements, which the text calls its sets.
+        say(" (The model has post-simulation statements: a run from existing Equations and SLC files\\\\n   cannot do "
+            "them.)");
         termination::error_stop("REVERI", "E-Using Eq,SLC not allowed with postsim sets", 15500);
     }
     bool nopostsimprocessing = r.model.options.nopostsimprocessing;

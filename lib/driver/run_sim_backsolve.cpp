@@ -192,10 +192,11 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
     mgcbsl(pass, ksubto, results, vars().scpvoc, errmes);
     stop_on_error(errmes);
     if (f.mglg1.slxop && mgdebg::is_on(1)) {
-        // The step solution of the retained components, for the accuracy file.
+        // The step solution of the retained components, as the combination took it, for the
+        // accuracy file.
         const state& v = vars();
         mgesl(f.mgun1.slxun, k.kstep, k.nstep, ksubto, k.kmstsl, mgmemwf::vars().iscndwkfil, v.top.cnd.slxoncndwk,
-              fixed::trim(mgmemwf::vars().cndwkfil), p.tsxlst, errmes);
+              fixed::trim(mgmemwf::vars().cndwkfil), p.tsxlst, results, errmes);
         stop_on_error(errmes);
         f.mglg1.kpslx = true;
     }

@@ -260,7 +260,8 @@ void mgexsl(const multistep::accuracy_report_setting& r, int32_t ksubto, std::sp
 }
 
 void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t kmstsl, bool iscndwkfil,
-           bool slxoncndwk, std::string_view cndwkfil, int32_t tsxlst, std::string& errmes) {
+           bool slxoncndwk, std::string_view cndwkfil, int32_t tsxlst, std::span<const float> step,
+           std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGESL"};
     kv_callinfo::call_frame frame(name);
     constexpr std::string_view caller = "MGESL";
@@ -323,15 +324,19 @@ void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t 
             stop(caller, check, errmes);
         }
     };
+    const auto step_at = [&](int32_t column) {
+        if (column > static_cast<int32_t>(step.size())) stop(caller, "E-Step solution shorter than its columns", errmes);
+        return step[static_cast<std::size_t>(column - 1)];
+    };
     heading();
     put(caller, slnun, "(/, 1X, 10A)", {" FULSOL"}, errmes);
     walk(
         [&](int32_t first, int32_t n) {
             std::vector<fortran_format::item> items;
-            for (int32_t i = first; i < first + n; ++i) items.emplace_back(s.fulsol(i));
+            for (int32_t i = first; i < first + n; ++i) items.emplace_back(step_at(i));
             put(caller, slnun, values5, items, errmes);
         },
-        [&](int32_t column, int32_t j) { put(caller, slnun, numbered, {j, s.fulsol(column)}, errmes); },
+        [&](int32_t column, int32_t j) { put(caller, slnun, numbered, {j, step_at(column)}, errmes); },
         "E-Expect N1=MBNCOL-1 [1]");
     if (ksubto != 1) return;
     put(caller, slnun, "(/, 1X, 10A)", {" MSTSOL"}, errmes);

@@ -198,8 +198,11 @@ void command_file_note(bool errflag) {
     }
     std::string full = v.cmdfil;
     std::string err = fixed::blanks(70);
-    if (v.currentdirectoryknown) kvflpn(fixed::trim(v.currentdirectory), fixed::trim(v.cmdfil), full, err);
-    if (fixed::begins_with(err, 'E')) return command_file_note(true);
+    // A name too long to form is shown as the user gave it: the run's results are kept.
+    if (v.currentdirectoryknown &&
+        !try_full_path_name(fixed::trim(v.currentdirectory), fixed::trim(v.cmdfil), full, err)) {
+        return command_file_note(true);
+    }
     kv_output::kv_to_out('t', 0, R"(\\n (Inputs have been taken from the Command file\\b ")",
                          std::string(fixed::trim(full)), R"("))");
     const auto& p = mgbas1::cmf();

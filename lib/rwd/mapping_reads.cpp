@@ -16,6 +16,7 @@
 #include "har/get_routines.h"
 #include "har/metadata_queries.h"
 #include "har/put_routines.h"
+#include "har/read_write_error_handler.h"
 #include "rwd/item_tables.h"
 #include "rwd/subset_relation.h"
 #include "rwd/text_lines.h"
@@ -65,8 +66,12 @@ void names_from_header(int32_t unit, const std::string& header, const std::strin
                     termination::ordinary_error);
     }
     if (found != 'c') {
+        // A new-style header of logical or 64-bit integers: the file is the user's to mend.
         say(nls() + " Unexpected data type at header '" + header + "'.");
-        return stop("E-Unexpected data type: " + std::string(1, found), termination::internal_error);
+        const std::string kind = found == 'l' ? "logical" : found == 'q' ? "64-bit integer" : "unknown";
+        read_write_error_handler::say_header_fault(
+            unit, header, "holds " + kind + " data where the names of set mapping '" + mapping + "' are read");
+        return stop("E-Unexpected data type: " + std::string(1, found), termination::reached_by_input);
     }
     if (total != count) {
         count_error(mapping);

@@ -15,6 +15,7 @@
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "closure/component_numbers.h"
 #include "equations/cumulative_solutions.h"
 #include "equations/lu_file.h"
 #include "equations/step_shocks.h"
@@ -87,9 +88,8 @@ void lu28_block_statistics(std::string& errmes) {
     ends.push_back(n);
     if (static_cast<int32_t>(ends.size()) != b.ms23b.num) internal_stop("numd is not equal nd", errmes);
     if (mgdebg::is_on(102)) {
-        std::string list;
-        for (int32_t e : ends) list += " " + std::to_string(e);
-        say(" Diagonal blocks end at rows: ", list);
+        say(" Diagonal blocks end at rows: ");
+        prcmp(0, ends, static_cast<int32_t>(ends.size()), 0, 78, errmes);
     }
     const auto& m = b.mglu28a;
     say("[Information about diagonal and off-diagonal blocks.] ----");

@@ -14,6 +14,7 @@
 #include "base/run_control.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "closure/component_numbers.h"
 #include "equations/lu_flags.h"
 #include "equations/lu_input.h"
 #include "equations/mgsin1.h"
@@ -92,9 +93,8 @@ void block_ends(const call& c, std::string& errmes) {
         ends[size(k - 1)] = end;
     }
     if (end != totrow) internal_stop("E-CUREND,TOTROW problem", errmes);
-    std::string list;
-    for (int32_t e : ends) list += " " + std::to_string(e);
-    say(" Diagonal blocks end at rows: ", list);
+    say(" Diagonal blocks end at rows: ");
+    prcmp(0, ends, nd, 0, 78, errmes);
 }
 
 // The order of block k and its rows in packed storage (negative: a triangular block).

@@ -57,7 +57,7 @@ struct database {
     std::vector<float> sent = {4, 8, 1, 0, 0.5f, 1};            // SHIP x ZONE
     strings kind_of = {"basic", "fancy", "fancy"};
     strings made_zone_labels;    // element labels of ZONE on MADE (default: zones)
-    bool kinds_by_number = false;  // KNDS holds each ware's kind as its number, not its name
+    std::string kinds_header;      // KNDS as this JSON item (another type of data); empty: kind_of's names
     bool made_third_argument = false;  // MADE labelled with a third set of one element
     bool made_zone_element = false;    // MADE labels its one zone as an element, not as ZONE
     std::set<std::string> omit;  // headers left out
@@ -108,8 +108,7 @@ struct database {
                      R"("values":)" + json_reals(made) + "}"},
             {"SENT", R"({"name":"SENT","layout":"2R","type":"r","dims":[)" + std::to_string(ship.size()) + "," +
                          std::to_string(zones.size()) + R"(],"values":)" + json_reals(sent) + "}"},
-            {"KNDS", kinds_by_number ? R"({"name":"KNDS","layout":"2I","type":"i","dims":[3],"values":["1","2","2"]})"
-                                     : names("KNDS", kind_of)},
+            {"KNDS", kinds_header.empty() ? names("KNDS", kind_of) : kinds_header},
         };
         strings items;
         for (const auto& [name, item] : headers) {
@@ -465,9 +464,30 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
         {"a mapping's names one short", [](database& d) { d.kind_of = {"basic", "fancy"}; }, good_cmf,
          {"Error reading elements for set mapping", "Expected 3 strings at header 'KNDS' but found 2.",
           "(E-Unexpected number of strings)"}},
-        {"a mapping's kinds by number where names are read", [](database& d) { d.kinds_by_number = true; }, good_cmf,
+        {"a mapping's kinds by number where names are read",
+         [](database& d) {
+             d.kinds_header = R"({"name":"KNDS","layout":"2I","type":"i","dims":[3],"values":["1","2","2"]})";
+         },
+         good_cmf,
          {" Expected character data, found integer data", "  at header 'KNDS'.",
           "(E-Expected character data, found integer data)"}},
+        // New-style headers of logicals and of 64-bit integers: a data problem naming file and header.
+        {"a mapping's kinds as logicals where names are read",
+         [](database& d) {
+             d.kinds_header = R"({"name":"KNDS","layout":"V3","type":"l","dims":[3],"values":["1","0","1"]})";
+         },
+         good_cmf,
+         {" Unexpected data type at header 'KNDS'.",
+          " Header 'KNDS' of file 'input.har' holds logical data where the names of set mapping 'KINDOF' are read.",
+          "(E-Unexpected data type: l)"}},
+        {"a mapping's kinds as 64-bit integers where names are read",
+         [](database& d) {
+             d.kinds_header = R"({"name":"KNDS","layout":"V3","type":"q","dims":[3],"values":["1","2","2"]})";
+         },
+         good_cmf,
+         {" Header 'KNDS' of file 'input.har' holds 64-bit integer data where the names of set mapping 'KINDOF' "
+          "are read.",
+          "(E-Unexpected data type: q)"}},
         {"sets of a disjoint union overlap", [](database& d) { d.zones = {"hill", "bread", "coast"}; }, good_cmf,
          {"since element \"bread\" is in both sets.", "(E-Sets not disjoint)"}},
         {"zone name outside the strict style", [](database& d) { d.zones = {"hill", "1abc", "coast"}; }, good_cmf,

@@ -451,9 +451,9 @@ protected:
         result_tables::set_up({{"wave", "c", 6}, {"tide", "c", 3}, {"calm", "c", 1}}, 1, errmes);
         auto& s = pvinc5::sol();
         s.mbncol = 11;
-        s.fulsol.assign(11, 0.0f);
+        step.clear();
         for (int32_t i = 1; i <= 10; ++i) {
-            s.fulsol(i) = static_cast<float>(i) * 0.5f;
+            step.push_back(static_cast<float>(i) * 0.5f);
             s.mstsol_at(i, 1, 2) = static_cast<float>(i) * 10.0f;
             s.mstsol_at(i, 2, 2) = static_cast<float>(i) * -1.0f;
         }
@@ -463,8 +463,9 @@ protected:
         xac = open_test_text_file("step.xac", errmes);
     }
     run_state::outcome write(int32_t ksubto, bool cnd = true, bool slx = true) {
-        return run_state::run([&] { mgesl(xac, 3, 4, ksubto, 2, cnd, slx, "cnd.wk", 1, errmes); });
+        return run_state::run([&] { mgesl(xac, 3, 4, ksubto, 2, cnd, slx, "cnd.wk", 1, step, errmes); });
     }
+    std::vector<float> step;  // the step solution of the result columns
     int32_t xac = 0;
     std::string errmes = fixed::blanks(80);
 };
@@ -514,6 +515,7 @@ TEST_F(StepSolutions, SubtotalSlotAndStops) {
         const char* text;
         bool cnd, slx;
         int32_t tsxlst, mbncol;
+        std::size_t steps = 10;
     };
     const std::vector<stop_case> cases{
         {"E-Expect ISCNDWKFIL to be true", false, true, 1, 11},
@@ -521,12 +523,14 @@ TEST_F(StepSolutions, SubtotalSlotAndStops) {
         {"E-FoundTSXLSTValue problem [1]", true, true, 2, 11},
         {"N1=10, MBNCOL=12", true, true, 1, 12},
         {"E-Expect N1=MBNCOL-1 [1]", true, true, 1, 12},
+        {"E-Step solution shorter than its columns", true, true, 1, 11, 5},
     };
     for (const stop_case& c : cases) {
         SCOPED_TRACE(c.text);
         SetUp();
         pvinc5::sol().mbncol = c.mbncol;
-        o = run_state::must_stop([&] { mgesl(xac, 3, 4, 2, 2, c.cnd, c.slx, "cnd.wk", c.tsxlst, errmes); });
+        step.resize(c.steps);
+        o = run_state::must_stop([&] { mgesl(xac, 3, 4, 2, 2, c.cnd, c.slx, "cnd.wk", c.tsxlst, step, errmes); });
         EXPECT_TRUE(contains(o.out, c.text)) << o.out;
     }
 }

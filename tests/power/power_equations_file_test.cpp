@@ -488,6 +488,12 @@ TEST_F(power_equations_file, a_model_with_post_simulation_statements_is_refused)
     const auto r = run("refused", cmf, POWER_PROGRAM);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "E-Using Eq,SLC not allowed with postsim sets")) << r.out;
+    // The refusal's text speaks of sets; the line after it says what the test is on.
+    EXPECT_TRUE(contains(r.out, "\n  %% Sorry, you cannot start from Equations and BCV files\n"
+                                "    since there are postsim sets in the model.\n"
+                                "  \n  (The model has post-simulation statements: a run from existing Equations and SLC "
+                                "files\n    cannot do them.)\n"))
+        << r.out;
     EXPECT_FALSE(fs::exists(dir.file("refused.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("refused-upd.har")));
 }

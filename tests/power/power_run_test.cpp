@@ -712,6 +712,31 @@ TEST_F(power_run, a_command_file_whose_name_begins_with_a_full_stop_is_named_by_
     }
 }
 
+// A Command file whose full path is longer than a full name may be (512 characters) in a folder
+// whose own path is not: the run completes and keeps its results, and the end of the run names
+// the Command file as the user gave it.
+TEST_F(power_run, a_command_file_whose_full_path_is_too_long_to_name_keeps_the_results) {
+    fs::path deep = dir.path();
+    while (deep.string().size() < 500) {
+        const std::size_t room = 500 - deep.string().size() - 1;
+        deep /= std::string(std::min<std::size_t>(room, 200), 'f');
+    }
+    fs::create_directories(deep / "tmp");
+    const std::string cmf = "results-from-a-folder-deep-down.cmf";
+    ASSERT_GT(deep.string().size() + 1 + cmf.size(), 512u);
+    har_test::oracle_write(deep.string(), "power.har", database);
+    std::ofstream(deep / cmf) << command_file("deep", "euler", "2");
+    const auto r = test_support::run_child(POWER_PROGRAM, {"-cmf", cmf}, deep.string(), "",
+                                           {"TEMP=" + (deep / "tmp").string()});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n Inputs have been taken from the Command file\n " + cmf + "\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-Output name too long")) << r.out;
+    for (const char* f : {"deep.sl4", "deep-upd.har", "deep-gap.har", "deep.log"}) {
+        EXPECT_TRUE(fs::exists(deep / f)) << f;
+    }
+    EXPECT_EQ(har_test::headers_of(deep.string(), "deep-upd.har").at("VVAL").reals().size(), 1u);
+}
+
 // A double quote without its partner in a Command-file line: the line, a "?" just after the
 // quote, and the quote's position; the statement is then wrong and the run stops.
 TEST_F(power_run, an_unmatched_quote_in_a_command_file_line_is_marked) {

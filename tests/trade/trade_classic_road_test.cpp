@@ -5,6 +5,7 @@
 // condition gives single precision), and LU28 analyses only the first step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -132,9 +133,34 @@ TEST_F(trade_classic_road, a_subinterval_redone_under_shared_memory_keeps_its_re
     }
 }
 
+// The block ends of each report of them in a run's output: the lines after the heading
+// "Diagonal blocks end at rows:", each at most 78 characters after its leading blank, the
+// ends joined by ", " and a run of three or more given as "first - last".
+std::vector<std::vector<int>> block_ends(const std::vector<std::string>& lines) {
+    std::vector<std::vector<int>> reports;
+    bool in_ends = false;
+    for (const std::string& line : lines) {
+        if (in_ends && line.size() > 2 && line.find_first_not_of(" 0123456789,-") == std::string::npos) {
+            EXPECT_LE(line.size(), 80u) << line;
+            std::istringstream in(line);
+            for (std::string item; std::getline(in, item, ',');) {
+                int first = 0, last = 0;
+                const int n = std::sscanf(item.c_str(), " %d - %d", &first, &last);
+                EXPECT_TRUE(n == 1 || (n == 2 && last >= first + 2)) << line;
+                for (int e = first; e <= (n == 2 ? last : first); ++e) reports.back().push_back(e);
+            }
+            continue;
+        }
+        in_ends = line == "  Diagonal blocks end at rows:";
+        if (in_ends) reports.emplace_back();
+    }
+    return reports;
+}
+
 // The block reports of a fresh LU48 analysis (debug switches 2, 102, 110 and 150): the
-// blocks end where their sizes add up to, the listing names a pivot for every position once,
-// in order, with its equation and variable.
+// blocks end where their sizes add up to (the ends listed compactly on lines of their own
+// after their heading, at most 78 characters wide), the listing names a pivot for every
+// position once, in order, with its equation and variable.
 TEST_F(trade_classic_road, the_block_reports_cover_every_position) {
     const auto r = run("blocks", command_file("blocks", "euler", "1", shocks,
                                               "KorvineLU = no ;\ndebug options = 2 102 110 150 ;\n"));
@@ -150,11 +176,10 @@ TEST_F(trade_classic_road, the_block_reports_cover_every_position) {
             pivots.push_back(b);
             EXPECT_TRUE(contains(line, ". Eq: E_") && contains(line, ", Var: ")) << line;
         }
-        if (line.rfind("  Diagonal blocks end at rows: ", 0) == 0) {
-            std::istringstream in(line.substr(31));
-            for (int e = 0; in >> e;) ends.push_back(e);
-        }
     }
+    const std::vector<std::vector<int>> reports = block_ends(lines);
+    ASSERT_EQ(reports.size(), 1u) << r.out;
+    ends = reports.front();
     ASSERT_GT(blocks, 0) << r.out;
     ASSERT_EQ(ends.size(), static_cast<std::size_t>(blocks));
     // The sizes are listed twice (diagonal check, then pivot listing).
@@ -169,6 +194,21 @@ TEST_F(trade_classic_road, the_block_reports_cover_every_position) {
     for (std::size_t p = 0; p < pivots.size(); ++p) EXPECT_EQ(pivots[p], static_cast<int>(p) + 1);
     EXPECT_TRUE(contains(r.out, "[End of info about diagonal and off-diagonal blocks.] ----")) << r.out;
     EXPECT_TRUE(contains(r.out, "Beginning check on diag entries") && contains(r.out, "Ended check on diag entries"));
+}
+
+// The LU28 form's block statistics (debug switches 2 and 102) list the block ends the same way:
+// rising, the last at the last row, the single-row blocks at the end as one run.
+TEST_F(trade_classic_road, the_lu28_block_ends_are_listed_compactly) {
+    const auto r = run("ends28", command_file("ends28", "euler", "1", shocks,
+                                              "KorvineLU = no ;\nM28 = yes ;\ndebug options = 2 102 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::vector<std::vector<int>> reports = block_ends(test_support::lines_of(r.out));
+    ASSERT_EQ(reports.size(), 1u) << r.out;
+    const std::vector<int>& ends = reports.front();
+    ASSERT_GT(ends.size(), 2u) << r.out;
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()) &&
+                std::adjacent_find(ends.begin(), ends.end()) == ends.end());
+    EXPECT_TRUE(contains(r.out, "\n  Diagonal blocks end at rows:\n  1, 44 - 47\n")) << r.out;
 }
 
 // The developer pauses before the LU48 analysis (debug switch 135) and at each block's LU50

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/child.h"
 #include "support/framed_records.h"
+#include "support/text_search.h"
 #include "trade/trade_fixture.h"
 
 namespace {
@@ -194,6 +196,30 @@ TEST_F(trade_run, the_command_line_chooses_the_steps_and_the_calculations) {
         EXPECT_EQ(bad.exit_status, 1) << bad.out;
         EXPECT_TRUE(contains(bad.out, message)) << message << "\n" << bad.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// Every pass but the simulation's first takes the values the updates of the passes before left:
+// the line saying so follows each pass's heading, the first pass of each later calculation and
+// of each later subinterval included, and never the first pass of the simulation.
+TEST_F(trade_run, every_pass_but_the_first_copies_the_updated_values) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 10 ;\n";
+    for (const std::string& extra : {std::string(), std::string("subintervals = 2 ;\n")}) {
+        SCOPED_TRACE(extra);
+        const auto r = run("copies", command_file("copies", "gragg", "2 4 6", shocks, extra));
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        const std::vector<std::string> lines = test_support::lines_of(r.out);
+        std::size_t passes = 0, copies = 0;
+        for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+            if (lines[k].rfind("  --->  Beginning pass number ", 0) != 0) continue;
+            const bool copied = lines[k + 1] == "  [Copying all updated values for use in this pass.]";
+            EXPECT_EQ(copied, passes > 0) << lines[k] << " (pass " << passes + 1 << " of the simulation)";
+            ++passes;
+            copies += copied ? 1 : 0;
+        }
+        EXPECT_EQ(passes, (3u + 5u + 7u) * (extra.empty() ? 1u : 2u)) << r.out;
+        EXPECT_EQ(copies, passes - 1);
+        EXPECT_EQ(test_support::count_of(r.out, "[Copying all updated values for use in this pass.]"), copies);
     }
 }
 
