@@ -30,11 +30,11 @@ void header_array_conflicts(call& c, int32_t fileno) {
         if (m.wrfln(w) != fileno) continue;
         // One report is enough, however many earlier WRITEs the file has.
         if (c.is_allsets()) {
-            c.semantic(" Cannot WRITE(ALLSETS) to this file since there is\\\\n  an earlier write to this same file.");
+            c.semantic(" Cannot WRITE(ALLSETS) to this file since is\\\\n  an earlier write to this same file.");
             return;
         }
         if (m.wrhd(w) == allsets_header) {
-            c.semantic(" Cannot write again to this file since there is\\\\n  an earlier WRITE(ALLSETS) to this file.");
+            c.semantic(" Cannot write again to this file since is an.\\\\n  an earlier WRITE(ALLSETS) to this file.");
             return;
         }
     }

@@ -296,7 +296,7 @@ TEST_F(rwd_parser_test, HeadersAndAllSetsWritesOfOneFileConflict) {
 
     parser_state::vars().semok = true;
     parse("wr", "(ALLSETS) to file out;");
-    EXPECT_NE(inf_text().find(" Cannot WRITE(ALLSETS) to this file since there is"), std::string::npos);
+    EXPECT_NE(inf_text().find(" Cannot WRITE(ALLSETS) to this file since is"), std::string::npos);
 }
 
 TEST_F(rwd_parser_test, AllSetsWriteTakesTheMarkerHeader) {
