@@ -330,6 +330,50 @@ TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
     }
 }
 
+// A set T after S and the READ of A(S), defined by `definition`, some of its columns set
+// directly by `columns` as damaged description files would hold them.
+std::string set_model(const std::string& definition, const std::string& columns) {
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}, {"name": "N", "type": "integer"}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"set": {"name": "T", )" + definition + R"(, "columns": )" + columns + R"(}},
+    {"write": "A", "file": "OUT", "header": "HB"}]})";
+}
+
+// A SET statement whose columns ask for what no set can be ends the run as the user's error
+// naming the set and the description files, where the run ended as an internal error.
+TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
+    struct row {
+        std::string definition, columns, complaint, text;
+    };
+    const std::string expression = R"("expression": ["S"])";
+    const std::vector<row> rows = {
+        {R"("size_coefficient": "N", "size": 4)", R"({"STZC": 1})",
+         "takes a size or an end from coefficient 'A', which is not an integer coefficient",
+         "(E-Expect integer coefficient)"},
+        {R"("intertemporal": {"stem": "t", "start": 0, "end": 3})", R"({"SZUB": 5})",
+         "has the fixed size 5 but its range from 0 to 3 holds 4 elements", "(E-Size and Max size expected equal)"},
+        {R"("elements": ["s1"])", R"({"STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1, "STTP": "i"})",
+         "is intertemporal but defined from other sets", "(E-Unexpected ISCOMP/SETCND,TYPE)"},
+        {expression, R"({"STZS": "c"})", "takes its size from a coefficient but names none", "(E-Unexpected SZCN)"},
+        {expression, R"({"STZS": "x"})", "has a size kind \"x\" that its definition cannot give",
+         "(E-Unexpected TYPE, SZST and/or ELST)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        describe_text(set_model(r.definition, r.columns));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Set 'T' of the description files ")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.text)) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
+}
+
 // A count of the statement file's head larger than the description files could describe
 // (here the condensed variables, which size tables of long names) ends the run before any
 // table is allocated with it.
