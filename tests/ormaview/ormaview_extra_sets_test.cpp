@@ -264,4 +264,21 @@ TEST_F(ormaview_extra_sets, names_that_break_the_naming_rules_are_refused_at_the
     }
 }
 
+// An operand too long for the 2048 characters its text was once held in: the failed disjoint
+// union is reported at its statement with the whole operand, where the run ended as an
+// internal error ("E-ThisExpression not long enough") while the report was written.
+TEST_F(ormaview_extra_sets, a_failed_operation_on_a_long_operand_is_reported_in_full) {
+    std::string left = "(LONGSETNAME1";
+    for (int k = 1; k < 170; ++k) left += " union\nLONGSETNAME1";
+    left += ")";
+    const auto r = run(inputs + "xset LONGSETNAME1 (e1, e2) ;\nxset BIGONE = " + left + " + LONGSETNAME1 ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    std::string text = "(LONGSETNAME1";
+    for (int k = 1; k < 170; ++k) text += "uLONGSETNAME1";
+    EXPECT_TRUE(contains(r.out, " Problem forming disjoint union of expressions")) << r.out;
+    EXPECT_TRUE(contains(r.out, text + ")>")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 }  // namespace
