@@ -281,4 +281,28 @@ TEST_F(ormaview_extra_sets, a_failed_operation_on_a_long_operand_is_reported_in_
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// An intertemporal set equal to LANDS (east, west, north), whose names are known only when
+// the run reads them, declared a subset of one of listed names that lacks one of them: the
+// run ends as the user's error naming the name, where it ended as an internal error.
+TEST_F(ormaview_extra_sets, an_intertemporal_subset_of_names_read_at_run_time_that_fails_is_refused) {
+    struct row {
+        std::string big, missing, text;
+    };
+    const std::vector<row> rows = {
+        {"(a1, a2, a3)", "east", "(E-Element not found)"},
+        {"(east, zz)", "west", "(E-Expected element not found)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.text);
+        const auto r = run(inputs + "xset (intertemporal) BB " + c.big +
+                           " ;\nxset (intertemporal) PP = LANDS ;\nxsubset PP is subset of BB ;\n");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " Intertemporal set 'PP' is not a subset of intertemporal set 'BB': its element '" +
+                                        c.missing + "' is not in it."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.text)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
+}
+
 }  // namespace
