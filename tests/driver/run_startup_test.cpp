@@ -356,7 +356,7 @@ TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
          "(E-Expect integer coefficient)"},
         {R"("intertemporal": {"stem": "t", "start": 0, "end": 3})", R"({"SZUB": 5})",
          "has the fixed size 5 but its range from 0 to 3 holds 4 elements", "(E-Size and Max size expected equal)"},
-        {R"("elements": ["s1"])", R"({"STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1, "STTP": "i"})",
+        {R"("elements": ["s1"])", R"({"STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1, "STEI": 1, "STTM": "u", "STTP": "i"})",
          "is intertemporal but defined from other sets", "(E-Unexpected ISCOMP/SETCND,TYPE)"},
         {expression, R"({"STZS": "c"})", "takes its size from a coefficient but names none", "(E-Unexpected SZCN)"},
         {expression, R"({"STZS": "x"})", "has a size kind \"x\" that its definition cannot give",
@@ -371,6 +371,36 @@ TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
         EXPECT_TRUE(contains(c.out, r.complaint + ".")) << c.out;
         EXPECT_TRUE(contains(c.out, r.text)) << c.out;
         EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
+}
+
+// A set ranked by the values of A(S) (its three codes those of a ranked set, S in STSI), its
+// ranking and direction in STEI and STTM: one that names no coefficient or variable, or no
+// direction, ends the run as the table file is read, where it ended as an internal error when
+// the set was made.
+TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
+    const std::string ranked = R"("STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1)";
+    describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + R"(, "STEI": 1, "STTM": "d"})"));
+    const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
+    EXPECT_TRUE(contains(sound.out, "Set 'T'")) << sound.out;
+    struct row {
+        std::string columns, header, complaint;
+    };
+    const std::vector<row> rows = {
+        {R"("STEI": 0, "STTM": "d")", "STEI", "entry 2 is 0, neither a coefficient number nor minus a variable number"},
+        {R"("STEI": 3, "STTM": "d")", "STEI", "entry 2 is 3, neither a coefficient number nor minus a variable number"},
+        {R"("STEI": 1, "STTM": "x")", "STTM", "set 2 is ranked \"x\", not \"u\" or \"d\""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.columns);
+        describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + ", " + r.columns + "}"));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
     }
 }
 
