@@ -431,6 +431,50 @@ TEST_F(program_start, a_set_without_a_set_of_unknown_names_whose_names_are_asked
     EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
 }
 
+// Sets L1 and L3 of sizes 1 and 2 without names (sized by coefficients), and a SUBSET statement
+// of L1 in L3 whose map is to be composed along earlier SUBSET statements ("kind": "s"), which
+// give no chain to compose: the run ends as the user's error naming the statement, where it
+// ended as an internal error.
+TEST_F(program_start, a_subset_composed_along_no_chain_of_subsets_is_refused) {
+    struct row {
+        std::string earlier, what, text;
+    };
+    const std::vector<row> rows = {
+        {"", "none leads from the one set to the other", R"((E-Expect subset in ThisSSTP="s" case))"},
+        {R"({"subset": {"small": "L1", "big": "L3", "read": {"file": "IN", "header": "SUBM"}}},)",
+         "one of them declares it already", R"((E-Expect LEVEL>1 ThisSSTP="s" case))"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["L3"]}, {"name": "N", "type": "integer"}, {"name": "M", "type": "integer"}],
+  "statements": [
+    {"read": "N", "file": "IN", "header": "NN"},
+    {"read": "M", "file": "IN", "header": "MM"},
+    {"set": {"name": "L1", "size_coefficient": "N", "size": 5}},
+    {"set": {"name": "L3", "size_coefficient": "M", "size": 5}},
+    )" + r.earlier + R"({"subset": {"small": "L1", "big": "L3", "kind": "s"}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+        const auto integer = [](const char* name, int value) {
+            return std::string(R"({"name":")") + name + R"(","layout":"2I","type":"i","dims":[1],"values":[)" +
+                   std::to_string(value) + "]}";
+        };
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}, " + integer("NN", 1) + ", " +
+                                   integer("MM", 2) + ", " + integer("SUBM", 2) + "]");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% The SUBSET statement of set 'L1' in set 'L3' of the description files ")) << c.out;
+        EXPECT_TRUE(contains(c.out, " takes its map along a chain of earlier SUBSET statements, but " + r.what + "."))
+            << c.out;
+        EXPECT_TRUE(contains(c.out, r.text)) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
+}
+
 // A count of the statement file's head larger than the description files could describe
 // (here the condensed variables, which size tables of long names) ends the run before any
 // table is allocated with it.
