@@ -9,6 +9,7 @@
 #include "base/kv_output.h"
 #include "extra/expression_compiler.h"
 #include "extra/expression_stacks.h"
+#include "extra/token_reading.h"
 #include "model/expression_stacks.h"
 #include "statements/statement_text.h"
 
@@ -81,7 +82,7 @@ void mrrwoe(std::string_view topop_in, std::string_view tkop_in, std::span<const
     const auto rule = std::find_if(pairs.begin(), pairs.end(),
                                    [&](const pair_rule& p) { return p.topop == topop && p.tkop == tkop; });
     if (rule == pairs.end()) {
-        stop("E-UNEXPECTED OPERATIONS", errmes);
+        token_reading::refuse_record("MRRWOE", "E-UNEXPECTED OPERATIONS", errmes);
     }
     if (!expression_stacks::refuse_compiler_modes("MRRWOE", useisk, useintvt, errmes)) return;
     if (s.tpvtsk < 1 || s.tpopsk < 1) {
@@ -91,7 +92,7 @@ void mrrwoe(std::string_view topop_in, std::string_view tkop_in, std::span<const
     if (rule->body_types.find(vt) == std::string_view::npos) {
         kv_output::kv_to_out_1('t', 0, "MRRWOE. VT=" + quoted(vt));
         kv_output::kv_to_out_1('t', 0, "MRRWOE. TOPOP=" + quoted(topop) + ", TKOP=" + quoted(tkop));
-        stop("E-UNEXPECTED VALUE TYPE: " + vt, errmes);
+        token_reading::refuse_record("MRRWOE", "E-UNEXPECTED VALUE TYPE: " + vt, errmes);
     }
     const bool made_ece = topop == "BCE" && tkop == "ESUM";
     const int32_t lo1 = s.oelsk(s.tpopsk);

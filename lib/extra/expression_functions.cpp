@@ -7,6 +7,7 @@
 #include "base/kv_output.h"
 #include "extra/expression_compiler.h"
 #include "extra/expression_stacks.h"
+#include "extra/token_reading.h"
 #include "model/expression_stacks.h"
 #include "statements/statement_text.h"
 
@@ -89,7 +90,7 @@ void mrrwof(int32_t& state, std::string_view tktp, std::string_view tkop_in, std
     }
     if (tktp != "op") {
         kv_output::kv_to_out_1('t', 0, "STATE=" + std::to_string(state) + ", TKTP=" + quoted(fixed::trim(tktp)));
-        stop("E-Expected operator", errmes);
+        token_reading::refuse_record("MRRWOF", "E-Expected operator", errmes);
     }
     if (state == 6 && tkop == "(") {
         if (s.tpvtsk < 1) {
@@ -106,6 +107,6 @@ void mrrwof(int32_t& state, std::string_view tktp, std::string_view tkop_in, std
         close_argument(state, tkop, errmes);
     } else {
         kv_output::kv_to_out_1('t', 0, "STATE=" + std::to_string(state) + ", TKOP=" + quoted(tkop));
-        stop("E-Unexpected operator for this state", errmes);
+        token_reading::refuse_record("MRRWOF", "E-Unexpected operator for this state", errmes);
     }
 }

@@ -28,10 +28,6 @@ constexpr std::array<precedence, 48> table{{
     {"EFARG", 111}, {"BFARG", 112}, {"RPROD", 88},  {"EPROD", 82},  {"EMAXS", 80},  {"EMINS", 80},
 }};
 
-[[noreturn]] void stop(std::string_view text, std::string& errmes) {
-    statement_text::fatal("MRPREC", text, termination::internal_error, errmes);
-}
-
 }  // namespace
 
 int32_t mrprec(std::string_view op, std::string& errmes) {
@@ -40,7 +36,7 @@ int32_t mrprec(std::string_view op, std::string& errmes) {
     const std::string_view code = std::string_view(field).substr(0, blank);
     if (code == "-+" || code == "++") return 70;
     if (blank == std::string::npos || blank == 0) {
-        stop("E-Length error for '" + field + "'", errmes);
+        token_reading::refuse_record("MRPREC", "E-Length error for '" + field + "'", errmes);
     }
     for (const precedence& p : table) {
         if (p.code == code) return p.value;

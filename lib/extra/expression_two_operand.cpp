@@ -8,6 +8,7 @@
 #include "base/kv_output.h"
 #include "extra/expression_compiler.h"
 #include "extra/expression_stacks.h"
+#include "extra/token_reading.h"
 #include "model/expression_stacks.h"
 #include "statements/statement_text.h"
 
@@ -200,7 +201,7 @@ void mrrwob(std::string_view op_in, bool dzfat, bool& isdvbz, bool useisk, bool 
     o.nrec = s.oelsk(s.tpopsk);
     if (!types_allowed(o.op, o.vt1, o.vt2)) {
         report_types(o.op, o.vt1, o.vt2, o.lv1, o.lv2);
-        stop("E-Unexpected value types", errmes);
+        token_reading::refuse_record("MRRWOB", "E-Unexpected value types", errmes);
     }
     const auto shape_ok = [](std::string_view ec) { return ec == "s" || ec == "t" || ec == "w"; };
     if (!shape_ok(o.ec1) || !shape_ok(o.ec2)) {

@@ -4,6 +4,7 @@
 #include "base/kv_output.h"
 #include "extra/expression_compiler.h"
 #include "extra/expression_stacks.h"
+#include "extra/token_reading.h"
 #include "model/expression_stacks.h"
 #include "statements/statement_text.h"
 
@@ -40,11 +41,11 @@ void mrrwou(std::string_view op_in, bool useisk, bool useintvt, std::string& err
         if (op == "RP" || op == "RN") {
             kv_output::kv_to_out_1('t', 0, "AreFixing is False");
             kv_output::kv_to_out_1('t', 0, "VT=" + quoted(vt) + ", OP=" + quoted(op));
-            stop("E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + vt, errmes);
+            token_reading::refuse_record("MRRWOU", "E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + vt, errmes);
         } else if (op == "NOT") {
-            stop("E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + vt, errmes);
+            token_reading::refuse_record("MRRWOU", "E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + vt, errmes);
         } else {
-            stop("E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + vt, errmes);
+            token_reading::refuse_record("MRRWOU", "E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + vt, errmes);
         }
     }
     const int32_t lo1 = s.oelsk(s.tpopsk);

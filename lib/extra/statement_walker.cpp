@@ -113,7 +113,7 @@ walker::step walker::handle() {
             state_ = 1;
             return step::next;
         case 26: {
-            if (tktp_ != "op" || op_ != "IN") stop("E-Expected IN");
+            if (tktp_ != "op" || op_ != "IN") refuse("E-Expected IN");
             auto& s = mrstack::vars();
             if (s.tpmosk < 2) stop("E-Unexpected TPMOSK");
             if (s.mosk(s.tpmosk - 1) != "e") stop("E-Expect e on MOSK");
@@ -122,7 +122,7 @@ walker::step walker::handle() {
             return step::next;
         }
         case 27: {
-            if (tktp_ != "st") stop("E-Expected set");
+            if (tktp_ != "st") refuse("E-Expected set");
             // The index, IN and the set lie one after the other in the statement.
             const auto first = stream_.begin() + (in_test_start_ - 1);
             expression_stacks::push_value("l", "s", std::span<const std::string>(first, stream_.begin() + (nxtpos_ - 1)),
@@ -167,7 +167,7 @@ walker::step walker::quantifiers() {
     s.innisk(localtpinsk_) = ref_.tkindn;
     s.stnisk(localtpinsk_) = ref_.tksetn;
     if (ref_.tkcond) {
-        if (!isfm_ && !isud_) stop("E-ALL condition not allowed in eq/bs");
+        if (!isfm_ && !isud_) refuse("E-ALL condition not allowed in eq/bs");
         expression_stacks::push_mode('a', errmes_);
         state_ = 16;
     }
@@ -190,7 +190,7 @@ void walker::push_vsum_index() {
             const std::string name = set >= 1 && set <= tables_.stnam.size() ? statement_text::name_of(tables_.stnam(set)) : "";
             say("STNISK(" + std::to_string(j) + ")=" + std::to_string(set) + " " + statement_text::quoted(name));
         }
-        stop("E-VSUM Index TKINDN is already on index stack");
+        refuse("E-VSUM Index TKINDN is already on index stack");
         return;
     }
     localtpinsk_ = last + 1;
@@ -201,8 +201,8 @@ void walker::push_vsum_index() {
 
 walker::step walker::operand_expected() {
     if (lhsnxt_) {
-        if ((isfm_ || isud_) && tktp_ != "rv") stop("E-Expected LHS of update/formula");
-        if (isbs_ && tktp_ != "vv") stop("E-Expected LHS of backsolve");
+        if ((isfm_ || isud_) && tktp_ != "rv") refuse("E-Expected LHS of update/formula");
+        if (isbs_ && tktp_ != "vv") refuse("E-Expected LHS of backsolve");
     }
     if (tktp_ == "op") {
         if (!one_of(op_, {"(", "BCE", "MAXS", "MINS", "NOT", "RN", "RP", "RPROD", "RSUM", "VN", "VP", "VSUM"})) {
@@ -235,8 +235,8 @@ walker::step walker::operand_expected() {
     }
     if (tktp_ == "ie") {
         const auto& s = mrstack::vars();
-        if (pstate_ != 16 || s.tpmosk < 2 || s.mosk(s.tpmosk - 1) != "e") stop("E-IE not allowed here");
-        if (ref_.isinel[1] != 'i') stop("E-Expect index here");
+        if (pstate_ != 16 || s.tpmosk < 2 || s.mosk(s.tpmosk - 1) != "e") refuse("E-IE not allowed here");
+        if (ref_.isinel[1] != 'i') refuse("E-Expect index here");
         in_test_start_ = stpos_;
         state_ = 26;
         return step::next;
@@ -255,7 +255,7 @@ walker::step walker::operand(std::string_view type) {
         } else if (keep == 'o') {
             vt = iseq_ || issm_ ? "z" : "0";
         } else {
-            stop("E-unexpected keep character:" + std::string(1, keep));
+            refuse("E-unexpected keep character:" + std::string(1, keep));
         }
     }
     if (vt == "z" || vt == "0") {

@@ -34,9 +34,9 @@ bool walker::reduce() {
 
 walker::step walker::operator_expected() {
     if (tktp_ != "op") refuse("E-Expected OP in state 2");
-    if (pstate_ == 27 && op_ != "ECOND") stop("E-Expect ECOND");
+    if (pstate_ == 27 && op_ != "ECOND") refuse("E-Expect ECOND");
     if (formula_like() && assnxt_) {
-        if (op_ != ":=") stop("E-Expected :=");
+        if (op_ != ":=") refuse("E-Expected :=");
         assnxt_ = false;
     }
     if (!reduce()) return step::finished;
@@ -62,7 +62,7 @@ walker::step walker::construct_end() {
     // The construct letter that must be on top of the modifier stack, removed after the end.
     const auto end_mode = [&](std::string_view allowed) {
         if (s.tpmosk < 1 || allowed.find(s.mosk(s.tpmosk)[0]) == std::string_view::npos) {
-            stop("E-Expect s/e/p/x/n on MOSK");
+            refuse("E-Expect s/e/p/x/n on MOSK");
         }
         expression_stacks::pop_mode();
         return true;
@@ -117,7 +117,7 @@ walker::step walker::end_of_statement(bool copied_whole) {
             say("TPOPSK=" + std::to_string(s.tpopsk) + ", TPVTSK=" + std::to_string(s.tpvtsk));
             say("NEALL=" + std::to_string(neall_) + ", NQUANT=" + std::to_string(res_.nquant));
             say("NXTPOS=" + std::to_string(nxtpos_) + ", RDEND=" + std::to_string(rq_.rdend));
-            stop("E-problem at EEQ");
+            refuse("E-problem at EEQ");
             return step::finished;
         }
         res_.anxend = res_.anxst + leqexp_ - 1;

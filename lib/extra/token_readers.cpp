@@ -41,6 +41,14 @@ constexpr std::string_view text_types = "opoprcfnhdlg$p";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The record after a token's first (an integer's second part, an index's offset): a damaged
+// stream may place it past the last record of the store.
+std::string fetch_following(std::string_view caller, int32_t unit, int32_t dim, const token_records::records& array,
+                            int32_t position, std::string& errmes) {
+    if (unit <= 0 && position > dim) token_reading::refuse_record(caller, "E-Token position outside the store", errmes);
+    return fetch(caller, unit, dim, array, position, errmes);
+}
+
 // Adds the digits of record[from, to) up to the first blank; a character that is neither
 // ends the run, as the record cannot be an integer token.
 void add_digits(std::string_view record, std::size_t from, std::size_t to, int64_t& value, std::string& errmes) {
@@ -73,7 +81,7 @@ void mrnxti(int32_t unit, int32_t dim, const token_records::records& array, int3
         nread = 1;
     } else {
         add_digits(first, start, 3, value, errmes);
-        const std::string next = fetch("MRNXTI", unit, dim, array, stpos + 1, errmes);
+        const std::string next = fetch_following("MRNXTI", unit, dim, array, stpos + 1, errmes);
         add_digits(next, 0, llrec, value, errmes);
         nread = 2;
     }
@@ -89,12 +97,12 @@ void mrnxtc(int32_t unit, int32_t dim, const token_records::records& array, int3
     while (stpos + nread <= maxpos) {
         curcon = fetch("MRNXTC", unit, dim, array, stpos + nread, errmes);
         if (curcon[0] != '*') break;
-        if (static_cast<int32_t>(collected.size()) >= capacity) stop("MRNXTC", "E-No room for continuation", errmes);
+        if (static_cast<int32_t>(collected.size()) >= capacity) token_reading::refuse_record("MRNXTC", "E-No room for continuation", errmes);
         ++nread;
         collected += curcon.substr(1, 3);
     }
     lchar = static_cast<int32_t>(collected.size());
-    if (lchar > capacity) stop("MRNXTC", "E-CHAR not long enough", errmes);
+    if (lchar > capacity) token_reading::refuse_record("MRNXTC", "E-CHAR not long enough", errmes);
     fixed::assign(chr, collected);
     if (lchar > 0 && chr[static_cast<std::size_t>(lchar - 1)] == token_records::nul) {
         while (lchar > 0 && chr[static_cast<std::size_t>(lchar - 1)] == token_records::nul) --lchar;
@@ -113,7 +121,7 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
         fixed::assign(tkop, "");
         tkos = 0;
         if (record[0] == 'J' || record[0] == 'j' || record[0] == 'n') {
-            const std::string offset = fetch("MRNXPT2", unit, dim, array, stpos + nread, errmes);
+            const std::string offset = fetch_following("MRNXPT2", unit, dim, array, stpos + nread, errmes);
             if (offset[0] != 'o') token_reading::refuse_record("MRNXPT2", "E-Expected offset", errmes);
             int32_t nread2 = 0;
             mrnxti(unit, dim, array, stpos + nread, maxpos, offset, tkos, nread2, errmes);
@@ -163,7 +171,7 @@ void mrtoix(int32_t expun, int32_t dexp, const token_records::records& exparr, i
         mrnxpt(expun, dexp, exparr, position, end, next, tktp, tkint, tkop, tkos, chr, lchar, errmes);
         if (fixed::equal_padded(tktp, sptktp)) {
             if (tkint < 1 || tkint > dlog || static_cast<std::size_t>(tkint) > logarr.size()) {
-                stop("MRTOIX", "E-TKINT out of range", errmes);
+                token_reading::refuse_record("MRTOIX", "E-TKINT out of range", errmes);
             }
             logarr[static_cast<std::size_t>(tkint - 1)] = logval;
         }

@@ -43,7 +43,7 @@ void read_element(std::string_view caller, const stream& s, int32_t& position, i
     part set;
     int32_t next = 0;
     s.read(position, next, set, errmes);
-    if (fixed::trim(set.tktp) != "st") stop(caller_name, "E-Expect set following element", errmes);
+    if (fixed::trim(set.tktp) != "st") token_reading::refuse_record(caller_name, "E-Expect set following element", errmes);
     position = next;
     const auto kk = static_cast<std::size_t>(k);
     ref.isinel[kk] = 'e';
@@ -51,7 +51,7 @@ void read_element(std::string_view caller, const stream& s, int32_t& position, i
     if (set.tkint < 1 || set.tkint > t.numst || set.tkint > t.stnam.size()) {
         kv_output::kv_to_out('t', 0, "\\\\n ELSTN(", m_str::str_from_int(k), ")=", m_str::str_from_int(set.tkint),
                              " is out of range.");
-        stop(caller_name, "E-ELSTN out of range", errmes);
+        token_reading::refuse_record(caller_name, "E-ELSTN out of range", errmes);
     }
     const bool generated = caller == "mgpv";
     const std::string status = t.stelst(set.tkint);
@@ -143,19 +143,19 @@ void mrnxt4(std::string_view caller, int32_t unit, int32_t dim, const token_reco
         } else {
             ref.tkvnie = 1;
         }
-        if (ref.tkvnie > lengths::mmind) stop(caller_name, "E-Too many arguments", errmes);
+        if (ref.tkvnie > lengths::mmind) token_reading::refuse_record(caller_name, "E-Too many arguments", errmes);
         ref.tstmap = 0;
         for (int32_t k = 1; k <= ref.tkvnie; ++k) read_argument(caller, s, nxtpos, k, ref.tkvnie, ref, tables, errmes);
         if (type == "$p") {
             part set;
             int32_t next = 0;
             s.read(nxtpos, next, set, errmes);
-            if (fixed::trim(set.tktp) != "st") stop(caller_name, "E-Expect set for $POS", errmes);
+            if (fixed::trim(set.tktp) != "st") token_reading::refuse_record(caller_name, "E-Expect set for $POS", errmes);
             ref.tksetn = set.tkint;
             nxtpos = next;
         }
     } else if (type == "i*") {
-        if (caller == "mgpv") stop(caller_name, "E-Index pointers not expected here", errmes);
+        if (caller == "mgpv") token_reading::refuse_record(caller_name, "E-Index pointers not expected here", errmes);
     } else if (type == "op") {
         const std::string_view op = fixed::trim(tkop);
         const bool reduction = is_reduction(op);
@@ -170,7 +170,7 @@ void mrnxt4(std::string_view caller, int32_t unit, int32_t dim, const token_reco
             ref.tkindn = index_type == "in" ? index.tkint : -index.tkint;
             part set;
             s.read(next, nxtpos, set, errmes);
-            if (fixed::trim(set.tktp) != "st") stop(caller_name, "E-Set expected", errmes);
+            if (fixed::trim(set.tktp) != "st") token_reading::refuse_record(caller_name, "E-Set expected", errmes);
             ref.tksetn = set.tkint;
         }
         if (reduction || op == "BCE" || op == "BICE") {

@@ -328,6 +328,9 @@ void read_sets(int32_t unit) {
         axt_read::ints(caller, unit, "STEF", v.stelfn, n);
         axt_read::check_numbers(caller, unit, "STEF", v.stelfn, n, files_or_none());
         axt_read::texts(caller, unit, "ELST", v.stelst, n);
+        // The sources of names that a SET statement knows, and names known; with another the
+        // set's names and its block in the element store would be left to chance.
+        axt_read::check_letters(caller, unit, "ELST", v.stelst, n, {"f", "u", "r", "i", "E", "=", "p", "F", "R", "k"});
         axt_read::texts(caller, unit, "STTP", v.sttp, n);
         axt_read::ints(caller, unit, "STIS", v.stiscn, n);
         check_coefficients_if_positive(unit, "STIS", v.stiscn, n);
@@ -440,6 +443,24 @@ void check_subsets(int32_t unit) {
     }
 }
 
+// A ranked set's ranking in STEI, a coefficient's number or minus a variable's, and its
+// direction in STTM, up or down.
+void ranking(int32_t unit, int32_t s) {
+    const auto& v = mrmgcom1::vars();
+    const int32_t by = v.stiein(s);
+    const number_range variables{"a variable", 1, v.numvc, {}, number_range::stored::minus};
+    if (!coefficients().holds(by) && !variables.holds(by)) {
+        axt_read::refuse(caller, unit, "STEI",
+                         "entry " + std::to_string(s) + " is " + std::to_string(by) +
+                             ", neither a coefficient number nor minus a variable number");
+    }
+    const std::string_view way = fixed::trim(v.stistm(s));
+    if (way != "u" && way != "d") {
+        axt_read::refuse(caller, unit, "STTM",
+                         "set " + std::to_string(s) + " is ranked \"" + std::string(way) + "\", not \"u\" or \"d\"");
+    }
+}
+
 // The sets (and, for a condition, the subset) that a set's definition names in STSI and STEI:
 // one equal to a set or ranked by it names that set, a product its two factors, a set defined
 // by a condition the bigger set and the subset (of this set in that one) that the condition
@@ -471,6 +492,7 @@ void check_set_references(int32_t unit) {
             check("STSI", v.stisin(s), sets_or_none());
             check("STEI", v.stiein(s), sets_or_none());
         }
+        if (code == mgbas1::setrankedint) ranking(unit, s);
     }
 }
 

@@ -20,6 +20,17 @@ int64_t position_in(int32_t big, const std::string& name) {
     return 0;
 }
 
+// Element `at` of the store, of set `small`, is not in set `big`: the SUBSET statement does not
+// hold, which the sets' elements or the statement must change.
+[[noreturn]] void element_not_in_big(int32_t small, int32_t big, int64_t at, std::string_view text) {
+    const auto& m = mrmgcom1::vars();
+    kv_output::kv_to_out('t', 0, "\\\\n Intertemporal set '" + std::string(fixed::trim(m.stnam(small))) +
+                                     "' is not a subset of intertemporal set '" + std::string(fixed::trim(m.stnam(big))) +
+                                     "': its element '" + std::string(fixed::trim(pvinc3::vars().stel(at))) +
+                                     "' is not in it.");
+    termination::error_stop("MGISS", text, termination::reached_by_input);
+}
+
 void check_by_names(int32_t ssno, int32_t small, int32_t big) {
     auto& m = mrmgcom1::vars();
     if (m.ssz(small) < 1) {
@@ -28,14 +39,14 @@ void check_by_names(int32_t ssno, int32_t small, int32_t big) {
     }
     const int64_t first = position_in(big, pvinc3::vars().stel(m.stadd(small)));
     if (first == 0) {
-        termination::error_stop("MGISS", "E-Element not found", termination::internal_error);
+        element_not_in_big(small, big, m.stadd(small), "E-Element not found");
     }
     m.ssios(ssno) = first - m.stadd(big);
     int64_t previous = 0;
     for (int32_t i = 1; i <= m.ssz(small); ++i) {
         const int64_t p = position_in(big, pvinc3::vars().stel(m.stadd(small) + i - 1));
         if (p == 0) {
-            termination::error_stop("MGISS", "E-Expected element not found", termination::internal_error);
+            element_not_in_big(small, big, m.stadd(small) + i - 1, "E-Expected element not found");
         }
         if (i > 1 && p != previous + 1) {
             const std::string s(fixed::trim(m.stnam(small)));

@@ -38,6 +38,15 @@ void say(const std::string& text) { kv_output::kv_to_out_1('t', 0, m_str::str(te
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 std::string n2s(int64_t v) { return std::to_string(v); }
 
+// A set whose columns in the description files ask for what no SET statement can be: the
+// files are damaged or another program's, which the user must change.
+[[noreturn]] void refuse_description(int32_t setno, const std::string& what, std::string_view text) {
+    say(std::string(nl) + " %% Set '" + trimmed(mrmgcom1::vars().stnam(setno)) + "' of the description files " +
+        mgbas1::description_files() + " " + what + "." + std::string(nl) +
+        " (Run the program with its own description files.)");
+    termination::error_stop("MGST", text, termination::reached_by_input);
+}
+
 // The first value of integer coefficient csno, which gives a size or an end of set setno.
 // The coefficient has values only once a READ has taken them: one that no READ before the
 // SET statement reads has none, and the description must change.
@@ -51,8 +60,11 @@ int32_t integer_value(int32_t setno, int32_t csno, std::string& errmes) {
     }
     coefficient_views::flat_values v;
     coefficient_views::fetch("cs", csno, v, errmes);
-    if (v.integers.empty()) {
-        internal("E-Expect integer coefficient");
+    // A real coefficient's values are not integers, whatever its integer array holds.
+    if (trimmed(t.cstp(csno)) != "i" || v.integers.empty()) {
+        refuse_description(setno, "takes a size or an end from coefficient '" + trimmed(t.csnam(csno)) +
+                                      "', which is not an integer coefficient",
+                           "E-Expect integer coefficient");
     }
     return v.integers[0];
 }
@@ -77,7 +89,8 @@ struct statement {
 [[noreturn]] void type_report(const statement& s) {
     say("TYPE=\"" + trimmed(s.names.type) + "\", SZST=\"" + trimmed(s.names.szst) + "\"");
     say("ELST=\"" + trimmed(s.names.elst) + "\"");
-    internal("E-Unexpected TYPE, SZST and/or ELST");
+    refuse_description(s.names.setno, "has a size kind \"" + s.names.szst + "\" that its definition cannot give",
+                       "E-Unexpected TYPE, SZST and/or ELST");
 }
 
 // The kind from the definition codes.
@@ -96,7 +109,8 @@ void find_kind(statement& s) {
         s.setcnd = 'e';
     }
     if (((s.setcnd != ' ' && s.setcnd != '=') || s.names.condition) && s.names.type != "n") {
-        internal("E-Unexpected ISCOMP/SETCND,TYPE");
+        refuse_description(s.names.setno, "is intertemporal but defined from other sets",
+                           "E-Unexpected ISCOMP/SETCND,TYPE");
     }
 }
 
@@ -141,7 +155,9 @@ void intertemporal_size(statement& s, std::string& errmes) {
     n.start = static_cast<int32_t>(start);
     t.ssz(n.setno) = mgst_fitting_size(n.setno, std::max<int64_t>(end - start + 1, 0));
     if (n.szst == "f" && t.ssz(n.setno) != n.szub0) {
-        internal("E-Size and Max size expected equal");
+        refuse_description(n.setno, "has the fixed size " + n2s(n.szub0) + " but its range from " + n2s(start) +
+                                        " to " + n2s(end) + " holds " + n2s(t.ssz(n.setno)) + " elements",
+                           "E-Size and Max size expected equal");
     }
 }
 
@@ -157,7 +173,8 @@ void settle_size(statement& s, std::string& errmes) {
         if (n.szst == "f") t.ssz(n.setno) = n.szub0;
         else if (n.szst == "c") {
             if (s.szcn < 1) {
-                internal("E-Unexpected SZCN");
+                refuse_description(n.setno, "takes its size from a coefficient but names none",
+                                   "E-Unexpected SZCN");
             }
             t.ssz(n.setno) = mgst_fitting_size(n.setno, integer_value(n.setno, s.szcn, errmes));
         } else if (n.szst != "e") {

@@ -23,6 +23,7 @@
 #include "statements/membership_functions.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace subset_statements {
 
@@ -96,6 +97,18 @@ bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
     termination::error_stop(caller, "E-Unexpected SSMPST", termination::internal_error);
 }
 
+// A subset of kind "s" whose earlier SUBSET statements give it no chain to compose: the
+// description files must declare it otherwise.
+[[noreturn]] void refuse_chain(int32_t ssno, const std::string& what, std::string_view text) {
+    const auto& m = mrmgcom1::vars();
+    kv_output::kv_to_out('t', 0, "\\\\n %% The SUBSET statement of set '" + trimmed(m.stnam(m.ssltsn(ssno))) +
+                                     "' in set '" + trimmed(m.stnam(m.ssbgsn(ssno))) + "' of the description files " +
+                                     mgbas1::description_files() +
+                                     " takes its map along a chain of earlier SUBSET statements, but " + what +
+                                     ".\\\\n (Run the program with description files that declare the subset otherwise.)");
+    termination::error_stop("MGNISS", text, termination::reached_by_input);
+}
+
 // Kind "s" without names: the earlier maps composed along the chain of SUBSET statements.
 void compose_chain(int32_t ssno, std::string& errmes) {
     auto& m = mrmgcom1::vars();
@@ -107,10 +120,10 @@ void compose_chain(int32_t ssno, std::string& errmes) {
     mrsmis(small, big, m.sspostsim(ssno) == "n", ssno - 1, answer, level, mssdec, "MSSDEC declared in KVBAS1", 0,
            chain, subset_search::chains, errmes);
     if (!answer) {
-        termination::error_stop("MGNISS", "E-Expect subset in ThisSSTP=\"s\" case", termination::internal_error);
+        refuse_chain(ssno, "none leads from the one set to the other", "E-Expect subset in ThisSSTP=\"s\" case");
     }
     if (level == 1) {
-        termination::error_stop("MGNISS", "E-Expect LEVEL>1 ThisSSTP=\"s\" case", termination::internal_error);
+        refuse_chain(ssno, "one of them declares it already", "E-Expect LEVEL>1 ThisSSTP=\"s\" case");
     }
     int64_t start = 0;
     if (!map_start(ssno, "MGNISS", start)) return;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t name_length = 12;
 constexpr int32_t long_name_length = 40;
-constexpr std::size_t operand_text_length = 2048;
 
 [[noreturn]] void stop(std::string_view caller, std::string_view text, int32_t type = termination::internal_error) {
     termination::error_stop(caller, text, type);
@@ -305,8 +304,15 @@ private:
         if (!args_.justdosize) x_.topsetexpeltstack = e1 + size - 1;
     }
 
+    // The text of an operand, as long as its terms need: a set's name, or at most a quoted
+    // element for another term.
     std::string operand_text(int32_t entry, bool& isset) {
-        std::string text(operand_text_length, ' ');
+        std::size_t room = 0;
+        for (int32_t pos = x_.setexpstposstack(entry); pos <= x_.setexpendposstack(entry); ++pos) {
+            const int32_t term = x_.setexparray(pos);
+            room += term > 0 ? m_.stnam(term).size() : name_length + 2;
+        }
+        std::string text(room, ' ');
         mgstexp1(term_skip_ + 1, singleton_skip_, x_.setexpstposstack(entry), x_.setexpendposstack(entry),
                  m_.stnam.store(), isset, text, errmes_);
         return trimmed(text);

@@ -330,6 +330,151 @@ TEST_F(program_start, numbers_outside_the_model_in_the_table_file_are_refused) {
     }
 }
 
+// A set T after S and the READ of A(S), defined by `definition`, some of its columns set
+// directly by `columns` as damaged description files would hold them.
+std::string set_model(const std::string& definition, const std::string& columns) {
+    return R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}, {"name": "N", "type": "integer"}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"set": {"name": "T", )" + definition + R"(, "columns": )" + columns + R"(}},
+    {"write": "A", "file": "OUT", "header": "HB"}]})";
+}
+
+// A SET statement whose columns ask for what no set can be ends the run as the user's error
+// naming the set and the description files, where the run ended as an internal error.
+TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
+    struct row {
+        std::string definition, columns, complaint, text;
+    };
+    const std::string expression = R"("expression": ["S"])";
+    const std::vector<row> rows = {
+        {R"("size_coefficient": "N", "size": 4)", R"({"STZC": 1})",
+         "takes a size or an end from coefficient 'A', which is not an integer coefficient",
+         "(E-Expect integer coefficient)"},
+        {R"("intertemporal": {"stem": "t", "start": 0, "end": 3})", R"({"SZUB": 5})",
+         "has the fixed size 5 but its range from 0 to 3 holds 4 elements", "(E-Size and Max size expected equal)"},
+        {R"("elements": ["s1"])", R"({"STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1, "STEI": 1, "STTM": "u", "STTP": "i"})",
+         "is intertemporal but defined from other sets", "(E-Unexpected ISCOMP/SETCND,TYPE)"},
+        {expression, R"({"STZS": "c"})", "takes its size from a coefficient but names none", "(E-Unexpected SZCN)"},
+        {expression, R"({"STZS": "x"})", "has a size kind \"x\" that its definition cannot give",
+         "(E-Unexpected TYPE, SZST and/or ELST)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        describe_text(set_model(r.definition, r.columns));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Set 'T' of the description files ")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.text)) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
+}
+
+// A set ranked by the values of A(S) (its three codes those of a ranked set, S in STSI), its
+// ranking and direction in STEI and STTM: one that names no coefficient or variable, or no
+// direction, ends the run as the table file is read, where it ended as an internal error when
+// the set was made.
+TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
+    const std::string ranked = R"("STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1)";
+    describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + R"(, "STEI": 1, "STTM": "d"})"));
+    const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
+    EXPECT_TRUE(contains(sound.out, "Set 'T'")) << sound.out;
+    struct row {
+        std::string columns, header, complaint;
+    };
+    const std::vector<row> rows = {
+        {R"("STEI": 0, "STTM": "d")", "STEI", "entry 2 is 0, neither a coefficient number nor minus a variable number"},
+        {R"("STEI": 3, "STTM": "d")", "STEI", "entry 2 is 3, neither a coefficient number nor minus a variable number"},
+        {R"("STEI": 1, "STTM": "x")", "STTM", "set 2 is ranked \"x\", not \"u\" or \"d\""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.columns);
+        describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + ", " + r.columns + "}"));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+    }
+}
+
+// A set defined as S without L, where L is sized by a coefficient and has no names: its names
+// cannot be worked out, which the description writer does not see. The run ends as the
+// user's error naming the sets, where it ended as an internal error.
+TEST_F(program_start, a_set_without_a_set_of_unknown_names_whose_names_are_asked_for_is_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}, {"name": "N", "type": "integer"}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "N", "file": "IN", "header": "NN"},
+    {"set": {"name": "L", "size_coefficient": "N", "size": 5}},
+    {"set": {"name": "D", "expression": ["S", "-", "L"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"NN","layout":"2I","type":"i","dims":[1],"values":[1]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Set 'D' of the description files ")) << c.out;
+    EXPECT_TRUE(contains(c.out, " is set 'S' without set 'L', whose names are not known, but its names are to be"
+                                " worked out from theirs.")) << c.out;
+    EXPECT_TRUE(contains(c.out, "(E-Expect stelstUnknown)")) << c.out;
+    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+}
+
+// Sets L1 and L3 of sizes 1 and 2 without names (sized by coefficients), and a SUBSET statement
+// of L1 in L3 whose map is to be composed along earlier SUBSET statements ("kind": "s"), which
+// give no chain to compose: the run ends as the user's error naming the statement, where it
+// ended as an internal error.
+TEST_F(program_start, a_subset_composed_along_no_chain_of_subsets_is_refused) {
+    struct row {
+        std::string earlier, what, text;
+    };
+    const std::vector<row> rows = {
+        {"", "none leads from the one set to the other", R"((E-Expect subset in ThisSSTP="s" case))"},
+        {R"({"subset": {"small": "L1", "big": "L3", "read": {"file": "IN", "header": "SUBM"}}},)",
+         "one of them declares it already", R"((E-Expect LEVEL>1 ThisSSTP="s" case))"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["L3"]}, {"name": "N", "type": "integer"}, {"name": "M", "type": "integer"}],
+  "statements": [
+    {"read": "N", "file": "IN", "header": "NN"},
+    {"read": "M", "file": "IN", "header": "MM"},
+    {"set": {"name": "L1", "size_coefficient": "N", "size": 5}},
+    {"set": {"name": "L3", "size_coefficient": "M", "size": 5}},
+    )" + r.earlier + R"({"subset": {"small": "L1", "big": "L3", "kind": "s"}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+        const auto integer = [](const char* name, int value) {
+            return std::string(R"({"name":")") + name + R"(","layout":"2I","type":"i","dims":[1],"values":[)" +
+                   std::to_string(value) + "]}";
+        };
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + "}, " + integer("NN", 1) + ", " +
+                                   integer("MM", 2) + ", " + integer("SUBM", 2) + "]");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% The SUBSET statement of set 'L1' in set 'L3' of the description files ")) << c.out;
+        EXPECT_TRUE(contains(c.out, " takes its map along a chain of earlier SUBSET statements, but " + r.what + "."))
+            << c.out;
+        EXPECT_TRUE(contains(c.out, r.text)) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
+}
+
 // A count of the statement file's head larger than the description files could describe
 // (here the condensed variables, which size tables of long names) ends the run before any
 // table is allocated with it.

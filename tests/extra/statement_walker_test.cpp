@@ -259,8 +259,9 @@ TEST_F(StatementWalker, EquationsSumVariablesAndAFunctionOfWholeMatricesIsCopied
     for (const auto& r : stops) {
         rq = load(r.records, "eq");
         rq.vkeep = "k";
+        // Records out of their form come from a damaged table file: the user's error.
         const auto o = run_state::fresh_run([&] { mrrwov2(rq, res, errmes); });
-        EXPECT_EQ(o.status, 4) << r.label;
+        EXPECT_EQ(o.status, 1) << r.label;
         EXPECT_TRUE(contains(o.out, r.message)) << r.label << "\n" << o.out;
     }
 }
@@ -386,8 +387,8 @@ TEST_F(StatementWalker, MalformedStatementsAndRefusedModesStopTheRun) {
     } rows[] = {
         {"left-hand side missing", {}, {infix::op_token("BFM"), infix::op_token("("), "C2  ", infix::op_token(")"),
                                         infix::op_token(":="), "C3  ", infix::op_token("EFM")},
-         4, "E-Expected LHS of update/formula"},
-        {"records after the end", {}, [&] { auto r = records_of("X := A"); r.push_back("C2  "); return r; }(), 4,
+         1, "E-Expected LHS of update/formula"},
+        {"records after the end", {}, [&] { auto r = records_of("X := A"); r.push_back("C2  "); return r; }(), 1,
          "E-problem at EEQ"},
         {"no begin operator", {}, {"C1  ", infix::op_token(":="), "C2  ", infix::op_token("EFM")}, 1,
          "E-BEQ operator expected"},
@@ -395,7 +396,7 @@ TEST_F(StatementWalker, MalformedStatementsAndRefusedModesStopTheRun) {
         {"begin of another kind", [](auto& rq) { rq.igtype = "ud"; }, records_of("X := A"), 1,
          "E-Begin operator expected. TKOP=BFM"},
         {"no assignment", {}, {infix::op_token("BFM"), "C1  ", infix::op_token("*"), "C2  ", infix::op_token("EFM")},
-         4, "E-Expected :="},
+         1, "E-Expected :="},
         {"unknown kind", [](auto& rq) { rq.igtype = "zz"; }, records_of("X := A"), 4, "E-Unexpected type:zz"},
         {"unknown caller", [](auto& rq) { rq.caller = "other"; }, records_of("X := A"), 4,
          "E-unexpected caller: other"},

@@ -19,9 +19,36 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error) {
+// Runs the view program on a copy of its table file made bad by `damage` (applied to the bytes),
+// on data where rTO divides by zero, and checks that the report ends as the user's error with
+// `text`, after the line naming the header and the file.
+template <typename Damage>
+void expect_refused(const std::string& text, Damage damage) {
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
-    const std::string good = test_support::read_file((built / "ormaview.axt").string());
+    std::string bytes = test_support::read_file((built / "ormaview.axt").string());
+    ASSERT_TRUE(damage(bytes));
+    view_test::database d = view_test::small_database();
+    d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("ormaview.axt"), std::ios::binary) << bytes;
+    fs::copy_file(built / "ormaview.axs", dir.file("ormaview.axs"));
+    std::error_code linked;
+    fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+    if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+    view_test::write_files(d, dir.str());
+    std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
+                                          "file VIEWOUT = view.har ;\n";
+    const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Division of a nonzero by zero when this is not allowed.")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Header 'FM83' of file '" + dir.file("ormaview.axt") +
+                                    "' holds token records that cannot be read."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, text)) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error) {
     // Header FM83 holds the expression of rTO's formula, 100 * {MAKEMKT / MAKEBASIC - 1}, as
     // records of four characters: "C28 " and "C29 " are the two coefficients, "I1  " their first
     // index, "O/  " the division, "XEAL" the end of a quantifier.
@@ -45,31 +72,95 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
         {"a number where the formula's coefficient belongs", "S1  C75 I1  ", "S1  R100I1  ",
          "(E-Expected OP in state 2)"},
     };
-    view_test::database d = view_test::small_database();
-    d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
     for (const damage& c : cases) {
         SCOPED_TRACE(c.what);
-        test_support::scratch_dir dir;
-        std::string bytes = good;
-        const std::size_t at = bytes.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        bytes.replace(at, c.from.size(), c.to);
-        std::ofstream(dir.file("ormaview.axt"), std::ios::binary) << bytes;
-        fs::copy_file(built / "ormaview.axs", dir.file("ormaview.axs"));
-        std::error_code linked;
-        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
-        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
-        view_test::write_files(d, dir.str());
-        std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
-                                              "file VIEWOUT = view.har ;\n";
-        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "run.cmf"}, dir.str());
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "Division of a nonzero by zero when this is not allowed.")) << r.out;
-        EXPECT_TRUE(contains(r.out, "Header 'FM83' of file '" + dir.file("ormaview.axt") +
-                                        "' holds token records that cannot be read."))
-            << r.out;
-        EXPECT_TRUE(contains(r.out, c.text)) << r.out;
-        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        expect_refused(c.text, [&](std::string& bytes) {
+            const std::size_t at = bytes.find(c.from);
+            if (at == std::string::npos) return false;
+            bytes.replace(at, c.from.size(), c.to);
+            return true;
+        });
+    }
+}
+
+// The records of FM83, numbered from 1: "OBFM" the formula's begin, 2-10 its three quantifiers
+// ("OALL" "I1  " "S3  " ...), 11-14 the coefficient rTO and its indices, 15 ":=", 16-30 the
+// right-hand side ("R100" "O*  " "O(  " "C28 " ... "O/  " "C29 " ... "OR- " "R1" "O)  "),
+// 31-33 the quantifiers' ends and 34 "OEFM". Each case writes records from `first` on: each
+// is well formed alone, but they stand where the walk cannot take them.
+TEST(ormaview_damaged_expressions, records_out_of_place_are_the_users_error) {
+    struct damage {
+        std::string what;
+        int first;
+        std::vector<std::string> records;
+        std::string text;
+    };
+    const std::string r100 = "R100", plus = "OR+ ";
+    const std::vector<damage> cases = {
+        {"a closing bracket whose operator is no bracket", 17, {"O)  "}, "(E-UNEXPECTED OPERATIONS)"},
+        {"a comparison as a function's argument", 16,
+         {"fSQR", "*T  ", "O(  ", "OBFA", "*RG ", "ORP ", "C28 ", "I1  ", "I2  ", "I3  ", "OLT ", r100, "OEFA", "*RG ",
+          "O)  "},
+         "(E-UNEXPECTED VALUE TYPE: l)"},
+        {"a function followed by an operand", 18, {"fLOG"}, "(E-Expected operator)"},
+        {"a function followed by another operator than a bracket", 16, {"fLOG"},
+         "(E-Unexpected operator for this state)"},
+        {"an operator of blanks", 17, {"O   "}, "(E-Length error for '"},
+        {"an operator of six letters", 17, {"OABC", "*DEF"}, "(E-Length error for 'ABCDEF')"},
+        {"AND of two reals", 23, {"OAND"}, "(E-Unexpected value types)"},
+        {"NOT of a real", 23, {"ONOT"}, "(E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:r)"},
+        {"a real sign before a comparison", 16,
+         {"ORP ", "ORN ", "O(  ", "C28 ", "I1  ", "I2  ", "I3  ", "OLT ", "C29 ", "I1  ", "I2  ", "I3  ", "O)  ", "OR- ",
+          r100},
+         "(E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:"},
+        {"a vector sign before a real", 18, {"OVN "}, "(E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:"},
+        {"an element where an IN test wants an index", 16,
+         {"OBCE", "OBCO", "*ND ", "E1  ", "S3  ", "OIN ", "S3  ", "XECO", r100, "XECE", r100, r100, r100, r100, r100},
+         "(E-Expect index here)"},
+        {"an index of a condition not followed by IN", 16,
+         {"OBCE", "OBCO", "*ND ", "I1  ", "OAND", "S3  ", "XECO", r100, "XECE", r100, r100, r100, r100, r100, r100},
+         "(E-Expected IN)"},
+        {"IN followed by no set", 16,
+         {"OBCE", "OBCO", "*ND ", "I1  ", "OIN ", r100, "XECO", r100, "XECE", r100, r100, r100, r100, r100, r100},
+         "(E-Expected set)"},
+        {"an IN test followed by AND", 16,
+         {"OBCE", "OBCO", "*ND ", "I1  ", "OIN ", "S3  ", "OAND", r100, "XECO", r100, "XECE", r100, r100, r100, r100},
+         "(E-Expect ECOND)"},
+        {"a formula whose first operand is no coefficient", 2, {"O(  "}, "(E-Expected LHS of update/formula)"},
+        {"a left-hand side followed by no :=", 15, {"O(  "}, "(E-Expected :=)"},
+        {"an index where an operand belongs", 16, {"I1  "}, "(E-IE not allowed here)"},
+        {"a sum of variables over an index already in use", 16,
+         {"XVSU", "I1  ", "S3  ", r100, "XESU", plus, r100, plus, r100, plus, r100, plus, r100, plus, r100},
+         "(E-VSUM Index TKINDN is already on index stack)"},
+        {"a bracket closed as a sum", 16,
+         {"OBCE", r100, "XESU", plus, r100, plus, r100, plus, r100, plus, r100, plus, r100, plus, r100},
+         "(E-Expect s/e/p/x/n on MOSK)"},
+        {"a value left over at the end", 23, {"ORN "}, "(E-problem at EEQ)"},
+        {"a variable of a program that has none", 16, {"V1  "}, "(E-TKINT out of range)"},
+        {"a variable past the count", 16, {"V2  "}, "(E-unexpected keep character:"},
+        {"an offset index as the last record", 34, {"J1  "}, "(E-Token position outside the store)"},
+        {"an integer continued past the last record", 34, {"C12*"}, "(E-Token position outside the store)"},
+        {"an operator continued past the room", 17, {"OABC", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ"},
+         "(E-No room for continuation)"},
+        {"an element of a set number out of range", 20, {"E1  ", "S99 "}, "(E-ELSTN out of range)"},
+        {"an element followed by no set", 2, {"E1  "}, "(E-Expect set following element)"},
+        {"a position followed by no set", 19, {"pX  "}, "(E-Expect set for $POS)"},
+        {"an index pointer", 1, {"i1  "}, "(E-Index pointers not expected here)"},
+        {"a quantifier's index followed by no set", 4, {"O(  "}, "(E-Set expected)"},
+        {"a coefficient number below 1", 11, {"C-99"}, "(E-Too many arguments)"},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_refused(c.text, [&](std::string& bytes) {
+            std::size_t at = bytes.find("OBFMOALLI1  S3  ");
+            if (at == std::string::npos) return false;
+            at += 4 * static_cast<std::size_t>(c.first - 1);
+            for (const std::string& record : c.records) {
+                bytes.replace(at, 4, record);
+                at += 4;
+            }
+            return true;
+        });
     }
 }
 

@@ -264,4 +264,45 @@ TEST_F(ormaview_extra_sets, names_that_break_the_naming_rules_are_refused_at_the
     }
 }
 
+// An operand too long for the 2048 characters its text was once held in: the failed disjoint
+// union is reported at its statement with the whole operand, where the run ended as an
+// internal error ("E-ThisExpression not long enough") while the report was written.
+TEST_F(ormaview_extra_sets, a_failed_operation_on_a_long_operand_is_reported_in_full) {
+    std::string left = "(LONGSETNAME1";
+    for (int k = 1; k < 170; ++k) left += " union\nLONGSETNAME1";
+    left += ")";
+    const auto r = run(inputs + "xset LONGSETNAME1 (e1, e2) ;\nxset BIGONE = " + left + " + LONGSETNAME1 ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    std::string text = "(LONGSETNAME1";
+    for (int k = 1; k < 170; ++k) text += "uLONGSETNAME1";
+    EXPECT_TRUE(contains(r.out, " Problem forming disjoint union of expressions")) << r.out;
+    EXPECT_TRUE(contains(r.out, text + ")>")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+// An intertemporal set equal to LANDS (east, west, north), whose names are known only when
+// the run reads them, declared a subset of one of listed names that lacks one of them: the
+// run ends as the user's error naming the name, where it ended as an internal error.
+TEST_F(ormaview_extra_sets, an_intertemporal_subset_of_names_read_at_run_time_that_fails_is_refused) {
+    struct row {
+        std::string big, missing, text;
+    };
+    const std::vector<row> rows = {
+        {"(a1, a2, a3)", "east", "(E-Element not found)"},
+        {"(east, zz)", "west", "(E-Expected element not found)"},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.text);
+        const auto r = run(inputs + "xset (intertemporal) BB " + c.big +
+                           " ;\nxset (intertemporal) PP = LANDS ;\nxsubset PP is subset of BB ;\n");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " Intertemporal set 'PP' is not a subset of intertemporal set 'BB': its element '" +
+                                        c.missing + "' is not in it."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.text)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
+}
+
 }  // namespace

@@ -73,10 +73,12 @@ TEST_F(set_expression_run_test, ComplementOfUnknownNamesGivesTheSizeOnly) {
     EXPECT_EQ(outcome.size, 1);
     EXPECT_FALSE(outcome.names_on_stack);
 
+    // Names asked for that the complement cannot give: the description files are at fault.
     mrmgcom1::vars().stelst(NEW) = "k";
     o = must_stop([&] { mgst_set_expression(NEW, outcome, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(o.out, "STELST(SETNO)=k, SETNO=3"));
+    EXPECT_TRUE(contains(o.out, "whose names are not known, but its names are to be worked out from theirs."));
     EXPECT_TRUE(contains(o.out, "E-Expect stelstUnknown"));
 }
 
