@@ -299,6 +299,19 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
             set_int(d, at, int_in(d, at) + by);
         });
     };
+    // The header's tag and run again after the header `after`, the run two strings longer: a
+    // reader that searches the tag from there meets a longer run than the count it was given.
+    const auto again_longer = [&](const std::string& tag, const std::string& after) {
+        return on_records([=](record_list& r) {
+            std::string run = r[tag_at(r, tag) + 1];
+            const std::size_t width = (run.size() - 16) / static_cast<std::size_t>(int_in(run, block_count));
+            run += run.substr(16, 2 * width);
+            set_int(run, block_total, int_in(run, block_total) + 2);
+            set_int(run, block_count, int_in(run, block_count) + 2);
+            const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, after) + 2);
+            r.insert(r.insert(at, run), tag);
+        });
+    };
     const auto spoil_fill = [&](const std::string& tag) {
         return on_records([=](record_list& r) { r[tag_at(r, tag) + 1][0] = 'x'; });
     };
@@ -403,6 +416,14 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
              r.insert(r.begin() + static_cast<std::ptrdiff_t>(k + 1), second);
          }),
          {records_line("bad.eq4"), header_line("bad.eq4", "STNM"), "(E--TYPE: 2  POSITION: 230)"}},
+        {"the set names again after the element statuses, two more", "first4b.eq4", "bad.eq4", eq4b, true,
+         again_longer("STNM", "ELST"),
+         {records_line("bad.eq4"), header_line("bad.eq4", "STNM"),
+          "(Parameter problem with 'MMNST - local to this routine'.)", "(E-Parameter value problem)"}},
+        {"the variables' names again after them, two more", "first4b.eq4", "bad.eq4", eq4b, true,
+         again_longer("VARS", "VARS"),
+         {records_line("bad.eq4"), header_line("bad.eq4", "VARS"),
+          "(Parameter problem with 'MMNVC - local to this routine'.)", "(E-Parameter value problem)"}},
         {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
          on_records([](record_list& r) {
              const std::size_t k = tag_at(r, "XXWT");
