@@ -424,6 +424,21 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          again_longer("VARS", "VARS"),
          {records_line("bad.eq4"), header_line("bad.eq4", "VARS"),
           "(Parameter problem with 'MMNVC - local to this routine'.)", "(E-Parameter value problem)"}},
+        {"the row numbers' run claiming more than the room for the values", "first4b.eq4", "bad.eq4", eq4b, true,
+         in_run("RPOS", block_total, 5000),
+         {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNZ'.)",
+          "(E-Parameter value problem)"}},
+        {"the number of rows raised, a sound copy of it before the model's name", "first4b.eq4", "bad.eq4", eq4b,
+         true, on_records([](record_list& r) {
+             // The sizing reads the copy (the rows of the model), the matrix reader the one raised.
+             const std::size_t k = tag_at(r, "NROW");
+             const std::string sound = r[k + 1];
+             set_int(r[k + 1], 4, 1000);
+             const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, "MODL"));
+             r.insert(r.insert(at, sound), "NROW");
+         }),
+         {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNROW'.)",
+          "(E-MMTOTE too small)"}},
         {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
          on_records([](record_list& r) {
              const std::size_t k = tag_at(r, "XXWT");
