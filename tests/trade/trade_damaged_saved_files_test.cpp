@@ -439,6 +439,9 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          }),
          {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNROW'.)",
           "(E-MMTOTE too small)"}},
+        {"a closure list's counts for one variable more than the file has", "first4b.en4", "bad.en4", closure_en4,
+         true, in_run("ORND", block_total, 1),
+         {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 3  POSITION: 240)"}},
         {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
          on_records([](record_list& r) {
              const std::size_t k = tag_at(r, "XXWT");
