@@ -181,9 +181,14 @@ void kvcfe(std::string_view origfn, std::string_view newsuf, std::string& newfn,
     kvfplc(orig, ".", found, stop, errmes);
     const std::string_view stem = found ? orig.substr(0, static_cast<std::size_t>(stop - 1)) : orig;
     const std::string_view suffix = fixed::trim(newsuf);
+    // The name comes from the user (the command line's Command file name): say what is too long.
     if (newfn.size() < stem.size() + suffix.size()) {
+        kv_output::kv_to_out('t', 0, "\\\\n %% The file name made from '", orig, "' with '", suffix, "' would have ",
+                             m_str::str_from_int(static_cast<int32_t>(stem.size() + suffix.size())),
+                             " characters, more than the ", m_str::str_from_int(static_cast<int32_t>(newfn.size())),
+                             " there is room for: give a shorter name.");
         fixed::assign(errmes, "E-NEWFN not long enough");
-        termination::error_stop("KVCFE", errmes, termination::internal_error);
+        termination::error_stop("KVCFE", errmes, termination::reached_by_input);
     }
     fixed::assign(newfn, std::string(stem) + std::string(suffix));
 }

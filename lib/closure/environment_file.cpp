@@ -11,6 +11,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
 #include "har/component_lists.h"
 #include "har/get_routines.h"
@@ -125,7 +126,15 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", rdunit, style, errmes);
-    if (style != "ha") internal_stop("RDENSL", "E-Can only read HA Solution file", errmes);
+    // A base analyse-closure file is any file the user names: one of block records (debug
+    // option 184) is the user's to replace.
+    if (style != "ha") {
+        kv_output::kv_to_out('t', 0, "\\\\n %% File '", fixed::trim(units::file_name(rdunit)),
+                             "' is not written as a header-array file: a closure is read only from a Solution",
+                             " file written without debug option 184.");
+        error_text::stop_with_errmes("RDENSL", "E-Can only read HA Solution file", termination::reached_by_input,
+                                     errmes);
+    }
     bool found = false;
     int32_t numbvcfile = 0;
     rhmdv2(rdunit, style, "VARS", true, found, numbvcfile, errmes);

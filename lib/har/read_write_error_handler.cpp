@@ -27,11 +27,20 @@ m_str::str quoted(std::string_view text) {
     return m_str::str(q);
 }
 
-void report(std::string_view caller, int32_t line, bool reading) {
+m_str::str quoted_file_name(int32_t unit) {
+    std::string name = units::file_name(unit);
+    if (name.size() > name_field) name.resize(name_field);
+    return quoted(name);
+}
+
+void say_file_and_header(std::string_view lead) {
     const module& m = vars();
-    const char* lead = reading ? " %%Error-Encountered error while reading file \\\\b"
-                               : " %%Error-Encountered error while writing file \\\\b";
     kv_output::kv_to_out('t', 0, lead, m.filename, "\\\\b at header ", m.headname);
+}
+
+void report(std::string_view caller, int32_t line, bool reading) {
+    say_file_and_header(reading ? " %%Error-Encountered error while reading file \\\\b"
+                                : " %%Error-Encountered error while writing file \\\\b");
     kv_output::kv_to_out('t', 0, "         This happened in routine ", std::string(fixed::trim(caller)), " at line ",
                          m_str::str_from_int(line));
 }
@@ -55,11 +64,15 @@ void report(std::string_view caller, int32_t line, bool reading) {
 }  // namespace
 
 void set_error_info(int32_t unitnr, std::string_view header) {
-    std::string name = units::file_name(unitnr);
-    if (name.size() > name_field) name.resize(name_field);
     vars().unit = unitnr;
-    vars().filename = quoted(name);
+    vars().filename = quoted_file_name(unitnr);
     vars().headname = quoted(header);
+}
+
+void say_header_read(int32_t unit) {
+    const module& m = vars();
+    if (m.unit != unit || m.filename != quoted_file_name(unit) || m.headname == quoted("")) return;
+    say_file_and_header(" %%Error-Encountered error while reading file \\\\b");
 }
 
 void check_read(std::string_view caller, int32_t line, int32_t ios, int32_t rec_len, int32_t rec_len1,
@@ -91,9 +104,7 @@ void check_write(std::string_view caller, int32_t line, int32_t ios) {
 void refuse_file_header(std::string_view caller, int32_t unit, std::string_view header, std::string_view text,
                         std::string& errmes) {
     set_error_info(unit, header);
-    const module& m = vars();
-    kv_output::kv_to_out('t', 0, " %%Error-Encountered error while reading file \\\\b", m.filename,
-                         "\\\\b at header ", m.headname);
+    say_file_and_header(" %%Error-Encountered error while reading file \\\\b");
     error_text::stop_with_errmes(caller, text, termination::reached_by_input, errmes);
 }
 

@@ -21,6 +21,10 @@ module& vars();
 // Names the file of `unitnr` and the header in later reports.
 void set_error_info(int32_t unitnr, std::string_view header);
 
+// The line naming the file and the header of a read that failed, when the header last named
+// (set_error_info) is one of the file now on `unit`; nothing otherwise.
+void say_header_read(int32_t unit);
+
 // After a read: `ios` > 0 error, < 0 end of file; the two length words must agree and
 // `blanks` must be blank. The first failed test ends the run (an ordinary error: the file
 // is damaged) after the report naming file, header, routine and site. A status that the

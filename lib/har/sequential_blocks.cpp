@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/io_failures.h"
+#include "har/read_write_error_handler.h"
 #include "har/sequential_blocks_common.h"
 
 namespace sequential_blocks {
@@ -60,6 +61,7 @@ void stop_on_error_text(std::string_view caller, std::string& errmes) {
 void name_file(int32_t unit) {
     kv_output::kv_to_out('t', 0, "\\\\n %% The records of file '", units::file_name(unit),
                          "' do not hold what they say: the file is damaged.");
+    read_write_error_handler::say_header_read(unit);
 }
 
 void refuse_run(std::string_view caller, int32_t unit, std::string_view text, std::string& errmes) {

@@ -52,7 +52,8 @@ int32_t write_next_record(int32_t unit, std::initializer_list<std::span<const st
 // After the checks of a routine: an error left in errmes ends the run as a plain error.
 void stop_on_error_text(std::string_view caller, std::string& errmes);
 
-// The line that names the file of a unit whose records do not hold what they say.
+// The line that names the file of a unit whose records do not hold what they say, and the
+// header whose tag was last found on it.
 void name_file(int32_t unit);
 // A run whose counters or fill its records do not bear out: the file is named and the run
 // ends as the user's error (a damaged file), with the check's text.

@@ -16,6 +16,7 @@
 #include "files/sequential_files.h"
 #include "har/har_files.h"
 #include "har/metadata_queries.h"
+#include "har/read_write_error_handler.h"
 #include "har/write_style.h"
 
 namespace {
@@ -65,6 +66,8 @@ void psfils(int32_t unit, std::string_view char_, std::string& tempch, bool& suc
         const int32_t ios = read_leading_text(unit, tempch);
         if (ios == 0) {
             if (tempch == char_) {
+                // A run of this header that its records do not bear out is reported with it.
+                read_write_error_handler::set_error_info(unit, char_);
                 succes = true;
                 return;
             }

@@ -59,12 +59,12 @@ struct eq4_file {
     }
 
     // A count on the file beyond the caller's array: the parameter report naming the
-    // capacity, ending with `stop_text` (the user's error) or, when it is empty, as the block
-    // readers end it.
+    // capacity, ending with `stop_text` or, when it is empty, with the parameter report's own
+    // text, as the block readers end it; the user's error either way (a damaged file).
     void check_capacity(int64_t need, int64_t have, std::string_view name, std::string_view stop_text) const {
         if (need <= have) return;
         name_it();
-        if (stop_text.empty()) incpar(need, have, name, errmes);
+        if (stop_text.empty()) incpar(need, have, name, errmes, termination::reached_by_input);
         kv_output::kv_to_out('t', 0, "\\\\n (Parameter problem with '", fixed::trim(name),
                              "'.)\\\\n (Current value is ", text(have), " but should be at least ", text(need),
                              ".)\\\\n");

@@ -240,8 +240,9 @@ void wrstel(int32_t lunit, std::string_view writetype, int32_t mmnst, int32_t nu
     w.texts("ELST", "ELST", "STELST(NUMST) - whether sets have known elements (k means known)", statuses,
             static_cast<int32_t>(statuses.size()), 1);
 
-    // The names to write, and in "4b" each known set's own record run: the store is taken
-    // one known set after another from its start.
+    // The names to write, and in "4b" each known set's own record run: its names start at its
+    // element address when the addresses are given (a set whose size is known only after the
+    // simulation has room in the store but no run here), else one known set after another.
     int64_t nwrite = 0;
     int32_t next = 1;
     for (int32_t k = 0; k < numst; ++k) {
@@ -254,8 +255,10 @@ void wrstel(int32_t lunit, std::string_view writetype, int32_t mmnst, int32_t nu
             kv_output::kv_to_out('t', 0, "Unable to write header Eddd for set ", m_str::str_from_int(set));
             too_many_sets(caller, numst, errmes);
         }
+        const int32_t first = writeelad ? elad[at(k)] : next;
+        need(first >= 1 && int64_t{first} + size - 1 <= mmel, caller, errmes);
         w.tag(element_record_name(set));
-        w.text_block(store, name_length, next, size);
+        w.text_block(store, name_length, first, size);
         next += size;
     }
     // A set whose size is not known yet keeps room for its largest size in the Solution file.

@@ -5,6 +5,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/m_str.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "files/file_words.h"
@@ -80,8 +81,13 @@ void build_name(bool knownm, bool appsuf, std::string_view suffix, const std::st
     if (appsuf && ends_with_suffix(answer, suffix)) {
         full = answer;
     } else if (appsuf && knownm) {
+        // A name the run made from the user's (a Command file's root put in for "<cmf>").
         if (answer.size() + suffix.size() > room_total) {
-            stop("E-NAME plus SUFFIX too long", termination::internal_error, errmes);
+            kv_output::kv_to_out('t', 0, "\\\\n %% The file name '", answer, "' with its suffix '", suffix,
+                                 "' would have ", m_str::str_from_int(static_cast<int32_t>(answer.size() + suffix.size())),
+                                 " characters, more than the ", m_str::str_from_int(static_cast<int32_t>(room_total)),
+                                 " there is room for: give a shorter name.");
+            stop("E-NAME plus SUFFIX too long", termination::reached_by_input, errmes);
         }
         full = std::string(answer) + std::string(suffix);
     } else if (appsuf) {

@@ -126,7 +126,7 @@ TEST_F(FileNames, Suffixes) {
     EXPECT_EQ(tight, "run.log");
     std::string short_name(6, ' ');
     errmes.assign(80, ' ');
-    EXPECT_EQ(run_state::must_stop([&] { kvcfe("run.cmf", ".log", short_name, errmes); }).status, 4);
+    EXPECT_EQ(run_state::must_stop([&] { kvcfe("run.cmf", ".log", short_name, errmes); }).status, 1);
     EXPECT_EQ(trimmed(errmes), "E-NEWFN not long enough");
 }
 

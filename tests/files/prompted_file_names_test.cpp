@@ -116,11 +116,11 @@ TEST_F(PromptedNames, NamesAreFittedToTheCallersText) {
     run([&] { name = open(false, "", "new", true, ".sfx", false, "", false, 20); });
     EXPECT_EQ(name, std::string(16, 'a') + ".sfx");
 
-    // A known name that does not fit is an internal error.
+    // A known name that does not fit is the user's error (a name the Command file gave).
     fresh();
     kvunit("new", unit, errmes);
     const auto o = run([&] { open(true, std::string(18, 'k'), "new", true, ".sfx", false, "", false, 20); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
     EXPECT_EQ(fixed::trim(errmes), "E-NAME plus SUFFIX too long");
 }
 

@@ -82,6 +82,21 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
     }
 }
 
+// A log named after a Command file whose name leaves no room for ".log" in the 512 characters
+// of a file name: the user's error, saying how long the name would be.
+TEST_F(ormaview_command_line, a_log_named_after_a_too_long_command_file_name_is_refused) {
+    const std::string long_name(509, 'c');
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", long_name, "-log", "%cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% The file name made from '" + long_name +
+                                    "' with '.log' would have 513 characters, more than the 512 there is room for: "
+                                    "give a shorter name.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(ERROR RETURN FROM ROUTINE:KVCFE)\n (E-NEWFN not long enough)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Reading the Command file")) << r.out;
+}
+
 // The loader of the Command file reports what the parameters did and refuses a line that is
 // too long as written or becomes too long once a value is put in.
 TEST_F(ormaview_command_line, the_loader_reports_the_parameters_and_refuses_long_lines) {

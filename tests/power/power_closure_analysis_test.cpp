@@ -208,7 +208,7 @@ TEST_F(power_closure_analysis, a_policy_closure_run_marks_each_column_against_th
     }
 }
 
-// The base file must be named on the Command file and must open.
+// The base file must be named on the Command file, must open and must be a header-array file.
 TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
     const auto unnamed = run("nobase", command_file("nobase", usual_closure, "simulation = policy-closure-analyse ;\n"));
     EXPECT_EQ(unnamed.exit_status, 1) << unnamed.out;
@@ -244,6 +244,22 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
                                                  "base analyse-closure file = alien ;\n"));
     EXPECT_EQ(other.exit_status, 1) << other.out;
     EXPECT_TRUE(contains(other.out, "E-Base analyse-closure file is for another model")) << other.out;
+
+    // A base file of block records (debug option 184) is the user's to replace.
+    const auto blocks = run("blocks", command_file("blocks", "exogenous c_u p_x ;\nshock c_u = 4 ;\n",
+                                                   "simulation = analyse-closure ;\n"),
+                            {"-deb=184"});
+    ASSERT_EQ(blocks.exit_status, 1) << blocks.out;
+    const auto from_blocks = run("fromblocks", command_file("fromblocks", usual_closure,
+                                                            "simulation = policy-closure-analyse ;\n"
+                                                            "base analyse-closure file = blocks ;\n"));
+    EXPECT_EQ(from_blocks.exit_status, 1) << from_blocks.out;
+    EXPECT_TRUE(contains(from_blocks.out, "%% File 'blocks.sl4' is not written as a header-array file: a closure is "
+                                          "read only from a Solution file written without debug option 184."))
+        << from_blocks.out;
+    EXPECT_TRUE(contains(from_blocks.out, "(E-Can only read HA Solution file)")) << from_blocks.out;
+    EXPECT_FALSE(contains(from_blocks.out, "INTERNAL")) << from_blocks.out;
+    EXPECT_FALSE(fs::exists(dir.file("fromblocks.sl4")));
 }
 
 // Debug option 161 with a UDC file: after the passes of each multi-step calculation (not the

@@ -231,17 +231,17 @@ TEST_F(EquationsFileRead, ACapacityOneShortStopsNamingIt) {
         const char* report;  // the parameter lines
     };
     const shortfall cases[] = {
-        {"NUMCVC", [](read_arrays& r) { r.var.pop_back(); }, 4, "E-Parameter value problem",
+        {"NUMCVC", [](read_arrays& r) { r.var.pop_back(); }, 1, "E-Parameter value problem",
          "(Current value is 2 but should be at least 3.)"},
-        {"NUMCVC", [](read_arrays& r) { r.ncomp.pop_back(); }, 4, "E-Parameter value problem",
+        {"NUMCVC", [](read_arrays& r) { r.ncomp.pop_back(); }, 1, "E-Parameter value problem",
          "(Current value is 2 but should be at least 3.)"},
         {"MMNCOL", [](read_arrays& r) { r.colptr.pop_back(); }, 1, "E-MMTCOL too small",
          "(Current value is 5 but should be at least 6.)"},
         {"MMNROW", [](read_arrays& r) { --r.mmtote; }, 1, "E-MMTOTE too small",
          "(Current value is 2 but should be at least 3.)"},
-        {"MMNZ1", [](read_arrays& r) { r.a.pop_back(); }, 4, "E-Parameter value problem",
+        {"MMNZ1", [](read_arrays& r) { r.a.pop_back(); }, 1, "E-Parameter value problem",
          "(Current value is 5 but should be at least 6.)"},
-        {"MMNZ", [](read_arrays& r) { r.irn.pop_back(); }, 4, "E-Parameter value problem",
+        {"MMNZ", [](read_arrays& r) { r.irn.pop_back(); }, 1, "E-Parameter value problem",
          "(Current value is 5 but should be at least 6.)"},
     };
     const matrix m = five_columns();

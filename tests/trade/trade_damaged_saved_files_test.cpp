@@ -264,7 +264,8 @@ TEST_F(trade_damaged_saved_files, every_damaged_file_ends_the_run_as_the_users_e
 }
 
 // Each refusal says what the file does not hold, naming the file (and the header): the
-// damages that ended as internal errors, one by one.
+// damages that ended as internal errors, one by one, and the counters and fill of a
+// block-record run.
 TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_not_hold) {
     first_runs();
     const auto header_line = [](const std::string& file, const std::string& header) {
@@ -289,6 +290,26 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
         return on_records([=](record_list& r) {
             std::string& d = r[tag_at(r, header) + 2];
             set_int(d, 32, int_in(d, 32) + by);
+        });
+    };
+    // A counter of the first record of a block-record run.
+    const auto in_run = [&](const std::string& tag, std::size_t at, int32_t by) {
+        return on_records([=](record_list& r) {
+            std::string& d = r[tag_at(r, tag) + 1];
+            set_int(d, at, int_in(d, at) + by);
+        });
+    };
+    // The header's tag and run again after the header `after`, the run two strings longer: a
+    // reader that searches the tag from there meets a longer run than the count it was given.
+    const auto again_longer = [&](const std::string& tag, const std::string& after) {
+        return on_records([=](record_list& r) {
+            std::string run = r[tag_at(r, tag) + 1];
+            const std::size_t width = (run.size() - 16) / static_cast<std::size_t>(int_in(run, block_count));
+            run += run.substr(16, 2 * width);
+            set_int(run, block_total, int_in(run, block_total) + 2);
+            set_int(run, block_count, int_in(run, block_count) + 2);
+            const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, after) + 2);
+            r.insert(r.insert(at, run), tag);
         });
     };
     const auto spoil_fill = [&](const std::string& tag) {
@@ -365,13 +386,62 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
              std::string& d = r[tag_at(r, "VARS") + 1];
              set_int(d, block_total, int_in(d, block_total) - 1);
          }),
-         {records_line("bad.eq4"), "(E--TYPE: 1  POSITION: 220)"}},
+         {records_line("bad.eq4"), header_line("bad.eq4", "VARS"), "(E--TYPE: 1  POSITION: 220)"}},
         {"a run whose second record has another total", "first4b.en4", "bad.en4", closure_en4, true,
          on_records([](record_list& r) {
              std::string& d = r[tag_at(r, "ORND") + 1];
              set_int(d, 4, int_in(d, 4) + 1);  // one record more to come
          }),
-         {records_line("bad.en4"), "(E--TYPE: 4  POSITION: 250)"}},
+         {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 4  POSITION: 250)"}},
+        {"the set names' run without its blank fill", "first4b.eq4", "bad.eq4", eq4b, true, spoil_fill("STNM"),
+         {records_line("bad.eq4"), header_line("bad.eq4", "STNM"), "(E--TYPE: 2  POSITION: 225)"}},
+        {"the set names' run one name short of its total", "first4b.eq4", "bad.eq4", eq4b, true,
+         in_run("STNM", block_count, -1), {records_line("bad.eq4"), header_line("bad.eq4", "STNM"),
+                                           "(E--TYPE: 4  POSITION: 260)"}},
+        {"the set names' run of a negative count", "first4b.eq4", "bad.eq4", eq4b, true,
+         in_run("STNM", block_count, -4), {records_line("bad.eq4"), header_line("bad.eq4", "STNM"),
+                                           "(E--TYPE: 1  POSITION: 210)"}},
+        {"the set names' run in two records whose second says more records to come", "first4b.eq4", "bad.eq4",
+         eq4b, true, on_records([](record_list& r) {
+             // The run of three names as two records, the second saying two records follow.
+             const std::size_t k = tag_at(r, "STNM") + 1;
+             const std::string one = r[k];
+             const std::size_t name_bytes = (one.size() - 16) / 3;
+             std::string first = one.substr(0, 16 + name_bytes), second = one.substr(0, 16) + one.substr(16 + name_bytes);
+             set_int(first, 4, 2);
+             set_int(first, block_count, 1);
+             set_int(second, 4, 3);
+             set_int(second, block_count, 2);
+             r[k] = first;
+             r.insert(r.begin() + static_cast<std::ptrdiff_t>(k + 1), second);
+         }),
+         {records_line("bad.eq4"), header_line("bad.eq4", "STNM"), "(E--TYPE: 2  POSITION: 230)"}},
+        {"the set names again after the element statuses, two more", "first4b.eq4", "bad.eq4", eq4b, true,
+         again_longer("STNM", "ELST"),
+         {records_line("bad.eq4"), header_line("bad.eq4", "STNM"),
+          "(Parameter problem with 'MMNST - local to this routine'.)", "(E-Parameter value problem)"}},
+        {"the variables' names again after them, two more", "first4b.eq4", "bad.eq4", eq4b, true,
+         again_longer("VARS", "VARS"),
+         {records_line("bad.eq4"), header_line("bad.eq4", "VARS"),
+          "(Parameter problem with 'MMNVC - local to this routine'.)", "(E-Parameter value problem)"}},
+        {"the row numbers' run claiming more than the room for the values", "first4b.eq4", "bad.eq4", eq4b, true,
+         in_run("RPOS", block_total, 5000),
+         {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNZ'.)",
+          "(E-Parameter value problem)"}},
+        {"the number of rows raised, a sound copy of it before the model's name", "first4b.eq4", "bad.eq4", eq4b,
+         true, on_records([](record_list& r) {
+             // The sizing reads the copy (the rows of the model), the matrix reader the one raised.
+             const std::size_t k = tag_at(r, "NROW");
+             const std::string sound = r[k + 1];
+             set_int(r[k + 1], 4, 1000);
+             const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, "MODL"));
+             r.insert(r.insert(at, sound), "NROW");
+         }),
+         {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNROW'.)",
+          "(E-MMTOTE too small)"}},
+        {"a closure list's counts for one variable more than the file has", "first4b.en4", "bad.en4", closure_en4,
+         true, in_run("ORND", block_total, 1),
+         {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 3  POSITION: 240)"}},
         {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
          on_records([](record_list& r) {
              const std::size_t k = tag_at(r, "XXWT");

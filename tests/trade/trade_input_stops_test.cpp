@@ -3,6 +3,8 @@
 // of an internal program error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,29 @@ TEST_F(trade_input_stops, a_short_list_of_sets_that_no_variable_has_is_refused_a
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(contains(r.out, " '(AREA,AREA)'")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-None chosen from set specification)")) << r.out;
+}
+
+// A file name the run makes from the Command file's root ("<cmf>") and a suffix, longer than
+// the 512 characters of a file name: the user's error, saying how long the name would be.
+TEST_F(trade_input_stops, a_file_name_made_too_long_by_its_suffix_is_refused) {
+    // A Command file 489 characters down (two folders of 240), its root 485 characters.
+    const std::string folder = "u/" + std::string(240, 'u') + "/" + std::string(240, 'u');
+    fs::create_directories(dir.file(folder));
+    const std::string cmf = folder + "/r.cmf";
+    const std::string stem = "<cmf>" + std::string(25, 'z');  // 510 characters, 514 with ".sl4"
+    std::ofstream(dir.file(cmf)) << "file TRADATA = trade.har ;\nupdated file TRADATA = long-upd.har ;\n"
+                                    "solution file = " + stem + " ;\nlog file = long.log ;\nmethod = euler ;\n"
+                                    "steps = 1 ;\nexogenous supf pnum ;\nrest endogenous ;\n" + shocks;
+    const auto r = test_support::run_child(TRADE_PROGRAM, {"-cmf", cmf}, dir.str(), "", {"TEMP=" + dir.file("tmp")});
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "' with its suffix '.sl4' would have 514 characters, more than the 512 there is "
+                                "room for: give a shorter name."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-NAME plus SUFFIX too long)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        EXPECT_NE(entry.path().extension(), ".sl4") << entry.path();
+    }
 }
 
 }  // namespace

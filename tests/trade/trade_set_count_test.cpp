@@ -2,7 +2,8 @@
 // the element record of each set by its number, E001 to E999: the model's three sets and 996
 // extra sets fill them and the run completes; one extra set more is the user's error that names
 // the limit and the way out, and leaves no such file. A chain of subsets implies a subset for
-// every pair of its sets, more than the room set aside at the start: the room grows.
+// every pair of its sets, more than the room set aside at the start: the room grows. A set
+// declared after a post-simulation set has its own names in its element record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +74,50 @@ TEST_F(trade_run, a_long_chain_of_subsets_grows_the_room_for_the_subsets_it_impl
     EXPECT_TRUE(contains(r.out, "[Statement \"LINK100 is subset of WARE ;\" added by MIRTA.]")) << r.out;
     EXPECT_FALSE(contains(r.out, "MMNSS")) << r.out;
     EXPECT_EQ(headers("links.har").at("LVOU").reals(), (std::vector<float>{50.0f, 24.0f}));
+}
+
+// The element record of each set holds that set's names, also for a set declared after a
+// post-simulation set (whose size is known only after the simulation, so it has no record):
+// in the Equations file and in a Solution file written without the post-simulation part.
+TEST_F(trade_run, each_sets_element_record_holds_its_own_names) {
+    const std::string shock = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const std::string sets = "debug options = 184 ;\nxpostsim (begin) ;\nxset LATE (late1, late2) ;\n"
+                             "xpostsim (end) ;\nxset EXTRA (ex1, ex2, ex3) ;\n";
+    const struct {
+        const char* name;
+        const char* statements;  // besides the sets
+        const char* file;        // the block-record file the run writes
+    } cases[] = {
+        {"late", "equations file = late ;\n", "late.eq4"},
+        {"nopost", "postsim = no ;\n", "nopost.sl4"},
+    };
+    // A name as the record holds it, 12 characters.
+    const auto names = [](std::initializer_list<std::string> list) {
+        std::string out;
+        for (const std::string& n : list) out += n + std::string(12 - n.size(), ' ');
+        return out;
+    };
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"E001", names({"dale", "fen"})},
+        {"E002", names({"grain", "cloth", "tools"})},
+        {"E003", names({"toil", "plant"})},
+        {"E005", names({"ex1", "ex2", "ex3"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, "johansen", "1", shock, c.statements + sets));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::vector<std::string> records = test_support::framed_records(dir.file(c.file));
+        EXPECT_EQ(std::find(records.begin(), records.end(), "E004"), records.end());
+        for (const auto& [tag, held] : expected) {
+            SCOPED_TRACE(tag);
+            const auto at = std::find(records.begin(), records.end(), tag);
+            ASSERT_NE(at, records.end());
+            ASSERT_LT(at + 1, records.end());
+            // After the fill and the three counters, the names.
+            EXPECT_EQ(at[1].substr(16), held);
+        }
+    }
 }
 
 }  // namespace
