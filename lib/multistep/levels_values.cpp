@@ -6,9 +6,9 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
-#include "base/kv_output.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
+#include "model/levels_links.h"
 #include "statements/arithmetic_checks.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -18,17 +18,6 @@ namespace {
 
 [[noreturn]] void stop(std::string_view caller, std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
-}
-
-// The table file links each variable to the coefficient of its levels (header VCLV); a link
-// to a coefficient of another size is a damaged table file, the user's to replace.
-[[noreturn]] void refuse_levels_link(int32_t v, int32_t components, int32_t lev, int32_t size, std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
-    kv_output::kv_to_out('t', 0, " %% Header 'VCLV' of the auxiliary table file: variable '",
-                         std::string(fixed::trim(m.vcnam(v))), "' has ", std::to_string(components),
-                         " components, its levels coefficient '", std::string(fixed::trim(m.csnam(lev))), "' ",
-                         std::to_string(size), ".");
-    error_text::stop_with_errmes("MGORLV", "E-Levels coefficient size problem", termination::reached_by_input, errmes);
 }
 
 char first_of(const std::string& s) { return s.empty() ? ' ' : s[0]; }
@@ -74,7 +63,9 @@ void mgorlv(bool jstpre, int32_t mbncol, int32_t dlevres, std::span<float> levre
             // The current values, as the coefficient stores them; one per component.
             int32_t csize = 0;
             mgcvsiz("cs", lev, csize, errmes);
-            if (csize != n) refuse_levels_link(v, n, lev, csize, errmes);
+            if (csize != n) {
+                levels_links::refuse_size("MGORLV", "E-Levels coefficient size problem", v, n, lev, csize, errmes);
+            }
             entry(prelev, p + n, "MGORLV", errmes);
             value_targets into;
             into.outrealarray = prelev;

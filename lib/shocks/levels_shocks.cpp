@@ -8,6 +8,7 @@
 #include "base/m_str.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
+#include "model/levels_links.h"
 #include "rwd/value_writes.h"
 #include "shocks/shock_echo.h"
 #include "shocks/shocked_components.h"
@@ -128,7 +129,10 @@ std::vector<double> levels_before_simulation(const levels_statement& s, int32_t 
              termination::internal_error, errmes);
     }
     const int64_t size = m.cssize(source);
-    if (size < ncomp) stop("E-Levels coefficient smaller than its variable", termination::internal_error, errmes);
+    if (size < ncomp) {
+        levels_links::refuse_size(caller, "E-Levels coefficient smaller than its variable", vcno, ncomp, source, size,
+                                  errmes);
+    }
     std::vector<float> work(static_cast<std::size_t>(size));
     value_writes::caller_arrays arrays;
     arrays.outarray = work;

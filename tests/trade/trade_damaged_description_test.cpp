@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/framed_records.h"
@@ -151,8 +152,9 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
     struct damage {
         std::string what;
         std::function<void(std::string& axs, std::string& axt)> apply;
-        std::string statement;
+        std::string statement;  // added to the Command file
         std::vector<std::string> lines;
+        std::vector<std::pair<std::string, std::string>> replaced = {};  // lines of the Command file
     };
     const std::vector<damage> cases = {
         // wfac's levels coefficient WLEV (4) made GAPL (6), a coefficient without arguments.
@@ -161,6 +163,14 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Header 'VCLV' of the auxiliary table file: variable 'wfac' has 4 components, its levels coefficient "
           "'GAPL' 1.",
           "(E-Levels coefficient size problem)"}},
+        // The same link met by a levels shock of wfac, made exogenous in place of supf.
+        {"levels coefficient of a shocked variable",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("VCLV", 3), 6); }, "",
+         {" %% Header 'VCLV' of the auxiliary table file: variable 'wfac' has 4 components, its levels coefficient "
+          "'GAPL' 1.",
+          "(E-Levels coefficient smaller than its variable)"},
+         {{"exogenous supf pnum ;", "exogenous wfac pnum ;"},
+          {"shock supf(\"toil\",\"dale\") = 20 ;", "final_level wfac(\"toil\",\"dale\") = 2 ;"}}},
         // The first argument of the READ of VFAC over AREA (1) in place of INPUT (3).
         {"argument set of a READ", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("RDAG", 1), 1); },
          "",
@@ -189,8 +199,12 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
         std::string table = axt;
         d.apply(statements, table);
         copy_program(dir, statements, table);
-        std::ofstream(dir.file("run.cmf"), std::ios::app)
-            << test_support::read_file((fs::path(TRADE_EXAMPLE_DIR) / "johansen.cmf").string()) << d.statement;
+        std::string command = test_support::read_file((fs::path(TRADE_EXAMPLE_DIR) / "johansen.cmf").string());
+        for (const auto& [from, to] : d.replaced) {
+            ASSERT_NE(command.find(from), std::string::npos) << from;
+            command.replace(command.find(from), from.size(), to);
+        }
+        std::ofstream(dir.file("run.cmf")) << command << d.statement;
         const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "run.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
