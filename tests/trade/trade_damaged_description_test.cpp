@@ -177,6 +177,18 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Header 'RDAG' of the auxiliary table file: argument 1 of the READ of 'VFAC' ranges over set 'AREA', "
           "which is no subset of the coefficient's set 'INPUT'.",
           "(E-Expect subset)"}},
+        // wfac's levels a constant (VCLV -1, VCLC "1.0") while WLEV is still its levels coefficient.
+        {"constant levels of a variable with a levels coefficient",
+         [&](std::string&, std::string& t) {
+             test_support::set_word(t, word_of("VCLV", 3), -1);
+             t.replace(test_support::body_after_record(axt, "VCLC", 2) + 16 + 2 * 16, 3, "1.0");
+         },
+         "",
+         {" %% Headers 'VCLV' and 'CSDI' of the auxiliary table file: variable \"wfac\" takes its levels from the "
+          "text of VCLC, yet coefficient \"WLEV\" is its levels coefficient.",
+          "(E-VCLEV/CVCLVN problem)"},
+         {{"exogenous supf pnum ;", "exogenous wfac pnum ;"},
+          {"shock supf(\"toil\",\"dale\") = 20 ;", "final_level wfac(\"toil\",\"dale\") = 2 ;"}}},
         // The eliminated equation E_pcom (the fifth) with the letter of one in the system.
         {"letter of an eliminated equation",
          [&](std::string&, std::string& t) { t[test_support::body_after_record(axt, "EQPG", 2) + 16 + 4] = 'y'; },
