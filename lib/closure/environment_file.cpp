@@ -11,6 +11,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/sequential_files.h"
 #include "har/component_lists.h"
 #include "har/get_routines.h"
@@ -125,7 +126,12 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", rdunit, style, errmes);
-    if (style != "ha") internal_stop("RDENSL", "E-Can only read HA Solution file", errmes);
+    if (style != "ha") {
+        // The base file of a closure analysis is named by the user and not checked before.
+        kv_output::kv_to_out('t', 0, " %% File '", units::file_name(rdunit),
+                             "' is not a Solution file of header-array style: name one in the statement that gives it.");
+        error_text::stop_with_errmes("RDENSL", "E-Can only read HA Solution file", termination::reached_by_input, errmes);
+    }
     bool found = false;
     int32_t numbvcfile = 0;
     rhmdv2(rdunit, style, "VARS", true, found, numbvcfile, errmes);

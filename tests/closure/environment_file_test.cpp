@@ -320,7 +320,8 @@ TEST_F(SolutionFileClosure, FilesThatDoNotFitAreRefused) {
 TEST_F(SolutionFileClosure, FourByteFileCannotGiveAClosure) {
     file_of({"MODL", "VARS"});
     const auto o = run_state::fresh_run([&] { read(); });
-    EXPECT_EQ(o.status, 4);
+    // A file the user names: the user's error.
+    EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(errmes, "E-Can only read HA Solution file")) << errmes;
 }
 

@@ -244,6 +244,19 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
                                                  "base analyse-closure file = alien ;\n"));
     EXPECT_EQ(other.exit_status, 1) << other.out;
     EXPECT_TRUE(contains(other.out, "E-Base analyse-closure file is for another model")) << other.out;
+
+    // A header-array file that is no Solution file (no header XXWT: the data file): the user's
+    // error naming the file, not an internal one.
+    har_test::oracle_write(dir.str(), "notsol.sl4", database);
+    const auto data = run("data", command_file("data", usual_closure,
+                                               "simulation = policy-closure-analyse ;\n"
+                                               "base analyse-closure file = notsol ;\n"));
+    EXPECT_EQ(data.exit_status, 1) << data.out << data.err;
+    EXPECT_TRUE(contains(data.out, " %% File 'notsol.sl4' is not a Solution file of header-array style: name one "
+                                   "in the statement that gives it."))
+        << data.out;
+    EXPECT_TRUE(contains(data.out, "(E-Can only read HA Solution file)")) << data.out;
+    EXPECT_FALSE(contains(data.out + data.err, "internal program error")) << data.out;
 }
 
 // Debug option 161 with a UDC file: after the passes of each multi-step calculation (not the
