@@ -126,14 +126,11 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
     kv_callinfo::call_frame frame(name);
     std::string style(2, ' ');
     kvflwt("rd", rdunit, style, errmes);
-    // A base analyse-closure file is any file the user names: one of block records (debug
-    // option 184) is the user's to replace.
     if (style != "ha") {
-        kv_output::kv_to_out('t', 0, "\\\\n %% File '", fixed::trim(units::file_name(rdunit)),
-                             "' is not written as a header-array file: a closure is read only from a Solution",
-                             " file written without debug option 184.");
-        error_text::stop_with_errmes("RDENSL", "E-Can only read HA Solution file", termination::reached_by_input,
-                                     errmes);
+        // The base file of a closure analysis is named by the user and not checked before.
+        kv_output::kv_to_out('t', 0, " %% File '", units::file_name(rdunit),
+                             "' is not a Solution file of header-array style: name one in the statement that gives it.");
+        error_text::stop_with_errmes("RDENSL", "E-Can only read HA Solution file", termination::reached_by_input, errmes);
     }
     bool found = false;
     int32_t numbvcfile = 0;

@@ -27,6 +27,19 @@ namespace {
     error_text::stop_with_errmes("MGEN", text, termination::internal_error, errmes);
 }
 
+// The statement file counts the argument sets of the condensed variables (XCVCSN of record
+// BENF), the table file gives each variable's: more of them than the count is a damaged
+// description, the user's to replace.
+[[noreturn]] void refuse_argument_count(int32_t room, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    int32_t given = 0;
+    for (int32_t v = 1; v <= m.numvc; ++v) given += m.vcstat(v)[0] == 'c' ? m.vcnind(v) : 0;
+    kv_output::kv_to_out('t', 0, " %% Record 'BENF' of the auxiliary statement file leaves room for ",
+                         std::to_string(room), " argument sets of condensed variables (XCVCSN); the table file gives them ",
+                         std::to_string(given), ".");
+    error_text::stop_with_errmes("MGEN", "E-DCVCSN error", termination::reached_by_input, errmes);
+}
+
 // The argument sets of the condensed variables, taken from those of all variables.
 void condensed_arguments(std::string& errmes) {
     const auto& m = mrmgcom1::vars();
@@ -39,7 +52,7 @@ void condensed_arguments(std::string& errmes) {
         if (m.vcstat(v)[0] == 'c') {
             c.cvcnin(++nc) = narg;
             for (int32_t k = 1; k <= narg; ++k) {
-                if (++appended > c.dcvcsn) internal_stop("E-DCVCSN error", errmes);
+                if (++appended > c.dcvcsn) refuse_argument_count(c.dcvcsn, errmes);
                 c.cvcstn(appended) = m.vcstn(before + k);
             }
         }

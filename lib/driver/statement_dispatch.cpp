@@ -28,6 +28,7 @@
 #include "tables/element_names.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace mgrun1 {
 
@@ -90,7 +91,13 @@ void decode(int32_t ignopassedin, call& c, std::string& errmes) {
         c.csno = m.dscsn(c.t);
         if (c.csno < 0) c.csno = -c.csno, c.variable = true;
     } else {
-        return fatal(caller, "E-Unexpected ACTP: " + c.actp, termination::internal_error, errmes);
+        // The program calls this routine for its own READ, WRITE and DISPLAY statements by number:
+        // description files of another model, their stamp check skipped, have another there.
+        say(" %% Statement " + std::to_string(c.ig) + " of the description files " + mgbas1::description_files() +
+            " is not the READ, WRITE or DISPLAY statement this program carries out there: the files are not this"
+            " program's (the check of their creation time was skipped). Run the program with its own description"
+            " files.");
+        return fatal(caller, "E-Unexpected ACTP: " + c.actp, termination::reached_by_input, errmes);
     }
     if (c.csno <= 0) return;
     if (c.variable) {

@@ -8,6 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
+#include "model/levels_links.h"
 #include "statements/arithmetic_checks.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -62,7 +63,9 @@ void mgorlv(bool jstpre, int32_t mbncol, int32_t dlevres, std::span<float> levre
             // The current values, as the coefficient stores them; one per component.
             int32_t csize = 0;
             mgcvsiz("cs", lev, csize, errmes);
-            if (csize != n) stop("MGORLV", "E-Levels coefficient size problem", errmes);
+            if (csize != n) {
+                levels_links::refuse_size("MGORLV", "E-Levels coefficient size problem", v, n, lev, csize, errmes);
+            }
             entry(prelev, p + n, "MGORLV", errmes);
             value_targets into;
             into.outrealarray = prelev;

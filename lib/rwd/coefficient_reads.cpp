@@ -150,7 +150,13 @@ void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::s
         if (!answer) {
             statement_text::say("RDArgSetNo set is \"" + name_of(t.stnam(rdset)) + "\" " + std::to_string(rdset) +
                                 ", CS set is \"" + name_of(t.stnam(own)) + "\" " + std::to_string(own));
-            return fatal(caller, "E-Expect subset", termination::internal_error, errmes);
+            // The table file's READ argument sets (RDAG) are not checked against the
+            // coefficient's when it is read: a damaged table file, the user's to replace.
+            statement_text::say(" %% Header 'RDAG' of the auxiliary table file: argument " + std::to_string(k + 1) +
+                                " of the READ of '" + name_of(t.csnam(cs)) + "' ranges over set '" +
+                                name_of(t.stnam(rdset)) + "', which is no subset of the coefficient's set '" +
+                                name_of(t.stnam(own)) + "'.");
+            return fatal(caller, "E-Expect subset", termination::reached_by_input, errmes);
         }
         maps.nssmap[kk] = t.sttp(rdset) == "n" ? level : -level;
         ssdcsk += level;

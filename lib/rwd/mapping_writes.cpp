@@ -65,7 +65,13 @@ void mgwmap(int32_t flno, std::string_view thisheader, char wrmapc, int32_t csno
         if (!answer) {
             kv_output::kv_to_out('t', 0, "ArgSetNo(1)=", m_str::str_from_int(set), ", FullArgSetNo(1)=",
                                  m_str::str_from_int(fullargsetno[0]));
-            return stop("E-Not a subset");
+            // The WRITE's set comes from the table file (WRAG), unchecked against the domain.
+            kv_output::kv_to_out('t', 0, " %% This write of the mapping '", std::string(fixed::trim(m.csnam(csno))),
+                                 "' ranges over set '", std::string(fixed::trim(m.stnam(set))),
+                                 "', which is no subset of its domain '",
+                                 std::string(fixed::trim(m.stnam(fullargsetno[0]))),
+                                 "' (for a WRITE of the model: header WRAG of the auxiliary table file).");
+            termination::error_stop("MGWMAP", "E-Not a subset", termination::reached_by_input);
         }
     }
     const bool intertemporal = m.sttp(set) != "n";

@@ -189,7 +189,7 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
         numss = a.numsstouse;
     }
     value_writes::subset_chain chain;
-    parse_subsets(it.nind, chain, a.ignorepostsimss, numss, localelts, localsets, it.fullsets, errmes);
+    parse_subsets(it.name, it.nind, chain, a.ignorepostsimss, numss, localelts, localsets, it.fullsets, errmes);
     if (fixed::begins_with(errmes, 'E')) return;
 
     std::array<int64_t, max_args> outdims, stpos, count;
@@ -346,7 +346,8 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes) {
     }
 }
 
-void parse_subsets(int32_t nind, value_writes::subset_chain& chain, bool ignorepostsimss, int32_t localnumsstouse,
+void parse_subsets(std::string_view csname, int32_t nind, value_writes::subset_chain& chain, bool ignorepostsimss,
+                   int32_t localnumsstouse,
                    const args15& localargeltno, const args15& localargsetno, const args15& fullargsetno,
                    std::string& errmes) {
     chain.nssmap.fill(0);
@@ -362,7 +363,13 @@ void parse_subsets(int32_t nind, value_writes::subset_chain& chain, bool ignorep
         if (!answer) {
             statement_text::say("LocalArgSetNo(i)=" + std::to_string(localargsetno[ii]) +
                                 ", FullArgSetNo(i)=" + std::to_string(fullargsetno[ii]));
-            return fatal("parse_subsets", "E-Not a subset", termination::internal_error, errmes);
+            statement_text::say(" %% Argument " + std::to_string(i + 1) + " of this write of '" + name_of(csname) +
+                                "' ranges over set '" + statement_text::set_name(localargsetno[ii]) +
+                                "', which is no subset of the item's set '" +
+                                statement_text::set_name(fullargsetno[ii]) +
+                                "' (for a WRITE or DISPLAY of the model: header WRAG or DSAG of the auxiliary table "
+                                "file).");
+            return fatal("parse_subsets", "E-Not a subset", termination::reached_by_input, errmes);
         }
         chain.nssmap[ii] = t.sttp(localargsetno[ii]) == "n" ? level : -level;
         offset += level;

@@ -64,8 +64,10 @@ void mgwcvva(const value_writes::mgwcvva_args& a, std::string& errmes);
 // The chain from each written set (localargsetno) up to the argument's own set
 // (fullargsetno); an element argument (localargeltno > 0) or the full set needs none. A set
 // that is neither the full set nor a subset of it declared by one SUBSET statement stops
-// with "E-Not a subset".
-void parse_subsets(int32_t nind, value_writes::subset_chain& chain, bool ignorepostsimss, int32_t localnumsstouse,
+// with "E-Not a subset", the user's error (the sets come from the description files or a
+// statement), with a line naming the argument, both sets and the item `csname`.
+void parse_subsets(std::string_view csname, int32_t nind, value_writes::subset_chain& chain, bool ignorepostsimss,
+                   int32_t localnumsstouse,
                    const value_writes::args15& localargeltno, const value_writes::args15& localargsetno,
                    const value_writes::args15& fullargsetno, std::string& errmes);
 

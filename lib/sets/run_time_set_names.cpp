@@ -46,11 +46,6 @@ void grow_store(const set_naming& s, int64_t minsiz, std::string& errmes) {
     mgincp(mgst_fitting_size(s.setno, std::max<int64_t>(minsiz, 0)), pvinc3::vars().mmel, "MMEL", errmes);
 }
 
-// Name codes whose names the SET statement itself writes.
-bool names_made_here(const std::string& elst) {
-    return elst.size() == 1 && std::string_view("=EFRipr").find(elst[0]) != std::string_view::npos;
-}
-
 bool placed_now(const set_naming& s) {
     const auto& st = set_statement::vars();
     const bool pass = pvinc1::run().prelim || psimmod1::vars().postsimpass2;
@@ -319,6 +314,10 @@ void ranked_names(const set_naming& s, std::string& errmes) {
 }
 
 }  // namespace
+
+bool names_made_here(const std::string& elst) {
+    return elst.size() == 1 && std::string_view("=EFRipr").find(elst[0]) != std::string_view::npos;
+}
 
 void mgst_assign_names(const set_naming& s, std::string& errmes) {
     auto& t = mrmgcom1::vars();

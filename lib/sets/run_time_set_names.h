@@ -29,6 +29,9 @@ struct set_naming {
     int64_t mapstart = 0;       // ssmpst of the condition's subset
 };
 
+// Name codes (ELST) whose names the SET statement itself writes.
+bool names_made_here(const std::string& elst);
+
 // The naming steps, in order (block, start index, names); the long names by default come
 // later through mgst_default_long_names.
 void mgst_assign_names(const set_naming& s, std::string& errmes);

@@ -307,6 +307,14 @@ void mgst_check_store(std::string& /*errmes*/) {
         if (t.stadd(s) != skip + 1) {
             say(std::string(nl) + " %% For set number " + n2s(s) + ", ELAD is " + n2s(t.stadd(s)) +
                 " but it should be " + n2s(skip + 1) + ".");
+            // Names that neither the table file lists (f) nor a SET statement writes: a
+            // letter of the table file that the store knows nothing of.
+            const std::string letter = trimmed(t.stelstorig(s));
+            if (letter != "f" && !names_made_here(letter)) {
+                say(" %% Header 'ELST' of the auxiliary table file: set '" + trimmed(t.stnam(s)) + "' has names \"" +
+                    letter + "\", which neither the table file lists nor a SET statement gives.");
+                termination::error_stop("MGST", "E-ELAD,SSZ,STELST not consistent", termination::reached_by_input);
+            }
             return internal("E-ELAD,SSZ,STELST not consistent");
         }
         skip += length;

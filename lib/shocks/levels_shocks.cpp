@@ -8,6 +8,7 @@
 #include "base/m_str.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
+#include "model/levels_links.h"
 #include "rwd/value_writes.h"
 #include "shocks/shock_echo.h"
 #include "shocks/shocked_components.h"
@@ -115,8 +116,14 @@ std::vector<double> levels_before_simulation(const levels_statement& s, int32_t 
     const int32_t source = m.vclev(vcno);
     if (source == 0) no_levels(s, errmes);
     if (source < 1) {
-        if (source != -1 || !fixed::is_blank(s.levels_name))
-            stop("E-VCLEV/CVCLVN problem", termination::internal_error, errmes);
+        if (source != -1 || !fixed::is_blank(s.levels_name)) {
+            // The table file's reader checks the link (VCLV) and the coefficients' variables
+            // (CSDI) each alone: a constant levels value beside a levels coefficient.
+            say(m_str::str(" %% Headers 'VCLV' and 'CSDI' of the auxiliary table file: variable " +
+                           quoted(s.variable) + " takes its levels from the text of VCLC, yet coefficient " +
+                           quoted(s.levels_name) + " is its levels coefficient."));
+            stop("E-VCLEV/CVCLVN problem", termination::reached_by_input, errmes);
+        }
         bool isok = false;
         float constant = 0.0f;
         kvchtr(fixed::trim(m.vclevc(vcno)), isok, constant, errmes);
@@ -128,7 +135,10 @@ std::vector<double> levels_before_simulation(const levels_statement& s, int32_t 
              termination::internal_error, errmes);
     }
     const int64_t size = m.cssize(source);
-    if (size < ncomp) stop("E-Levels coefficient smaller than its variable", termination::internal_error, errmes);
+    if (size < ncomp) {
+        levels_links::refuse_size(caller, "E-Levels coefficient smaller than its variable", vcno, ncomp, source, size,
+                                  errmes);
+    }
     std::vector<float> work(static_cast<std::size_t>(size));
     value_writes::caller_arrays arrays;
     arrays.outarray = work;

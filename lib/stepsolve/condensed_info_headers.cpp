@@ -5,6 +5,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
 #include "sets/set_bounds.h"
@@ -15,6 +16,18 @@ namespace {
 
 [[noreturn]] void internal(std::string_view caller, const std::string& text, std::string& errmes) {
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
+}
+
+// An equation has a size only when its letter of header EQPG is y, and the table file's reader
+// checks that letter and the status (EQST) each alone: an equation neither condensed nor
+// backsolved with the letter y is a damaged table file, the user's to replace.
+[[noreturn]] void refuse_equation_letter(int32_t e, std::string& errmes) {
+    const auto& t = mrmgcom1::vars();
+    kv_output::kv_to_out('t', 0, " %% Headers 'EQST' and 'EQPG' of the auxiliary table file: equation '",
+                         std::string(fixed::trim(t.eqnam(e))), "' has status '", std::string(fixed::trim(t.eqstat(e))),
+                         "' and letter '", std::string(fixed::trim(t.eqpgch(e))),
+                         "'; an equation neither condensed nor backsolved has the letter 'n'.");
+    error_text::stop_with_errmes("MGWCEI", "E-Expected EQSZ = 0", termination::reached_by_input, errmes);
 }
 
 // The selected objects' entries, in object order.
@@ -86,7 +99,7 @@ void mgwcei(int32_t lunit, std::string_view writetype, bool ignorepostsimsets, s
             s.label.push_back(t.eqlb(e));
             take_sets(s, t.eqstn, first, t.eqnind(e));
         } else if (status != "b" && t.neq(e) != 0) {
-            internal("MGWCEI", "E-Expected EQSZ = 0", errmes);
+            refuse_equation_letter(e, errmes);
         }
         first += t.eqnind(e);
     }

@@ -320,6 +320,7 @@ TEST_F(SolutionFileClosure, FilesThatDoNotFitAreRefused) {
 TEST_F(SolutionFileClosure, FourByteFileCannotGiveAClosure) {
     file_of({"MODL", "VARS"});
     const auto o = run_state::fresh_run([&] { read(); });
+    // A file the user names: the user's error.
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(errmes, "E-Can only read HA Solution file")) << errmes;
 }

@@ -247,4 +247,29 @@ TEST(damaged_description, another_program_s_files_under_debug_26_are_refused_nam
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// A WRITE of the mapping MAPB (WRITE 17) whose set of header WRAG is GOODS, no subset of its
+// domain LANDS: the table file's reader takes the set alone, and the write ends the run as the
+// user's error that names the mapping and both sets, not as an internal error.
+TEST(damaged_description, a_mapping_written_over_a_set_outside_its_domain_is_the_users_error) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    std::string axt = test_support::read_file((built / "ormapar.axt").string());
+    // WRAG holds seven arguments per WRITE after four blanks and seven words.
+    test_support::set_word(axt, test_support::body_after_record(axt, "WRAG", 2) + 32 + 4 * 7 * 16, 2);
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << axt;
+    fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
+    fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+    const fs::path example(ORMAPAR_EXAMPLE_DIR);
+    for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% This write of the mapping 'MAPB' ranges over set 'GOODS', which is no subset of "
+                                "its domain 'LANDS' (for a WRITE of the model: header WRAG of the auxiliary table "
+                                "file)."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Not a subset)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("par.har")));
+}
+
 }  // namespace

@@ -210,4 +210,27 @@ TEST(ormasim_entry, empty_sequencers_leave_the_continue_flag) {
     }
 }
 
+// The view program's description files beside this program, the check of their creation time
+// skipped by debug option 26: the first READ, WRITE or DISPLAY number that is another kind of
+// statement there ends the run as the user's error that names the files.
+TEST(ormasim_entry, another_program_s_files_under_debug_26_are_refused_naming_them) {
+    const std::filesystem::path view = std::filesystem::path(ORMAVIEW_PROGRAM).parent_path();
+    test_support::scratch_dir dir;
+    for (const char* suffix : {".axs", ".axt"}) {
+        std::filesystem::copy_file(view / (std::string("ormaview") + suffix), dir.file(std::string("ormasim") + suffix));
+    }
+    std::filesystem::copy_file(ORMASIM_PROGRAM, dir.file("ormasim"));
+    for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+        std::filesystem::copy_file(std::string(ORMAVIEW_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    }
+    const auto r = test_support::run_child(dir.file("ormasim"), {"-cmf", "example.cmf", "-deb=26"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(" of the description files '" + dir.file("ormasim") +
+                         "' is not the READ, WRITE or DISPLAY statement this program carries out there"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(E-Unexpected ACTP: st)"), std::string::npos) << r.out;
+    EXPECT_EQ((r.out + r.err).find("internal program error"), std::string::npos) << r.out << r.err;
+}
+
 }  // namespace

@@ -99,4 +99,54 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
     }
 }
 
+// Columns of the table file that its reader takes each alone and that a statement ties when it
+// runs: the run ends as the user's error with a line that names what does not fit, never as an
+// internal error, and leaves no view file.
+TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_error) {
+    const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "ormaview.axt").string());
+    // The first value of a header's data record: of integers after four blanks and seven words,
+    // of strings after four blanks and three words.
+    const auto word = [](std::string header, int32_t value) {
+        return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
+    };
+    const auto letter = [](std::string header, char c) {
+        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 16] = c; };
+    };
+    struct damage {
+        std::string what;
+        std::vector<std::function<void(std::string&)>> apply;
+        std::vector<std::string> lines;
+    };
+    const std::vector<damage> cases = {
+        // WRITE 1 writes GDPEXP over LANDS (set 1) and GDPPARTS.
+        {"WRAG 2", {word("WRAG", 2)},
+         {" %% Argument 1 of this write of 'GDPEXP' ranges over set 'MAKERS', which is no subset of the item's set "
+          "'LANDS' (for a WRITE or DISPLAY of the model: header WRAG or DSAG of the auxiliary table file).",
+          "(E-Not a subset)"}},
+        // LANDS, read from a file, with a letter of no source of names and a fixed size.
+        {"ELST e, STZS f", {letter("ELST", 'e'), letter("STZS", 'f')},
+         {" %% Header 'ELST' of the auxiliary table file: set 'LANDS' has names \"e\", which neither the table file "
+          "lists nor a SET statement gives.",
+          "(E-ELAD,SSZ,STELST not consistent)"}},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        std::string bytes = good;
+        for (const auto& apply : d.apply) apply(bytes);
+        std::ofstream(dir.file("ormaview.axt"), std::ios::binary) << bytes;
+        fs::copy_file(built / "ormaview.axs", dir.file("ormaview.axs"));
+        fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+        }
+        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
 }  // namespace

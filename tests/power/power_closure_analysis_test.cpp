@@ -254,12 +254,24 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
                                                             "simulation = policy-closure-analyse ;\n"
                                                             "base analyse-closure file = blocks ;\n"));
     EXPECT_EQ(from_blocks.exit_status, 1) << from_blocks.out;
-    EXPECT_TRUE(contains(from_blocks.out, "%% File 'blocks.sl4' is not written as a header-array file: a closure is "
-                                          "read only from a Solution file written without debug option 184."))
+    EXPECT_TRUE(contains(from_blocks.out, " %% File 'blocks.sl4' is not a Solution file of header-array style: name "
+                                          "one in the statement that gives it."))
         << from_blocks.out;
     EXPECT_TRUE(contains(from_blocks.out, "(E-Can only read HA Solution file)")) << from_blocks.out;
     EXPECT_FALSE(contains(from_blocks.out, "INTERNAL")) << from_blocks.out;
     EXPECT_FALSE(fs::exists(dir.file("fromblocks.sl4")));
+    // A header-array file that is no Solution file (no header XXWT: the data file): the user's
+    // error naming the file, not an internal one.
+    har_test::oracle_write(dir.str(), "notsol.sl4", database);
+    const auto data = run("data", command_file("data", usual_closure,
+                                               "simulation = policy-closure-analyse ;\n"
+                                               "base analyse-closure file = notsol ;\n"));
+    EXPECT_EQ(data.exit_status, 1) << data.out << data.err;
+    EXPECT_TRUE(contains(data.out, " %% File 'notsol.sl4' is not a Solution file of header-array style: name one "
+                                   "in the statement that gives it."))
+        << data.out;
+    EXPECT_TRUE(contains(data.out, "(E-Can only read HA Solution file)")) << data.out;
+    EXPECT_FALSE(contains(data.out + data.err, "internal program error")) << data.out;
 }
 
 // Debug option 161 with a UDC file: after the passes of each multi-step calculation (not the

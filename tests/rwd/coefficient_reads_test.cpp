@@ -124,19 +124,21 @@ TEST_F(CoefficientReads, Refusals) {
         const char* what;
         coefficient_reads::mgrdpcu_args a;
         const char* message;
+        int status;
     };
     auto kind = read("VVAL");
     kind.filetype = "x";
     auto actp = read("VVAL");
     actp.actp = "zz";
     const std::vector<refusal> cases{
-        {"set two SUBSET statements below", read("VSUB", 1, {4, 2}), "E-Expect subset"},
-        {"file type", kind, "E-Unexpected FileType: x"},
-        {"target", actp, "E-Unexpected ACTP: zz"},
+        // The READ's sets come from the table file: the user's error.
+        {"set two SUBSET statements below", read("VSUB", 1, {4, 2}), "E-Expect subset", 1},
+        {"file type", kind, "E-Unexpected FileType: x", 4},
+        {"target", actp, "E-Unexpected ACTP: zz", 4},
     };
     for (const auto& c : cases) {
         const auto o = run_state::fresh_run([&] { mgrdpcu(c.a, txoo, errmes); });
-        EXPECT_EQ(o.status, 4) << c.what << o.out;
+        EXPECT_EQ(o.status, c.status) << c.what << o.out;
         EXPECT_TRUE(contains(o.out, c.message)) << c.what << o.out;
     }
     const auto o = run_state::fresh_run([&] { mgrdpcu(read("VSUB", 1, {4, 2}), txoo, errmes); });

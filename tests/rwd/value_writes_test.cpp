@@ -200,7 +200,7 @@ TEST_F(ValueWrites, RefusedWrites) {
         {"updated values without an update", [&](std::string& e) { mgwcuvv("uc", 4, "har", 0, "SCAL", "", false, false, e); }, 4,
          "E-Write for updated without formula"},
         {"set two SUBSET statements below", [&](std::string& e) { auto a = restricted("har", 0); a.argsetno = {4, 2}; a.argeltno = {}; mgwcvva(a, e); },
-         4, "E-Not a subset"},
+         1, "E-Not a subset"},
         {"element without its set", [&](std::string& e) { auto a = restricted("har", 0); a.argsetno = {0, 2}; a.argeltno = {1, 0}; mgwcvva(a, e); },
          4, "E-Invalid input ArgSet/EltNo information"},
     };
@@ -217,7 +217,7 @@ TEST_F(ValueWrites, RefusedWrites) {
 TEST_F(ValueWrites, SubsetChainOfAWrite) {
     value_writes::subset_chain chain;
     const value_writes::args15 elements{0, 0, 1}, written{3, 2, 2}, full{1, 2, 2};
-    parse_subsets(3, chain, false, 2, elements, written, full, errmes);
+    parse_subsets("XCOF", 3, chain, false, 2, elements, written, full, errmes);
     EXPECT_EQ(chain.nssmap[0], 1);
     EXPECT_EQ(chain.nssmap[1], 0);
     EXPECT_EQ(chain.nssmap[2], 0);
@@ -226,7 +226,7 @@ TEST_F(ValueWrites, SubsetChainOfAWrite) {
     // An intertemporal written set counts its steps negative and keeps the subset number.
     mrmgcom1::vars().sttp(4) = "i";
     const value_writes::args15 written2{4, 2}, full2{3, 2};
-    parse_subsets(2, chain, false, 2, {}, written2, full2, errmes);
+    parse_subsets("XCOF", 2, chain, false, 2, {}, written2, full2, errmes);
     EXPECT_EQ(chain.nssmap[0], -1);
     EXPECT_EQ(chain.ssmpsk[0], 2);
 }

@@ -132,7 +132,7 @@ TEST_F(CondensedInfo, Stops) {
                       mgwcva("c", unit, "ha", false, e);
                   }},
              stop{"E-Unexpected WriteType:xy", 4, [](std::string& e) { mgwcva("c", unit, "xy", false, e); }},
-             stop{"E-Expected EQSZ = 0", 4,
+             stop{"E-Expected EQSZ = 0", 1,
                   [](std::string& e) {
                       mrmgcom1::vars().eqstat(2) = "o";  // omitted with its 2 rows
                       mgwcei(unit, "ha", false, e);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/framed_records.h"
@@ -133,6 +134,94 @@ TEST(trade_damaged_description, a_shock_from_a_coefficient_beyond_the_models_own
         EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
         EXPECT_EQ(fs::exists(dir.file("run.sl4")), c.status == 0);
+    }
+}
+
+// Links between the description files that their readers take each alone and that a later step
+// of the run ties (a variable's levels coefficient and its size, a READ's sets and the
+// coefficient's, an equation's status and letter, the statement file's count of argument sets
+// and the table file's): a damaged link ends as the user's error naming the header, never as an
+// internal error, and leaves no Solution file.
+TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error_naming_the_header) {
+    const std::string axs = description_file(".axs");
+    const std::string axt = description_file(".axt");
+    // Integers of a header start 32 bytes into its data record, strings 16.
+    const auto word_of = [&](const std::string& header, int entry) {
+        return test_support::body_after_record(axt, header, 2) + 32 + 4 * static_cast<std::size_t>(entry - 1);
+    };
+    struct damage {
+        std::string what;
+        std::function<void(std::string& axs, std::string& axt)> apply;
+        std::string statement;  // added to the Command file
+        std::vector<std::string> lines;
+        std::vector<std::pair<std::string, std::string>> replaced = {};  // lines of the Command file
+    };
+    const std::vector<damage> cases = {
+        // wfac's levels coefficient WLEV (4) made GAPL (6), a coefficient without arguments.
+        {"levels coefficient of wfac", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("VCLV", 3), 6); },
+         "",
+         {" %% Header 'VCLV' of the auxiliary table file: variable 'wfac' has 4 components, its levels coefficient "
+          "'GAPL' 1.",
+          "(E-Levels coefficient size problem)"}},
+        // The same link met by a levels shock of wfac, made exogenous in place of supf.
+        {"levels coefficient of a shocked variable",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("VCLV", 3), 6); }, "",
+         {" %% Header 'VCLV' of the auxiliary table file: variable 'wfac' has 4 components, its levels coefficient "
+          "'GAPL' 1.",
+          "(E-Levels coefficient smaller than its variable)"},
+         {{"exogenous supf pnum ;", "exogenous wfac pnum ;"},
+          {"shock supf(\"toil\",\"dale\") = 20 ;", "final_level wfac(\"toil\",\"dale\") = 2 ;"}}},
+        // The first argument of the READ of VFAC over AREA (1) in place of INPUT (3).
+        {"argument set of a READ", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("RDAG", 1), 1); },
+         "",
+         {" %% Header 'RDAG' of the auxiliary table file: argument 1 of the READ of 'VFAC' ranges over set 'AREA', "
+          "which is no subset of the coefficient's set 'INPUT'.",
+          "(E-Expect subset)"}},
+        // wfac's levels a constant (VCLV -1, VCLC "1.0") while WLEV is still its levels coefficient.
+        {"constant levels of a variable with a levels coefficient",
+         [&](std::string&, std::string& t) {
+             test_support::set_word(t, word_of("VCLV", 3), -1);
+             t.replace(test_support::body_after_record(axt, "VCLC", 2) + 16 + 2 * 16, 3, "1.0");
+         },
+         "",
+         {" %% Headers 'VCLV' and 'CSDI' of the auxiliary table file: variable \"wfac\" takes its levels from the "
+          "text of VCLC, yet coefficient \"WLEV\" is its levels coefficient.",
+          "(E-VCLEV/CVCLVN problem)"},
+         {{"exogenous supf pnum ;", "exogenous wfac pnum ;"},
+          {"shock supf(\"toil\",\"dale\") = 20 ;", "final_level wfac(\"toil\",\"dale\") = 2 ;"}}},
+        // The eliminated equation E_pcom (the fifth) with the letter of one in the system.
+        {"letter of an eliminated equation",
+         [&](std::string&, std::string& t) { t[test_support::body_after_record(axt, "EQPG", 2) + 16 + 4] = 'y'; },
+         "equations file = eqz ;\n",
+         {" %% Headers 'EQST' and 'EQPG' of the auxiliary table file: equation 'E_pcom' has status 'e' and letter 'y'; "
+          "an equation neither condensed nor backsolved has the letter 'n'.",
+          "(E-Expected EQSZ = 0)"}},
+        // Room for 15 argument sets of the condensed variables where they have 16.
+        {"count of argument sets",
+         [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },
+         "",
+         {" %% Record 'BENF' of the auxiliary statement file leaves room for 15 argument sets of condensed variables "
+          "(XCVCSN); the table file gives them 16.",
+          "(E-DCVCSN error)"}},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        test_support::scratch_dir dir;
+        std::string statements = axs;
+        std::string table = axt;
+        d.apply(statements, table);
+        copy_program(dir, statements, table);
+        std::string command = test_support::read_file((fs::path(TRADE_EXAMPLE_DIR) / "johansen.cmf").string());
+        for (const auto& [from, to] : d.replaced) {
+            ASSERT_NE(command.find(from), std::string::npos) << from;
+            command.replace(command.find(from), from.size(), to);
+        }
+        std::ofstream(dir.file("run.cmf")) << command << d.statement;
+        const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("johansen.sl4")));
     }
 }
 
