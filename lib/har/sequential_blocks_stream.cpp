@@ -20,6 +20,12 @@ constexpr std::string_view caller = "XMRCBD";
     error_text::stop_with_errmes(caller, what, termination::ordinary_error, errmes);
 }
 
+// Records of the file that do not bear out their framing or counters: the file is named.
+[[noreturn]] void damaged(int32_t unit, std::string_view what, std::string& errmes) {
+    sequential_blocks::name_file(unit);
+    corrupted(what, errmes);
+}
+
 // Reads bytes.size() bytes at `pos`; false after the end-of-file or read-error stop.
 bool read_at(int32_t unit, int64_t pos, std::span<std::byte> bytes, std::string& errmes) {
     std::size_t got = 0;
@@ -88,7 +94,7 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
             framing_ok = c.count < 0 || body.size() >= head + static_cast<std::size_t>(c.count) * string_length;
             n_store = std::clamp<int64_t>(dim - next + 1, 0, std::max(c.count, 0));
         }
-        if (!framing_ok) return corrupted("Header Corrupted: record length do not match [1]", errmes);
+        if (!framing_ok) return damaged(unit, "Header Corrupted: record length do not match [1]", errmes);
         const char* chars = reinterpret_cast<const char*>(body.data() + head);
         for (int64_t k = 0; k < n_store; ++k) {
             std::string& element = arr[static_cast<std::size_t>(next - 1 + k)];
@@ -96,9 +102,9 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
             element.replace(0, string_length, chars + static_cast<std::size_t>(k) * string_length, string_length);
         }
 
-        if (c.count < 0) return corrupted("Header Corrupted: NHERE too small", errmes);
-        if (c.count > c.total) return corrupted("Header Corrupted: NHERE too large", errmes);
-        if (tfilpb != filpb) return corrupted("Header Corrupted: Non blanks at start", errmes);
+        if (c.count < 0) return damaged(unit, "Header Corrupted: NHERE too small", errmes);
+        if (c.count > c.total) return damaged(unit, "Header Corrupted: NHERE too large", errmes);
+        if (tfilpb != filpb) return damaged(unit, "Header Corrupted: Non blanks at start", errmes);
         if (first) {
             total = c.total;
             // More than the caller's array holds: the file does not hold what it says.
@@ -106,13 +112,13 @@ void xmrcbd(int32_t unit, std::string_view dimnam, std::span<std::string> arr, i
             incpar(int64_t{arrst} + total - 1, dim, dimnam, errmes, termination::reached_by_input);
             sequential_blocks::stop_on_error_text(caller, errmes);
         } else if (c.records_to_come != previous - 1) {
-            return corrupted("Header Corrupted: Records missing", errmes);
+            return damaged(unit, "Header Corrupted: Records missing", errmes);
         }
-        if (c.total != total) return corrupted("Header Corrupted: Different number of entries", errmes);
+        if (c.total != total) return damaged(unit, "Header Corrupted: Different number of entries", errmes);
         first = false;
         read_so_far += c.count;
         next += c.count;
         previous = c.records_to_come;
     } while (c.records_to_come > 1);
-    if (read_so_far != total) corrupted("Header Corrupted: Not enough data in Header", errmes);
+    if (read_so_far != total) damaged(unit, "Header Corrupted: Not enough data in Header", errmes);
 }

@@ -340,6 +340,9 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
              set_int(d, block_total, int_in(d, block_total) + 1);
          }),
          {records_line("bad.sl4"), "(Parameter problem with 'XXWT'.)", "(E-Parameter value problem)"}},
+        {"the style's run without its blank fill", "first.sl4", "bad.sl4", closure_sl4, false,
+         on_records([](record_list& r) { r[tag_at(r, "XXWT") + 2][0] = 'x'; }),
+         {records_line("bad.sl4"), "(E-Header Corrupted: Non blanks at start)"}},
         {"the variables' names cut", "first.sl4", "bad.sl4", closure_sl4, false,
          on_records([](record_list& r) { cut_strings(r, "VARS"); }),
          {"Header 'VARS' of file 'bad.sl4' holds names of ",
