@@ -158,16 +158,21 @@ TEST_F(EndOfRun, HooksDecideWhetherTheExitReturns) {
     }
 }
 
-TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnderEveryHook) {
-    for (const auto& [hook, errmes] : std::vector<std::pair<std::string, std::string>>{
-             {"mggsen1clos", "E-closure problem"}, {"mggseqb1_sing", "E-Singular LHS matrix"}}) {
-        SCOPED_TRACE(hook);
-        const auto c = run({"hook_cannot_return", hook, errmes});
-        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-        EXPECT_TRUE(has_lines(c.out, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (" + errmes + ")", error_status}));
-        EXPECT_EQ(c.out.find("will ignore the above errors"), std::string::npos) << c.out;
-        EXPECT_EQ(c.out.find("ROUTINE:MGSIM"), std::string::npos) << c.out;
-    }
+// An exit that cannot return ends the run under the singular-matrix hook; under the
+// closure-analysis hook it prints the notice and gives the run back to the code that set
+// the hook (the closure set-up of a run that only analyses its closure).
+TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnlessTheClosureIsOnlyAnalysed) {
+    auto c = run({"hook_cannot_return", "mggseqb1_sing", "E-Singular LHS matrix"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(has_lines(c.out, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (E-Singular LHS matrix)", error_status}));
+    EXPECT_EQ(c.out.find("ROUTINE:MGSIM"), std::string::npos) << c.out;
+
+    c = run({"hook_cannot_return", "mggsen1clos", "E-closure problem"});
+    EXPECT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(has_lines(c.out, {"    will ignore the above errors and continue to write",
+                                  " returned from the closure set-up, not stopping", ok_status}))
+        << c.out;
+    EXPECT_EQ(c.out.find("ROUTINE:MYSUB"), std::string::npos) << c.out;
 }
 
 TEST_F(EndOfRun, UnexpectedInputReturnsOnlyInRecoveryMode) {

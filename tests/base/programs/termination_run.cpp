@@ -104,7 +104,12 @@ int child_programs::termination_run(int argc, char** argv) {
         {"hook_cannot_return",
          [&] {
              termination_types::activate_error_handling(p1);
-             termination::error_stop("MYSUB", p2, termination::ordinary_error);
+             try {
+                 termination::error_stop("MYSUB", p2, termination::ordinary_error);
+             } catch (const termination::closure_analysis_return&) {
+                 report_return("the closure set-up");
+             }
+             termination::kvstop(fixed::blanks(70));
          }},
         {"servant_fatal",
          [] {
