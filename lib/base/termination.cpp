@@ -167,11 +167,17 @@ bool recovers(int32_t error_type, std::string& working) {
 
 [[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
                           std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
-    report_by_type(error_type, iostatus, unit_nr, working);
-    if (const auto& end_servants = registered().master_failed) end_servants();
-    unregister_standard_files(working);
-    close_registered_files(unit_nr, working);
-    print_original_err_format(caller, working);
+    try {
+        report_by_type(error_type, iostatus, unit_nr, working);
+        if (const auto& end_servants = registered().master_failed) end_servants();
+        unregister_standard_files(working);
+        close_registered_files(unit_nr, working);
+        print_original_err_format(caller, working);
+    } catch (const process_exit::exit_called&) {
+        throw;  // the ending that tests install
+    } catch (...) {
+        end_failed_exit();
+    }
     kvstop(working);
 }
 

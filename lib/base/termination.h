@@ -65,6 +65,13 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 // elapsed time, report file, servant finished file, exit status 0, 1 or 4.
 [[noreturn]] void kvstop(std::string errmes);
 
+// Called in a handler of an exception thrown by the fatal exit's or the end of the run's own
+// steps: ends the process at once, undoing the run once (exit_process), with a last line
+// and exit status 4, or the memory report and status 1 when memory ran out. The exception
+// would otherwise start the exit again from the handler of escaping exceptions, or leave
+// through std::terminate without undoing the run.
+[[noreturn]] void end_failed_exit();
+
 // Warning counts per type: action "in" adds counter, "st" sets it.
 void kvwrn(std::string_view action, int32_t counter, std::string_view wtype = "general");
 

@@ -175,6 +175,31 @@ TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnlessTheClosureIsOnlyAnalysed) {
     EXPECT_EQ(c.out.find("ROUTINE:MYSUB"), std::string::npos) << c.out;
 }
 
+// A step of the fatal exit or of the end of the run that throws ends the process there, once:
+// the run is undone (the file it made for itself removed), a last line says why, and the
+// process does not start the exit again nor end through std::terminate.
+TEST_F(EndOfRun, AnExitThatThrowsEndsOnceAndUndoesTheRun) {
+    const struct {
+        const char* failing;
+        int status;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"servants", 4, {" (E-The end of the run failed)"}},
+        {"end", 4, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (E-first failure)", " (E-The end of the run failed)"}},
+        {"memory", 1, {" %% Unable to allocate sufficient memory.", " (E-Insufficient memory)"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.failing);
+        const auto c = run({"exit_throws", r.failing});
+        EXPECT_EQ(c.exit_status, r.status) << c.out << c.err;
+        EXPECT_TRUE(has_lines(c.out, r.lines)) << c.out;
+        EXPECT_LE(count_lines(c.out, " (ERROR RETURN FROM ROUTINE:MYSUB)"), 1) << c.out;
+        EXPECT_EQ(c.out.find("RUN_PROGRAM"), std::string::npos) << c.out;
+        EXPECT_EQ(c.out.find("terminated"), std::string::npos) << c.out;
+        EXPECT_FALSE(exists("undone.txt"));
+    }
+}
+
 TEST_F(EndOfRun, UnexpectedInputReturnsOnlyInRecoveryMode) {
     auto c = run({"recovery", "on"});
     EXPECT_EQ(c.exit_status, 0) << c.out;
