@@ -1,8 +1,14 @@
 // The end of a run as the foundation sees it: the warning counts and termination::kvstop,
 // which runs the registered end of run and ends the process with the run's exit status.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <limits>
+#include <new>
+#include <string_view>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -41,8 +47,32 @@ int exit_status(std::string_view errmes) {
 
 void kvstop(std::string errmes) {
     if (errmes.size() < min_errmes_length) errmes.resize(min_errmes_length, ' ');
-    if (const auto& finish = registered().end_of_run) finish(errmes);
+    try {
+        if (const auto& finish = registered().end_of_run) finish(errmes);
+    } catch (const process_exit::exit_called&) {
+        throw;  // the ending that tests install
+    } catch (...) {
+        end_failed_exit();
+    }
     process_exit::exit_process(exit_status(errmes));
+}
+
+void end_failed_exit() {
+    bool no_memory = false;
+    try {
+        if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        no_memory = true;
+    } catch (...) {
+    }
+    // Written without allocating: memory may be what failed.
+    static constexpr char memory_report[] = "\n %% Unable to allocate sufficient memory.\n (E-Insufficient memory)\n";
+    static constexpr char failure_report[] = "\n (E-The end of the run failed)\n";
+    std::fflush(stdout);
+    const std::string_view report = no_memory ? std::string_view(memory_report) : std::string_view(failure_report);
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, report.data(), report.size());
+    if (!no_memory) kvbas1_variables::vars().kvinternalerroroccurred = true;
+    process_exit::exit_process(no_memory ? 1 : 4);
 }
 
 void kvwrn(std::string_view action, int32_t counter, std::string_view wtype) {

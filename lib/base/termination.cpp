@@ -34,28 +34,32 @@ std::string working_text(std::string_view errmes) {
     return working;
 }
 
-// Runs the active hooks, latest first; true when one of them gives the run back to the
-// caller. An exit that must not return runs only the servant hook.
-bool run_hooks(std::string& working, bool may_return) {
+// What the active hooks do with the run: end it, give it back to the caller, or give it
+// back to the code that set the closure-analysis hook.
+enum class hooks_say { end, give_back, closure_analysis };
+
+// Runs the active hooks, latest first. An exit that must not return gives the run back
+// only under the closure-analysis hook, and never for a "STOP" inconsistency.
+hooks_say run_hooks(std::string& working, bool may_return) {
     auto& hooks = termination_types::registers().extra_output;
-    bool give_back = false;
+    hooks_say say = hooks_say::end;
     for (int32_t i = kv_list_str::list_str_size(hooks); i >= 1; --i) {
         const m_str::str item = kv_list_str::list_str_get(hooks, i);
         const std::string_view hook = fixed::trim(std::string_view(item.chars()).substr(0, 30));
         if (hook == "IsSlave") {
             if (const auto& tell_master = registered().servant_failed) tell_master(working);
-        } else if (hook == "mggsen1clos" && may_return) {
+        } else if (hook == "mggsen1clos" && !module_state().stop_with_text_active) {
             kv_output::kv_to_out_1(
                 't', 0,
                 R"(\\n %% Since you have "simulation = closure-only ;" in your Command file,\\n   will ignore the above )"
                 R"(errors and continue to write\\n out SLC and Solution files you can load into Exegor..)");
-            give_back = true;
+            say = may_return ? hooks_say::give_back : hooks_say::closure_analysis;
         } else if (hook == "mggseqb1_sing" && may_return && working.find("LHS") != std::string::npos) {
             print_original_err_format("MGSIM", working);
-            give_back = true;
+            say = hooks_say::give_back;
         }
     }
-    return give_back;
+    return say;
 }
 
 void report_by_type(int32_t error_type, std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr,
@@ -163,11 +167,17 @@ bool recovers(int32_t error_type, std::string& working) {
 
 [[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
                           std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
-    report_by_type(error_type, iostatus, unit_nr, working);
-    if (const auto& end_servants = registered().master_failed) end_servants();
-    unregister_standard_files(working);
-    close_registered_files(unit_nr, working);
-    print_original_err_format(caller, working);
+    try {
+        report_by_type(error_type, iostatus, unit_nr, working);
+        if (const auto& end_servants = registered().master_failed) end_servants();
+        unregister_standard_files(working);
+        close_registered_files(unit_nr, working);
+        print_original_err_format(caller, working);
+    } catch (const process_exit::exit_called&) {
+        throw;  // the ending that tests install
+    } catch (...) {
+        end_failed_exit();
+    }
     kvstop(working);
 }
 
@@ -177,7 +187,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int32_t error_
                 std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
     std::string working = working_text(errmes);
     exit_frame frame(caller, working);
-    run_hooks(working, false);
+    if (run_hooks(working, false) == hooks_say::closure_analysis) throw closure_analysis_return{};
     end_run(caller, working, error_type, iostatus, unit_nr);
 }
 
@@ -185,7 +195,7 @@ void error_stop_may_return(std::string_view caller, std::string_view errmes, int
                            std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
     std::string working = working_text(errmes);
     exit_frame frame(caller, working);
-    if (run_hooks(working, true) || recovers(error_type, working)) return;
+    if (run_hooks(working, true) != hooks_say::end || recovers(error_type, working)) return;
     end_run(caller, working, error_type, iostatus, unit_nr);
 }
 

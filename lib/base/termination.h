@@ -35,10 +35,17 @@ struct state {
 };
 state& module_state();
 
+// What error_stop throws while the hook "mggsen1clos" is active: the closure set-up of a
+// run that only analyses its closure gives the run back to the code that set the hook,
+// which goes on to write its files. It is no std::exception, so that no handler of
+// failures takes it on the way.
+struct closure_analysis_return {};
+
 // The one way a run ends in error: reports by error type, closes the registered files and
-// ends the process through kvstop. Only the servant hook "IsSlave" runs; the hooks that
-// give the run back act only through error_stop_may_return. Unexpected input ends here
-// only where the caller knows that recovery mode is off.
+// ends the process through kvstop. The servant hook "IsSlave" runs; under the hook
+// "mggsen1clos" it prints the closure-analysis notice and throws closure_analysis_return
+// instead of ending the run; "mggseqb1_sing" acts only through error_stop_may_return.
+// Unexpected input ends here only where the caller knows that recovery mode is off.
 [[noreturn]] void error_stop(std::string_view caller, std::string_view errmes, int32_t error_type,
                              std::optional<int32_t> iostatus = std::nullopt,
                              std::optional<int32_t> unit_nr = std::nullopt);
@@ -57,6 +64,13 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 // Ends every run: closing notices, standard files, status line, warning summary,
 // elapsed time, report file, servant finished file, exit status 0, 1 or 4.
 [[noreturn]] void kvstop(std::string errmes);
+
+// Called in a handler of an exception thrown by the fatal exit's or the end of the run's own
+// steps: ends the process at once, undoing the run once (exit_process), with a last line
+// and exit status 4, or the memory report and status 1 when memory ran out. The exception
+// would otherwise start the exit again from the handler of escaping exceptions, or leave
+// through std::terminate without undoing the run.
+[[noreturn]] void end_failed_exit();
 
 // Warning counts per type: action "in" adds counter, "st" sets it.
 void kvwrn(std::string_view action, int32_t counter, std::string_view wtype = "general");

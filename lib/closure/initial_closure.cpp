@@ -386,7 +386,9 @@ private:
     }
 
     // The Command file's closure statements applied to the closure (modifying the one read
-    // from a file, or building one from nothing).
+    // from a file, or building one from nothing). In a run that only analyses its closure a
+    // statement that fails ends the statements, and the closure they made so far is judged
+    // and written.
     void apply_statements(bool hvclos) {
         c_.exlst.resize(static_cast<std::size_t>(s_.mmlist));
         c_.endlst.resize(static_cast<std::size_t>(s_.mmlist));
@@ -405,7 +407,10 @@ private:
                       .endlst = c_.endlst,
                       .llinew = s_.llinew,
                       .hvclos = hvclos};
-        enincf(a, kvcm::vars().store, errmes_);
+        try {
+            enincf(a, kvcm::vars().store, errmes_);
+        } catch (const termination::closure_analysis_return&) {
+        }
         c_.exlst.resize(static_cast<std::size_t>(c_.texlst));
         c_.endlst.resize(static_cast<std::size_t>(c_.tndlst));
     }

@@ -167,7 +167,9 @@ void banner(const run_startup::program_run& r) {
 void what_the_program_can_do(const run_startup::program_run& r, const values& v, std::string& errmes) {
     const axs_head& h = r.model.head;
     const bool nacfat = !v.doclos && !r.model.options.wrsvi;
-    mrcdpd(0, h.neqpg, h.tnumce, h.numeq, v.ndspg, v.nwrpg, v.naspg, mrmgcom1::vars().numtr, h.skpsmd, v.pgdsim,
+    // With "NEQ = yes ;" the run calculates no equations, so it cannot create the Equations file.
+    const int32_t neqpg = r.model.options.tneq ? 0 : h.neqpg;
+    mrcdpd(0, neqpg, h.tnumce, h.numeq, v.ndspg, v.nwrpg, v.naspg, mrmgcom1::vars().numtr, h.skpsmd, v.pgdsim,
            nacfat, errmes);
     say(m_str::str("\\\\n") + std::string(50, '+'));
 }

@@ -138,9 +138,19 @@ void closure(run_startup::program_run& r, std::string& errmes) {
     auto& f = run_files::vars();
     s.envun = f.mgun1.envun;
     closure_setup::outcome& o = vars().closure;
-    mgen(s, o, kvcm::vars().store, errmes);
-    // A run that only analyses its closure writes it even when it is not valid.
-    if (!mgclospluszeros::vars().solnisclosurepluszeros) stop_on_error(errmes);
+    // A run that only analyses its closure writes it even when it is not valid or its
+    // set-up failed: an error in the set-up gives the run back here.
+    const bool analyse = mgclospluszeros::vars().solnisclosurepluszeros;
+    if (analyse) termination_types::activate_error_handling("mggsen1clos");
+    try {
+        mgen(s, o, kvcm::vars().store, errmes);
+    } catch (const termination::closure_analysis_return&) {
+    }
+    if (analyse) {
+        termination_types::deactivate_error_handling("mggsen1clos");
+        errmes = fixed::blanks(70);
+    }
+    stop_on_error(errmes);
     f.mglg1.savelu = o.savelu;
     f.mgun1.saveun = o.saveun;
     f.mglg1.luop = o.luop;
@@ -243,13 +253,7 @@ void closure_site(run_startup::program_run& r, const run_order::state& s, std::s
     information_files_at("tables", r, errmes);
     if (mgrun1::counters().ksinta != 1) return;
     if (!(setup.pgdsim || setup.files.usoebc || setup.doclos)) return;
-    const bool analyse = mgclospluszeros::vars().solnisclosurepluszeros;
-    if (analyse) termination_types::activate_error_handling("mggsen1clos");
     closure(r, errmes);
-    if (analyse) {
-        termination_types::deactivate_error_handling("mggsen1clos");
-        errmes = fixed::blanks(70);
-    }
     if (mgpf1::vars().abtsim && !setup.svef) return;
     information_files_at("closure", r, errmes);
     (void)s;

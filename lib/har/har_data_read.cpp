@@ -2,7 +2,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
-#include "base/termination.h"
 #include "har/putheaders_v1.h"
 #include "har/read_write_error_handler.h"
 #include "har/typed_blocks.h"
@@ -47,7 +46,8 @@ void print_appropriate_error(std::string_view caller, char memory_type, std::opt
     const std::string memory_name = char_to_data_str(memory_type);
     kv_output::kv_to_out('t', 0, "   Can not read ", std::string(fixed::trim(file_name)), " into array of type ",
                          memory_name, "\\\\n");
-    termination::error_stop(caller, "incompatible data types on file and demanded by user", termination::ordinary_error);
+    // The report names the file and the header being read.
+    read_write_error_handler::refuse_header(caller, 50, "incompatible data types on file and demanded by user");
 }
 
 void read_data_v1(int32_t unitnr, header_info_types::header_info& h, int64_t& max_rec_len) {

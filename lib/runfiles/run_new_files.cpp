@@ -144,7 +144,13 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
     bool slc_given = false;
     std::string slcname = statement_file_name("use slc file", 4, ".slc", root, slc_given, errmes);
     if (!slc_given) slcname = eqname;
-    opflps(f.mgun1.bcvun, "old", "unformatted", slcname, ".slc", mgbas1::vars().bcvfil, openok, errmes);
+    // A CVL file holds what an SLC file holds: the values of a run without a simulation that
+    // saved its Equations file, which writes no SLC file. Named with its suffix, it is taken as
+    // it is, so that a later run without a simulation can start from those two files.
+    bool cvl = false;
+    if (slcname.size() > 4) icceq2(slcname.substr(slcname.size() - 4), ".cvl", cvl, errmes);
+    opflps(f.mgun1.bcvun, "old", "unformatted", slcname, cvl ? ".cvl" : ".slc", mgbas1::vars().bcvfil, openok,
+           errmes);
     if (!openok) stop("E-Could not open existing SLC file", errmes);
     f.mglg1.bcvop = true;
     s.usoebc = true;

@@ -113,6 +113,7 @@ stage structurally_singular(call& c) {
     s.ksinta = c.a.ksinta;
     s.kmstsl = mgrun1::counters().kmstsl;
     s.slnun = run_files::vars().mgun1.slnun;
+    s.transposed = c.a.ludecomposetranspose;
     s.npassa = c.a.npassa;
     s.autacc = c.a.autacc;
     s.cpdoap = mgsim_kv::facts().cpdoap;

@@ -9,7 +9,6 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/mgdebg.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "base/units.h"
@@ -119,7 +118,9 @@ void keep_computed_factors(const step_arguments& a, bool firstcalcinsint, int32_
     auto& rf = run_files::vars();
     const int32_t totrow = pvinc1::run().totrow;
     const int32_t lunz = info[3];
-    if (a.autacc && firstcalcinsint && !mgdebg::is_on(53)) {
+    // Written whatever debug switch 53 says: on this road no analysis saves the pivots in its
+    // place, and a redone or next subinterval reads them back from here.
+    if (a.autacc && firstcalcinsint) {
         const int32_t pwkun = rf.mgun1.pwkun;
         pivot_work_file::start_writing(pwkun, pivot_work_file::piv1, true, errmes);
         pivot_work_file::lu_values values{first(st.eqcoef.view(), lunz), {}, {}};

@@ -158,15 +158,45 @@ TEST_F(EndOfRun, HooksDecideWhetherTheExitReturns) {
     }
 }
 
-TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnderEveryHook) {
-    for (const auto& [hook, errmes] : std::vector<std::pair<std::string, std::string>>{
-             {"mggsen1clos", "E-closure problem"}, {"mggseqb1_sing", "E-Singular LHS matrix"}}) {
-        SCOPED_TRACE(hook);
-        const auto c = run({"hook_cannot_return", hook, errmes});
-        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-        EXPECT_TRUE(has_lines(c.out, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (" + errmes + ")", error_status}));
-        EXPECT_EQ(c.out.find("will ignore the above errors"), std::string::npos) << c.out;
-        EXPECT_EQ(c.out.find("ROUTINE:MGSIM"), std::string::npos) << c.out;
+// An exit that cannot return ends the run under the singular-matrix hook; under the
+// closure-analysis hook it prints the notice and gives the run back to the code that set
+// the hook (the closure set-up of a run that only analyses its closure).
+TEST_F(EndOfRun, AnExitThatCannotReturnEndsUnlessTheClosureIsOnlyAnalysed) {
+    auto c = run({"hook_cannot_return", "mggseqb1_sing", "E-Singular LHS matrix"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(has_lines(c.out, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (E-Singular LHS matrix)", error_status}));
+    EXPECT_EQ(c.out.find("ROUTINE:MGSIM"), std::string::npos) << c.out;
+
+    c = run({"hook_cannot_return", "mggsen1clos", "E-closure problem"});
+    EXPECT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(has_lines(c.out, {"    will ignore the above errors and continue to write",
+                                  " returned from the closure set-up, not stopping", ok_status}))
+        << c.out;
+    EXPECT_EQ(c.out.find("ROUTINE:MYSUB"), std::string::npos) << c.out;
+}
+
+// A step of the fatal exit or of the end of the run that throws ends the process there, once:
+// the run is undone (the file it made for itself removed), a last line says why, and the
+// process does not start the exit again nor end through std::terminate.
+TEST_F(EndOfRun, AnExitThatThrowsEndsOnceAndUndoesTheRun) {
+    const struct {
+        const char* failing;
+        int status;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"servants", 4, {" (E-The end of the run failed)"}},
+        {"end", 4, {" (ERROR RETURN FROM ROUTINE:MYSUB)", " (E-first failure)", " (E-The end of the run failed)"}},
+        {"memory", 1, {" %% Unable to allocate sufficient memory.", " (E-Insufficient memory)"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.failing);
+        const auto c = run({"exit_throws", r.failing});
+        EXPECT_EQ(c.exit_status, r.status) << c.out << c.err;
+        EXPECT_TRUE(has_lines(c.out, r.lines)) << c.out;
+        EXPECT_LE(count_lines(c.out, " (ERROR RETURN FROM ROUTINE:MYSUB)"), 1) << c.out;
+        EXPECT_EQ(c.out.find("RUN_PROGRAM"), std::string::npos) << c.out;
+        EXPECT_EQ(c.out.find("terminated"), std::string::npos) << c.out;
+        EXPECT_FALSE(exists("undone.txt"));
     }
 }
 

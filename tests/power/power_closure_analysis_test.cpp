@@ -122,6 +122,44 @@ TEST_F(power_closure_analysis, an_invalid_closure_is_written_for_analysis) {
     EXPECT_FALSE(fs::exists(dir.file("plain.slc")));
 }
 
+// A closure statement that fails (an unknown variable, a component the variable lacks) is
+// what such a run is for too: the failure is reported with the notice, the statements end
+// there, and the closure they made so far is judged and written with the Solution and SLC
+// files. Without "analyse-closure" the same statement ends the run before any file is written.
+TEST_F(power_closure_analysis, a_failing_closure_statement_is_passed_over_for_analysis) {
+    const struct {
+        const char* name;
+        const char* closure;
+        const char* error;
+    } cases[] = {
+        {"nosuch", "exogenous c_u nosuch ;\n", "'nosuch' is not one of the variables (linear or levels)."},
+        {"toofar", "exogenous c_u p_x 2 ;\n", "Component number 2 chosen is out of range."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.closure, "simulation = analyse-closure ;\n"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        const std::size_t error = r.out.find(c.error), notice = r.out.find("will ignore the above errors", error);
+        EXPECT_NE(error, std::string::npos) << r.out;
+        EXPECT_NE(notice, std::string::npos) << r.out;
+        for (const std::string& line : end_lines("analyse-closure")) EXPECT_TRUE(contains(r.out, line)) << line;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+        ASSERT_TRUE(fs::exists(dir.file(std::string(c.name) + ".sl4"))) << r.out;
+        const auto h = headers(std::string(c.name) + ".sl4");
+        EXPECT_EQ(h.at("ANCL").texts(), std::vector<std::string>{"y"});
+        EXPECT_EQ(integers(h.at("OREX")).at(0), 1);  // c_u, named before the failure, is exogenous
+        EXPECT_TRUE(fs::exists(dir.file(std::string(c.name) + ".slc")));
+
+        const std::string plain = std::string("plain-") + c.name;
+        const auto p = run(plain, command_file(plain, c.closure, ""));
+        EXPECT_EQ(p.exit_status, 1) << p.out;
+        EXPECT_TRUE(contains(p.out, c.error)) << p.out;
+        EXPECT_FALSE(contains(p.out, "will ignore the above errors")) << p.out;
+        EXPECT_FALSE(fs::exists(dir.file(plain + ".sl4")));
+        EXPECT_FALSE(fs::exists(dir.file(plain + ".slc")));
+    }
+}
+
 // Every column exogenous and shocked, one statement each, then added shocks and targets on
 // the same columns: the room for the shocks grows to what the statements need, and the
 // Solution file holds them all.

@@ -1,7 +1,7 @@
 // Saving the settled closure as a user asks for it: an Environment file written, announced
 // and closed; an LU file refused where the factorisation is of the transposed matrix, before
-// any file of it is made; neither saved by a run without a simulation. A damaged Solution file
-// is refused as the closure of a later run.
+// any file of it is made; neither saved by a run without a simulation, unless it starts from
+// an Equations file. A damaged Solution file is refused as the closure of a later run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,6 +98,41 @@ TEST_F(power_closure_saving, saving_a_closure_without_a_simulation_is_refused) {
             EXPECT_NE(e.path().filename().string().rfind("nosimkept", 0), 0u) << e.path();
         }
     }
+}
+
+// A run without a simulation saves the closure of the Equations file it starts from, which
+// needs that file's coefficient values: a run that saved its Equations file without a
+// simulation wrote them to its CVL file (the content of an SLC file), which the statement
+// "use slc file" names. Without it the run looks for an SLC file named after the Equations
+// file, which no run without a simulation writes, and stops at set-up.
+TEST_F(power_closure_saving, a_run_without_simulation_saves_the_closure_of_its_equations_file) {
+    const auto made = run("made", "file POWDATA = power.har ;\nfile POWGAP = made-gap.har ;\nsimulation = no ;\n"
+                                  "equations file = nseq ;\n"
+                                  "CVL file = nseq ;\nlog file = made.log ;\n");
+    ASSERT_EQ(made.exit_status, 0) << made.out << made.err;
+    ASSERT_TRUE(fs::exists(dir.file("nseq.cvl")));
+    EXPECT_FALSE(fs::exists(dir.file("nseq.slc")));
+    const std::string closure = "exogenous c_u p_x ;\nrest endogenous ;\n";
+    const std::string from = "file POWDATA = power.har ;\nfile POWGAP = from-gap.har ;\nsimulation = no ;\n"
+                             "use equations file nseq ;\n";
+
+    const auto lacking = run("lacking", from + closure + "save environment file lackenv ;\nlog file = lacking.log ;\n");
+    EXPECT_EQ(lacking.exit_status, 1) << lacking.out;
+    EXPECT_TRUE(contains(lacking.out, "%% UNABLE TO OPEN FILE 'nseq.slc'.")) << lacking.out;
+    EXPECT_FALSE(fs::exists(dir.file("lackenv.en4")));
+
+    const auto r = run("saving", from + "use slc file nseq.cvl ;\n" + closure +
+                                     "save environment file nosimenv ;\nlog file = saving.log ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Saved Environment file 'nosimenv.en4'")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("saving.sl4")));
+    const auto again = run("again", command_file("again", "euler", "1", "",
+                                                 {.closure = "take closure from environment file nosimenv ;\n"
+                                                             "shock c_u = 1 ;\nshock p_x = 100 ;\n"}));
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    const auto plain = run("plain", command_file("plain", "euler", "1"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    EXPECT_EQ(headers("again.sl4").at("CUMS").values, headers("plain.sl4").at("CUMS").values);
 }
 
 }  // namespace

@@ -463,7 +463,8 @@ TEST_F(power_run, an_existing_answers_file_is_left_as_it_was) {
 }
 
 // "NEQ = yes ;" leaves the run its reads and writes: no simulation, so neither the Solution
-// file nor the updated data, and the post-simulation part is left out with a warning.
+// file nor the updated data, and the post-simulation part is left out with a warning. The
+// start-up list then does not say that the run can create the Equations file.
 TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
     for (const bool neq : {false, true}) {
         const std::string name = neq ? "neq" : "plain";
@@ -472,6 +473,7 @@ TEST_F(power_run, no_equations_leave_the_run_its_reads_and_writes) {
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_EQ(contains(r.out, "\n  (Doing no equations.)\n"), neq) << r.out;
         EXPECT_EQ(contains(r.out, "      o can carry out multi-step simulations\n"), !neq) << r.out;
+        EXPECT_EQ(contains(r.out, "      o can create the Equations file"), !neq) << r.out;
         EXPECT_EQ(contains(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n"), neq) << r.out;
         EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), !neq);
         EXPECT_EQ(fs::exists(dir.file(name + "-upd.har")), !neq);

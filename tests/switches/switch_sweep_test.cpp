@@ -108,10 +108,6 @@ struct ending {
 const std::vector<ending> endings = {
     {43, {"power", "power_classic", "power_servants", "trade", "trade_subtotals", "ormasim"}, 1, "(E-Compounded shares need Euler's method)",
      "compounded shares would leave Gragg's results short of the shocks, so the first pass refuses them"},
-    {53, {"power_automatic"}, 1, "(E-Header \"PIV1\" not found)",
-     "analysing anew instead of reusing pivots, the pass after the first subinterval looks for the pivots "
-     "on the work file, which has none",
-     true},
     {101, {"power_classic"}, 1, "(E-Need to fix up DEBG option 101 - open transparent)",
      "the switch stops the run with its own message: its file of the left-hand side is left unbuilt"},
     {177, {"power_classic"}, 0, "CPU for LU decomp of transpose via LU48 and Markowitz was",

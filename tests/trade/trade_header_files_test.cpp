@@ -55,7 +55,7 @@ protected:
 };
 
 // A header whose data the coefficient's array of 4-byte reals cannot take ends the run where
-// the READ statement reads it, naming the two types.
+// the READ statement reads it, naming the two types, the file and the header.
 TEST_F(trade_header_files, data_of_a_type_the_coefficient_cannot_take_end_the_run) {
     const struct {
         const char* what;
@@ -74,6 +74,7 @@ TEST_F(trade_header_files, data_of_a_type_the_coefficient_cannot_take_end_the_ru
         har_test::oracle_write(dir.str(), "typed.har", data_with_wlev(c.wlev));
         const auto r = run_on("typed.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
         expect_refused(r, {" Reading WLEV(INPUT,AREA)\n " + c.line,
+                           " %%Error-Encountered error while reading file \"typed.har\" at header \"WLEV\"\n",
                            "(E-incompatible data types on file and demanded by user)"});
     }
 }

@@ -6,6 +6,7 @@
 // step, lists the replacements on the Solution file and stops with its results written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -185,6 +186,50 @@ TEST_F(trade_structurally_singular, the_modified_system_is_solved_for_one_step) 
                 }
             }
         }
+    }
+}
+
+// With "LU decompose transpose = yes ;" the store holds the LHS transposed, its rows the
+// variables and its columns the equations: the report, STSE and STSV read the names that way
+// round. The analysis of the transposed LHS pairs an unusable equation with an unsolvable
+// variable of its own (one of the over-determined maker's three equations, but not always the
+// one the upright analysis gives), so the modified system may differ from the upright run's;
+// the replaced variable is 0 in its results.
+TEST_F(trade_structurally_singular, a_transposed_lhs_is_reported_and_modified_by_its_own_names) {
+    const std::string transpose = "LU decompose transpose = yes ;\n";
+    const struct {
+        const singular_case& c;
+        const char* equation;
+        const char* variable;
+        const char* base;  // the variable's name and its place among its retained components
+        std::size_t at;
+    } turned[] = {
+        {cases[0], "E_xfac(\"plant\",\"grain\",\"fen\")", "xprod(\"grain\",\"dale\")", "xprod", 0},
+        {cases[1], "E_xfac(\"plant\",\"grain\",\"dale\")", "xfac(\"toil\",\"cloth\",\"dale\")", "xfac",
+         static_cast<std::size_t>(at_fis(0, 1, 0))},
+    };
+    for (const auto& t : turned) {
+        SCOPED_TRACE(t.c.tag);
+        const std::string name = std::string("turned-") + t.c.tag;
+        const auto r =
+            run(name, command_file(name, "euler", "2 4", shock(t.c), classic + modify + transpose, closure(t.c)));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "to solve for variable \"" + std::string(t.variable) + "\".\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  Equation \"" + std::string(t.equation) + "\" would not be used.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS Structurally Singular)\n")) << r.out;
+        const auto h = headers(name + ".sl4");
+        ASSERT_TRUE(h.contains("STSE") && h.contains("STSV")) << r.out;
+        EXPECT_EQ(h.at("STSE").texts(), std::vector<std::string>{t.equation});
+        EXPECT_EQ(h.at("STSV").texts(), std::vector<std::string>{t.variable});
+        const auto got = cumulative(h);
+        ASSERT_TRUE(got.contains(t.base)) << r.out;
+        EXPECT_EQ(got.at(t.base).at(t.at), 0.0f);
+        // Something moved: the shocked supply is used.
+        float largest = 0.0f;
+        for (const auto& [variable, values] : got) {
+            for (const float v : values) largest = std::max(largest, std::fabs(v));
+        }
+        EXPECT_GT(largest, 0.1f);
     }
 }
 

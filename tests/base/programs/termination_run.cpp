@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "base/clock.h"
@@ -12,8 +14,10 @@
 #include "base/kvbas1_variables.h"
 #include "base/mrunits.h"
 #include "base/release_info.h"
+#include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/termination_callbacks.h"
 #include "base/termination_types.h"
 #include "base/units.h"
 #include "files/sequential_files.h"
@@ -101,10 +105,26 @@ int child_programs::termination_run(int argc, char** argv) {
              report_return("error_stop");
              termination::kvstop(fixed::blanks(70));
          }},
+        {"exit_throws",
+         [&] {
+             // A file the run made for itself, which a failed run must not leave.
+             units::close(new_file("undone.txt"), units::close_mode::keep);
+             run_cleanup::add_file("undone.txt");
+             auto& steps = termination::registered();
+             if (p1 == "servants") steps.master_failed = [] { throw std::runtime_error("cannot end the servants"); };
+             if (p1 == "memory") steps.master_failed = [] { throw std::bad_alloc(); };
+             if (p1 == "end") steps.end_of_run = [](std::string&) { throw std::runtime_error("cannot end the run"); };
+             termination::error_stop("MYSUB", "E-first failure", termination::ordinary_error);
+         }},
         {"hook_cannot_return",
          [&] {
              termination_types::activate_error_handling(p1);
-             termination::error_stop("MYSUB", p2, termination::ordinary_error);
+             try {
+                 termination::error_stop("MYSUB", p2, termination::ordinary_error);
+             } catch (const termination::closure_analysis_return&) {
+                 report_return("the closure set-up");
+             }
+             termination::kvstop(fixed::blanks(70));
          }},
         {"servant_fatal",
          [] {
