@@ -351,7 +351,10 @@ void update(const generated_program::description& d, run_startup::program_run& r
         kvsefo(dispatch.echo1, errmes);
         kvseha(dispatch.echo1 ? "on" : "off", errmes);
         auto& u = data_files::run_units();
-        u.wrfsno = !last ? 3 + k.kstepa % 2 : (setup.extrap ? k.kmstsl + 4 : 2);
+        // The next pass reads version 3 + (its number mod 2): version 3 after an odd pass, 4 after
+        // an even one. Only a description keeping updated coefficients on files (UCSHM, which the
+        // statement file's reader refuses) makes these two versions, so no run here sees them.
+        u.wrfsno = !last ? 3 + (k.kstepa + 1) % 2 : (setup.extrap ? k.kmstsl + 4 : 2);
         // A round that redoes the updates writes to the files the first round made.
         if (!created) {
             mgocuf(t, u, u.wrfsno, setup.data, errmes);

@@ -312,6 +312,8 @@ void mrcndm2(std::string_view caller, int32_t unit, int32_t maxsiz, const token_
     if (mode == "FIL" && caller == "mgpv") stop("E-Invalid MODE value for mirta: " + std::string(mode), errmes);
 
     auto& stacks = mrstack::vars();
+    // The least size counts only when a growth ("d") cannot have the size it asks for; a first
+    // allocation that fails stops the run, so the least size of 0 the stack could take is moot.
     if (stacks.mmmosk == 0) mrstack::mramok("p", modifier_places, modifier_places, errmes);
     stacks.tpmosk = 0;
 

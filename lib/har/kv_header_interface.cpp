@@ -136,20 +136,20 @@ void decode_set_el_structure(har_meta_type& meta, header_index& h, const header_
 }
 
 // More arguments or dimensions than the records hold cannot be described by them.
-bool fits_records(const har_meta_type& meta) {
+bool fits_records(int32_t unitnr, const har_meta_type& meta) {
     const std::size_t n = std::max(meta.dims.size(), meta.setnames ? meta.setnames->size() : std::size_t{0});
     if (n <= static_cast<std::size_t>(kvbas1_procedures::max_args)) return true;
-    termination::error_stop("meta_to_basic",
-                            "Header " + meta.headername.chars() + " has " + std::to_string(n) +
-                                " dimensions: more than 15",
+    const std::string fault = "has " + std::to_string(n) + " dimensions: more than 15";
+    read_write_error_handler::say_header_fault(unitnr, meta.headername.chars(), fault);
+    termination::error_stop("meta_to_basic", "Header " + meta.headername.chars() + " " + fault,
                             termination::ordinary_error);
 }
 
-void fill_setel_info(har_meta_type& meta, kvbas1_procedures::tphasetandeltinfo& s) {
+void fill_setel_info(int32_t unitnr, har_meta_type& meta, kvbas1_procedures::tphasetandeltinfo& s) {
     std::string errmes(80, ' ');
     kvbas1_procedures::inithasetandeltinfo(s, errmes);
     if (!meta.symname.chars().empty()) fixed::assign(s.csname, meta.symname.chars());
-    if (meta.setnames && fits_records(meta)) {
+    if (meta.setnames && fits_records(unitnr, meta)) {
         const auto n = meta.setnames->size();
         s.coeffdimknown = true;
         s.setinfoknown = true;
@@ -222,8 +222,8 @@ void compile_har_meta_data(int32_t unitnr, std::string_view header, std::string_
     }
 }
 
-void meta_to_basic(const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& b) {
-    if (!fits_records(meta)) return;
+void meta_to_basic(int32_t unitnr, const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& b) {
+    if (!fits_records(unitnr, meta)) return;
     fixed::assign(b.header, meta.headername.chars());
     if (meta.headerversion == 1) {
         fixed::assign(b.datatype, meta.dtype);
@@ -237,6 +237,8 @@ void meta_to_basic(const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& 
     b.totalarraysizei8 = 1;
     for (const int64_t s : b.sizearrayi8) {
         if (__builtin_mul_overflow(b.totalarraysizei8, s, &b.totalarraysizei8)) {
+            read_write_error_handler::say_header_fault(unitnr, meta.headername.chars(),
+                                                       "has too many values: its sizes multiply past 64 bits");
             termination::error_stop("meta_to_basic", "Header " + meta.headername.chars() + " has too many values",
                                     termination::ordinary_error);
         }
@@ -263,8 +265,8 @@ void translate_header_info(int32_t unitnr, std::string_view header, std::optiona
                            kvbas1_procedures::tphasetandeltinfo* setelinfo) {
     har_meta_type meta;
     compile_har_meta_data(unitnr, header, subheader.value_or("DATA"), meta);
-    if (basicinfo != nullptr) meta_to_basic(meta, *basicinfo);
-    if (setelinfo != nullptr) fill_setel_info(meta, *setelinfo);
+    if (basicinfo != nullptr) meta_to_basic(unitnr, meta, *basicinfo);
+    if (setelinfo != nullptr) fill_setel_info(unitnr, meta, *setelinfo);
     destroy_meta(meta);
 }
 

@@ -45,8 +45,9 @@ struct har_meta_type {
 void compile_har_meta_data(int32_t unitnr, std::string_view header, std::string_view subheader,
                            har_meta_type& meta);
 
-// Every field of the basic record from the metadata.
-void meta_to_basic(const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& basicinfo);
+// Every field of the basic record from the metadata of a header of the file on `unitnr`,
+// which a refusal names.
+void meta_to_basic(int32_t unitnr, const har_meta_type& meta, kvbas1_procedures::tphabasicinfo& basicinfo);
 
 // Empties the arrays and the element list of the record.
 void destroy_meta(har_meta_type& meta);

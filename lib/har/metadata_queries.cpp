@@ -33,7 +33,7 @@ void header_metadata(int32_t thisunit, std::string_view header, bool knowtp, cha
                      kvbas1_procedures::tphabasicinfo& basic, int32_t& lenstrings, std::string& errmes) {
     kv_header_interface::har_meta_type meta;
     kv_header_interface::compile_har_meta_data(thisunit, header, "DATA", meta);
-    kv_header_interface::meta_to_basic(meta, basic);
+    kv_header_interface::meta_to_basic(thisunit, meta, basic);
     founddatatp1 = meta.data_type;
     lenstrings = meta.max_str_len_data;
     numdim = static_cast<int32_t>(meta.dims.size());

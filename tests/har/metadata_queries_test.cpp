@@ -237,7 +237,7 @@ TEST_F(Metadata, ElementsAndRepeatedSetsInBothLayouts) {
         EXPECT_EQ(meta.maxellen, 5);
         EXPECT_EQ(meta.symname.chars(), "vcoef");
         kvbas1_procedures::tphabasicinfo b;
-        kv_header_interface::meta_to_basic(meta, b);
+        kv_header_interface::meta_to_basic(52, meta, b);
         EXPECT_EQ(b.datatype, option == "a" ? "re" : "RE");
         EXPECT_EQ(b.numdims, 4);
         EXPECT_EQ(b.totalarraysizei8, 36);
@@ -337,6 +337,41 @@ TEST(SizeComparison, RequiredAgainstFound) {
         EXPECT_EQ(perfm8, c.perfm);
         EXPECT_EQ(o8.out, c.lines);
         EXPECT_EQ(fl8[14], 1);  // set to 1 beyond fldim
+    }
+}
+
+// A header whose description the records cannot hold (16 dimensions) or whose sizes multiply
+// past 64 bits is refused as its description is asked for, naming the header and the file.
+TEST_F(Metadata, HeadersBeyondTheRecordsNameTheirFile) {
+    struct refused_case {
+        const char* header;
+        const char* json;
+        const char* line;
+        const char* stop;
+    };
+    const std::vector<refused_case> cases = {
+        {"DIMS",
+         R"([{"name":"DIMS","layout":"V3","type":"r","dims":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1],)"
+         R"("values":["3f800000"]}])",
+         "Header 'DIMS' of file 'wide.har' has 16 dimensions: more than 15.",
+         "Header DIMS has 16 dimensions: more than 15"},
+        {"HUGE",
+         R"([{"name":"HUGE","layout":"V3","type":"r","storage":"SPSE","dims":[65536,65536,65536,65536],"values":[]}])",
+         "Header 'HUGE' of file 'wide.har' has too many values: its sizes multiply past 64 bits.",
+         "Header HUGE has too many values"},
+    };
+    constexpr int32_t wide = 52;
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.header);
+        oracle_write(scratch.str(), "wide.har", c.json);
+        open_har(wide, "wide.har", false);
+        kvbas1_procedures::tphabasicinfo basic;
+        const auto o = run_state::fresh_run(
+            [&] { kv_header_interface::translate_header_info(wide, c.header, std::nullopt, &basic, nullptr); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, c.line)) << o.out;
+        EXPECT_TRUE(contains(o.out, c.stop)) << o.out;
+        close_har(wide);
     }
 }
 
