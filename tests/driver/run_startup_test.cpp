@@ -489,6 +489,30 @@ TEST_F(program_start, a_subset_composed_along_no_chain_of_subsets_is_refused) {
     }
 }
 
+// A READ of the main part of a coefficient over a post-simulation set, whose size is not known
+// before the post-simulation part: the description writer accepts it, and the run ends as the
+// user's error naming the coefficient and the set, where it ended as an internal error.
+TEST_F(program_start, an_object_over_a_set_not_made_yet_is_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["T"]}],
+  "statements": [
+    {"set": {"name": "T", "read": {"file": "IN", "header": "TNAM"}, "size": 5}, "post_sim": true},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TNAM","layout":"1C","dims":[2],"strlen":12,"values":["t1","t2"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Coefficient 'A' of the description files ")) << c.out;
+    EXPECT_TRUE(contains(c.out, " is over set 'T', whose SET statement has not run when a statement needs its size."))
+        << c.out;
+    EXPECT_TRUE(contains(c.out, "(E-Set size should not be negative)")) << c.out;
+    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+}
+
 // A count of the statement file's head larger than the description files could describe
 // (here the condensed variables, which size tables of long names) ends the run before any
 // table is allocated with it.
