@@ -151,6 +151,13 @@ void chgcn(std::string_view vname, int32_t ncomp0, std::string_view desc, const 
     static const kv_callinfo::routine_name name{"CHGCN"};
     kv_callinfo::call_frame frame(name);
     const std::string_view d = fixed::trim(desc);
+    // A variable over an empty set has no components to choose some of.
+    if (ncomp0 < 1) {
+        say("\\\\n Variable '", fixed::trim(vname), "' has no components to set ", d, ".");
+        ncmp = 0;
+        doneok = false;
+        return;
+    }
     say("\\\\n Type in the NUMBER of components of '", fixed::trim(vname), "' you wish to set ", d, ".");
     kvbet(1, ncomp0, ncmp, errmes);
     say("\\\\n Type in the ", number(ncmp), " ACTUAL COMPONENT(S) of '", fixed::trim(vname), "' you wish to set ", d,

@@ -30,11 +30,15 @@ records_from_file::records_from_file(std::string header, std::string file) {
 
 records_from_file::~records_from_file() { current().reset(); }
 
-[[noreturn]] void refuse_record(std::string_view caller, std::string_view text, std::string& errmes) {
+void name_source() {
     if (const auto& s = current()) {
         kv_output::kv_to_out('t', 0, "\\\\n Header '", s->header, "' of file '", s->file,
                              "' holds token records that cannot be read.");
     }
+}
+
+[[noreturn]] void refuse_record(std::string_view caller, std::string_view text, std::string& errmes) {
+    name_source();
     fixed::assign(errmes, text);
     termination::error_stop(caller, text, termination::reached_by_input);
 }

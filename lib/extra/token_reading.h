@@ -22,6 +22,10 @@ public:
     records_from_file& operator=(const records_from_file&) = delete;
 };
 
+// The line naming the header and file the token records come from, when a records_from_file
+// scope gives them.
+void name_source();
+
 // A token record that cannot be read (an unknown kind, operator or number): the line naming
 // the header and file the records come from, when a records_from_file scope gives them, then
 // the end of the run as the user's error with `text`.

@@ -4,6 +4,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/memory_checks.h"
+#include "base/termination.h"
 #include "extra/token_readers.h"
 #include "extra/token_reading.h"
 
@@ -85,7 +86,9 @@ void read_argument(std::string_view caller, const stream& s, int32_t& position, 
         if (type == "mp") {
             ++ref.nstmap[kk];
             ++ref.tstmap;
-            incpar(ref.tstmap, ref.dstmap, ref.dname, errmes);
+            // More mappings than a reference can hold come only from a damaged stream of records.
+            if (ref.tstmap > ref.dstmap) token_reading::name_source();
+            incpar(ref.tstmap, ref.dstmap, ref.dname, errmes, termination::reached_by_input);
             ref.stmap.at(static_cast<std::size_t>(ref.tstmap)) = p.tkint;
             ref.mapos.at(static_cast<std::size_t>(ref.tstmap)) = p.tkos;
             continue;

@@ -328,9 +328,10 @@ void read_sets(int32_t unit) {
         axt_read::ints(caller, unit, "STEF", v.stelfn, n);
         axt_read::check_numbers(caller, unit, "STEF", v.stelfn, n, files_or_none());
         axt_read::texts(caller, unit, "ELST", v.stelst, n);
-        // The sources of names that a SET statement knows, and names known; with another the
-        // set's names and its block in the element store would be left to chance.
-        axt_read::check_letters(caller, unit, "ELST", v.stelst, n, {"f", "u", "r", "i", "E", "=", "p", "F", "R", "k"});
+        // The sources of names that a SET statement knows; with another (the run's own "k"
+        // for names known, "e") the set's names and its block in the element store, and the
+        // extra statements' look-up of its elements, would be left to chance.
+        axt_read::check_letters(caller, unit, "ELST", v.stelst, n, {"f", "u", "r", "i", "E", "=", "p", "F", "R"});
         axt_read::texts(caller, unit, "STTP", v.sttp, n);
         axt_read::ints(caller, unit, "STIS", v.stiscn, n);
         check_coefficients_if_positive(unit, "STIS", v.stiscn, n);

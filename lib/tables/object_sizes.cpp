@@ -9,6 +9,7 @@
 #include "base/termination.h"
 #include "manual/kvmanref.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -33,13 +34,22 @@ bool argument_sets(std::string_view caller, std::string_view csvctp, int32_t csv
     return true;
 }
 
-// The sizes of the sets; false when one is negative (the run was stopped).
-bool set_sizes(std::string_view caller, const std::vector<int32_t>& sets, std::vector<int32_t>& sizes) {
+// The sizes of the sets of the object; a set whose SET statement has not run yet has none
+// (a negative size): its statements are in an order the run cannot follow, as description
+// files give it (a post-simulation set under an object of the main part), and the run ends.
+bool set_sizes(std::string_view caller, std::string_view csvctp, int32_t csvcno, const std::vector<int32_t>& sets,
+               std::vector<int32_t>& sizes) {
+    const auto& m = mrmgcom1::vars();
     sizes.clear();
     for (const int32_t s : sets) {
-        sizes.push_back(mrmgcom1::vars().ssz(s));
+        sizes.push_back(m.ssz(s));
         if (sizes.back() < 0) {
-            termination::error_stop(caller, "E-Set size should not be negative", termination::internal_error);
+            kv_output::kv_to_out('t', 0, "\\\\n %% ", csvctp == "cs" ? "Coefficient '" : "Variable '",
+                                 fixed::trim(csvctp == "cs" ? m.csnam(csvcno) : m.vcnam(csvcno)), "' of the description files ",
+                                 mgbas1::description_files(), " is over set '", fixed::trim(m.stnam(s)),
+                                 "', whose SET statement has not run when a statement needs its size.",
+                                 "\\\\n (Run the program with description files whose statements can run in their order.)");
+            termination::error_stop(caller, "E-Set size should not be negative", termination::reached_by_input);
         }
     }
     return true;
@@ -63,7 +73,7 @@ void mgcvsizi8(std::string_view csvctp, int32_t csvcno, int64_t& size, std::stri
     kv_callinfo::call_frame frame(name);
     std::vector<int32_t> sets;
     std::vector<int32_t> sizes;
-    if (!argument_sets("MGCVSIZI8", csvctp, csvcno, sets) || !set_sizes("MGCVSIZI8", sets, sizes)) return;
+    if (!argument_sets("MGCVSIZI8", csvctp, csvcno, sets) || !set_sizes("MGCVSIZI8", csvctp, csvcno, sets, sizes)) return;
     size = 1;
     for (const int32_t s : sizes) size *= s;
     if (is_string_coefficient(csvctp, csvcno)) size *= mrmgcom1::vars().cschlen(csvcno);
@@ -74,7 +84,7 @@ void mgcvsiz(std::string_view csvctp, int32_t csvcno, int32_t& size, std::string
     kv_callinfo::call_frame frame(name);
     std::vector<int32_t> sets;
     std::vector<int32_t> sizes;
-    if (!argument_sets("MGCVSIZ", csvctp, csvcno, sets) || !set_sizes("MGCVSIZ", sets, sizes)) return;
+    if (!argument_sets("MGCVSIZ", csvctp, csvcno, sets) || !set_sizes("MGCVSIZ", csvctp, csvcno, sets, sizes)) return;
     uint32_t product = 1;  // wraps as the 32-bit product does; the check below catches it
     for (const int32_t s : sizes) product *= static_cast<uint32_t>(s);
     size = static_cast<int32_t>(product);

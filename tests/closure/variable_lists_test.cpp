@@ -101,6 +101,22 @@ TEST_F(VariableLists, SomeComponentsAreAskedFor) {
     EXPECT_TRUE(contains(o.out, "Type in the 2 ACTUAL COMPONENT(S) of 'xflow' you wish to set exogenous.")) << o.out;
 }
 
+// A variable without components has none to choose some of: the choice is refused as an
+// unusable answer, where the run ended as an internal error ("E 1 110").
+TEST_F(VariableLists, SomeComponentsOfAVariableWithoutAnyAreRefused) {
+    for (const bool recovery : {false, true}) {
+        SCOPED_TRACE(recovery);
+        fresh();
+        closure_model::fill();
+        state.assign(closure_model::columns, 'n');
+        exog.assign(5, 0);
+        const auto o = choose("sxs hole gdpx", 's', recovery, "1\n1\n");
+        EXPECT_TRUE(contains(o.out, "Variable 'hole' has no components to set exogenous.")) << o.out;
+        EXPECT_FALSE(contains(o.out, "E 1 110")) << o.out;
+        EXPECT_EQ(o.status, recovery ? -1 : 1) << o.out;
+    }
+}
+
 TEST_F(VariableLists, RefusedItems) {
     struct row {
         const char* what;

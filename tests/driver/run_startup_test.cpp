@@ -404,31 +404,45 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
     }
 }
 
-// A set defined as S without L, where L is sized by a coefficient and has no names: its names
-// cannot be worked out, which the description writer does not see. The run ends as the
-// user's error naming the sets, where it ended as an internal error.
+// A set D defined as S without L, where L is sized by a coefficient and has no names: its
+// names cannot be worked out, which the description writer does not see (an expression), nor
+// can a complement of names not known be taken from an intertemporal S (D's columns those of
+// such a complement). The run ends as the user's error naming the sets, where it ended as an
+// internal error.
 TEST_F(program_start, a_set_without_a_set_of_unknown_names_whose_names_are_asked_for_is_refused) {
-    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+    struct row {
+        std::string s, d_columns, what, text;
+    };
+    const std::vector<row> rows = {
+        {R"("elements": ["s1", "s2"])", "{}", "but its names are to be worked out from theirs",
+         "(E-Expect stelstUnknown)"},
+        {R"("intertemporal": {"stem": "t", "start": 1, "end": 2})",
+         R"({"STZC": -100, "STIS": -100, "STIE": -100, "ELST": "u", "STSI": 1, "STEI": 2})",
+         "and one of them is intertemporal", "(E-Expect Non-Intertemporal sets)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
   "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
   "coefficients": [{"name": "A", "args": ["S"]}, {"name": "N", "type": "integer"}],
   "statements": [
-    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"set": {"name": "S", )" + r.s + R"(}},
     {"read": "N", "file": "IN", "header": "NN"},
     {"set": {"name": "L", "size_coefficient": "N", "size": 5}},
-    {"set": {"name": "D", "expression": ["S", "-", "L"]}},
+    {"set": {"name": "D", "expression": ["S", "-", "L"], "columns": )" + r.d_columns + R"(}},
     {"read": "A", "file": "IN", "header": "HA"},
     {"write": "A", "file": "OUT", "header": "HB"}]})");
-    har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
-                               har_test::json_reals({1.0f, 2.0f}) +
-                               R"(}, {"name":"NN","layout":"2I","type":"i","dims":[1],"values":[1]}])");
-    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
-    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-    EXPECT_TRUE(contains(c.out, " %% Set 'D' of the description files ")) << c.out;
-    EXPECT_TRUE(contains(c.out, " is set 'S' without set 'L', whose names are not known, but its names are to be"
-                                " worked out from theirs.")) << c.out;
-    EXPECT_TRUE(contains(c.out, "(E-Expect stelstUnknown)")) << c.out;
-    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) +
+                                   R"(}, {"name":"NN","layout":"2I","type":"i","dims":[1],"values":[1]}])");
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Set 'D' of the description files ")) << c.out;
+        EXPECT_TRUE(contains(c.out, " is set 'S' without set 'L', whose names are not known, " + r.what + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.text)) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    }
 }
 
 // Sets L1 and L3 of sizes 1 and 2 without names (sized by coefficients), and a SUBSET statement
@@ -473,6 +487,30 @@ TEST_F(program_start, a_subset_composed_along_no_chain_of_subsets_is_refused) {
         EXPECT_TRUE(contains(c.out, r.text)) << c.out;
         EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
     }
+}
+
+// A READ of the main part of a coefficient over a post-simulation set, whose size is not known
+// before the post-simulation part: the description writer accepts it, and the run ends as the
+// user's error naming the coefficient and the set, where it ended as an internal error.
+TEST_F(program_start, an_object_over_a_set_not_made_yet_is_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["T"]}],
+  "statements": [
+    {"set": {"name": "T", "read": {"file": "IN", "header": "TNAM"}, "size": 5}, "post_sim": true},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TNAM","layout":"1C","dims":[2],"strlen":12,"values":["t1","t2"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Coefficient 'A' of the description files ")) << c.out;
+    EXPECT_TRUE(contains(c.out, " is over set 'T', whose SET statement has not run when a statement needs its size."))
+        << c.out;
+    EXPECT_TRUE(contains(c.out, "(E-Set size should not be negative)")) << c.out;
+    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
 }
 
 // A count of the statement file's head larger than the description files could describe

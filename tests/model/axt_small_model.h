@@ -102,7 +102,7 @@ inline small_model make_small_model() {
     t["STEF"] = ints({1});
     t["STLB"] = texts(80, {"regions"});
     t["STEH"] = texts(4, {"H1"});
-    t["ELST"] = texts(1, {"k"});
+    t["ELST"] = texts(1, {"r"});
     t["STTP"] = texts(1, {"n"});
     t["STTM"] = texts(6, {"t"});
     t["STZS"] = texts(1, {"f"});

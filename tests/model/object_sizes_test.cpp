@@ -20,6 +20,7 @@ protected:
         run_state::test::SetUp();
         // Sets: 1 of 3 elements, 2 of 4, 3 not yet sized, 4 and 5 of 50000, 6 the largest integer.
         m.ssz = {3, 4, -1, 50000, 50000, 2147483647, 1};
+        m.stnam = {"three", "four", "later", "wide1", "wide2", "widest", "one"};
         // Coefficients: scalar real, string of length 12, real over (1,2), integer over 3,
         // real over (4,5), real over (6,7).
         m.numcs = 6;
@@ -85,6 +86,8 @@ TEST_F(ObjectSizes, FaultsStopTheRun) {
     int64_t wide = 0;
     int32_t narrow = 0;
     const std::vector<row> rows = {
+        {"unsized set, the line naming it", [&] { mgcvsizi8("cs", 4, wide, errmes); },
+         "Coefficient 'unsized' of the description files '' is over set 'later', whose SET statement has not run"},
         {"unsized set", [&] { mgcvsizi8("cs", 4, wide, errmes); }, "(E-Set size should not be negative)"},
         {"coefficient number", [&] { mgcvsizi8("cs", 7, wide, errmes); }, "(E - csno out of range)"},
         {"variable number", [&] { mgcvsiz("vc", 0, narrow, errmes); }, "(E - vcno out of range)"},

@@ -328,13 +328,13 @@ TEST_F(ormasim_storage_test, refusals_name_their_routine) {
         {"a set without a size", [](ormasim_storage_test& t) {
              mrmgcom1::vars().ssz(18) = -1;
              mgal1c(4, t.errmes);
-         }, 4, {"E-Set size should not be negative"}},
+         }, 1, {"E-Set size should not be negative"}},
         // The size check runs on every call, a refill without the fill included.
         {"a set that lost its size before a refill", [](ormasim_storage_test& t) {
              mgal1c(700, t.errmes);  // over S2
              mrmgcom1::vars().ssz(2) = -1;
              mgal1cv2(false, false, 700, t.errmes);
-         }, 4, {"E-Set size should not be negative"}},
+         }, 1, {"E-Set size should not be negative"}},
         // The model tables count one element, the storage more than 64 bits hold.
         {"an element count beyond 64 bits", [](ormasim_storage_test& t) {
              auto& m = mrmgcom1::vars();

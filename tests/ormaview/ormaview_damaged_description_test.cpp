@@ -61,7 +61,7 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"ELST u", letter("ELST", 'u'), "ELST", "set 1 has names \"u\", which give no size."},
         {"ELST i", letter("ELST", 'i'), "ELST", "set 1 has names \"i\", which give no size."},
         {"ELST e", letter("ELST", 'e'), "ELST",
-         "entry 1 is \"e\", not \"f\", \"u\", \"r\", \"i\", \"E\", \"=\", \"p\", \"F\", \"R\", \"k\"."},
+         "entry 1 is \"e\", not \"f\", \"u\", \"r\", \"i\", \"E\", \"=\", \"p\", \"F\", \"R\"."},
         // Formula 1 is not a RAS formula: its statement lists too few coefficients for one.
         {"FMHR y", letter("FMHR", 'y'), "FMHR", "entry 1 is \"y\", a RAS formula whose statement lists "},
         // A subset's map is placed in the pass of its statement, and one read by element numbers

@@ -4,6 +4,8 @@
 // user's error naming the header and the file, where the run ended as an internal error.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -161,6 +163,69 @@ TEST(ormaview_damaged_expressions, records_out_of_place_are_the_users_error) {
             }
             return true;
         });
+    }
+}
+
+// Header FM83 with `records` in place of its own, of any number: the sizes of the header (its
+// dimension and the counts and length of its data record) follow them.
+bool with_records(std::string& bytes, const std::vector<std::string>& records) {
+    const std::size_t at = bytes.find("OBFMOALLI1  S3  ");
+    if (at == std::string::npos || at < 32) return false;
+    const auto word = [&](std::size_t p) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + p, sizeof v);
+        return v;
+    };
+    const auto put = [&](std::size_t p, int32_t v) { std::memcpy(bytes.data() + p, &v, sizeof v); };
+    // Before the records: the dimension, the data record's length, its "    ", 1 and the count
+    // twice; after them the length again.
+    const int32_t old = word(at - 4);
+    const std::size_t end = at + 4 * static_cast<std::size_t>(old);
+    if (word(at - 32) != old || word(at - 8) != old || word(at - 20) != 16 + 4 * old || word(end) != 16 + 4 * old) {
+        return false;
+    }
+    std::string joined;
+    for (const std::string& r : records) joined += r;
+    bytes.replace(at, end - at, joined);
+    const auto n = static_cast<int32_t>(records.size());
+    for (const std::size_t p : {at - 32, at - 8, at - 4}) put(p, n);
+    put(at - 20, 16 + 4 * n);
+    put(at + joined.size(), 16 + 4 * n);
+    return true;
+}
+
+// Records that need a header longer than FM83's own: an operator continued on 85 records
+// where a coefficient's argument belongs, past the room for the text of an argument; 101 set
+// mappings on one argument, past the room the walk keeps for a reference's mappings.
+TEST(ormaview_damaged_expressions, a_longer_header_of_records_out_of_place_is_the_users_error) {
+    // rTO's formula, 100 * {MAKEMKT / MAKEBASIC - 1} over its three quantifiers, to MAKEMKT's
+    // first argument and after it.
+    const std::vector<std::string> head = {"OBFM", "OALL", "I1  ", "S3  ", "OALL", "I2  ", "S2  ", "OALL", "I3  ",
+                                           "S1  ", "C75 ", "I1  ", "I2  ", "I3  ", "O:= ", "R100", "O*  ", "O(  ",
+                                           "C28 "};
+    const std::vector<std::string> tail = {"I2  ", "I3  ", "O/  ", "C29 ", "I1  ", "I2  ", "I3  ", "OR- ",
+                                           "R1  ", "O)  ", "XEAL", "XEAL", "XEAL", "OEFM"};
+    struct damage {
+        std::string what, first;
+        int repeated;
+        std::string repeat, last;
+        std::vector<std::string> texts;
+    };
+    const std::vector<damage> cases = {
+        {"an operator continued past the room of an argument", "OABC", 85, "*XYZ", "", {"(E-CHAR not long enough)"}},
+        {"more set mappings than a reference holds", "", 101, "m1  ", "I1  ",
+         {"(Parameter problem with 'DSTMAP local to MRRWOV'.)", "(E-Parameter value problem)"}},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> records = head;
+        if (!c.first.empty()) records.push_back(c.first);
+        records.insert(records.end(), static_cast<std::size_t>(c.repeated), c.repeat);
+        if (!c.last.empty()) records.push_back(c.last);
+        records.insert(records.end(), tail.begin(), tail.end());
+        for (const std::string& text : c.texts) {
+            expect_refused(text, [&](std::string& bytes) { return with_records(bytes, records); });
+        }
     }
 }
 
