@@ -196,6 +196,12 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Headers 'EQST' and 'EQPG' of the auxiliary table file: equation 'E_pcom' has status 'e' and letter 'y'; "
           "an equation neither condensed nor backsolved has the letter 'n'.",
           "(E-Expected EQSZ = 0)"}},
+        // The first variable with 7 coefficients of its own where the eleven have 13 in all (CSMV):
+        // refused as the file is read, where the plan of statements ran past CSMV.
+        {"count of a variable's coefficients", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("NCSV", 1), 7); },
+         "",
+         {"Header 'NCSV' of auxiliary table file '", "': the entries add up to more than 13.",
+          "(E-Bad auxiliary table file)"}},
         // Room for 15 argument sets of the condensed variables where they have 16.
         {"count of argument sets",
          [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },
