@@ -202,6 +202,14 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          "",
          {"Header 'NCSV' of auxiliary table file '", "': the entries add up to more than 13.",
           "(E-Bad auxiliary table file)"}},
+        // A right-hand-side coefficient of a formula (entry 8 of CSRI) made 0: the plan of
+        // statements cannot take it.
+        {"coefficient of a formula", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CSRI", 8), 0); },
+         "",
+         {" %% The statements of the description files '", "' do not fit together (headers IGTP, NCSR, CSRI and the "
+          "statements' own of the auxiliary table file): the files are damaged. Run the program with its own "
+          "description files.",
+          "(E-Expect CSRIG positive except on PostSimPass3 or 2)"}},
         // Room for 15 argument sets of the condensed variables where they have 16.
         {"count of argument sets",
          [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },
