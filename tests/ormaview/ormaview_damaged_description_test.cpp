@@ -124,8 +124,8 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
           "(E-Not a subset)"}},
         // LANDS, read from a file, with a letter of no source of names and a fixed size.
         {"ELST e, STZS f", {letter("ELST", 'e'), letter("STZS", 'f')},
-         {" %% Header 'ELST' of the auxiliary table file: set 'LANDS' has names \"e\", which neither the table file "
-          "lists nor a SET statement gives.",
+         {" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set 'LANDS' (\"e\") do not start "
+          "where the element store holds them; the table file is damaged.",
           "(E-ELAD,SSZ,STELST not consistent)"}},
     };
     for (const damage& d : cases) {

@@ -210,6 +210,12 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
           "statements' own of the auxiliary table file): the files are damaged. Run the program with its own "
           "description files.",
           "(E-Expect CSRIG positive except on PostSimPass3 or 2)"}},
+        // The listed names of the first set (ELAD 1) placed at 0.
+        {"place of a set's names", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("ELAD", 1), 0); },
+         "",
+         {" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set 'AREA' (\"f\") do not start "
+          "where the element store holds them; the table file is damaged.",
+          "(E-ELAD,SSZ,STELST not consistent)"}},
         // Room for 15 argument sets of the condensed variables where they have 16.
         {"count of argument sets",
          [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },
