@@ -290,16 +290,13 @@ void mgst_check_store(std::string& /*errmes*/) {
         if (t.stadd(s) != skip + 1) {
             say(std::string(nl) + " %% For set number " + n2s(s) + ", ELAD is " + n2s(t.stadd(s)) +
                 " but it should be " + n2s(skip + 1) + ".");
-            // The names of a set that no SET statement writes (listed, f, or of a letter the store
-            // knows nothing of) start where header ELAD of the table file puts them.
-            const std::string letter = trimmed(t.stelstorig(s));
-            if (!names_made_here(letter)) {
-                say(" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set '" +
-                    trimmed(t.stnam(s)) + "' (\"" + letter +
-                    "\") do not start where the element store holds them; the table file is damaged.");
-                termination::error_stop("MGST", "E-ELAD,SSZ,STELST not consistent", termination::reached_by_input);
-            }
-            return internal("E-ELAD,SSZ,STELST not consistent");
+            // A block starts where header ELAD of the table file puts it, unless the set's
+            // statement placed it in this run: ELAD or a names letter (ELST) that the store
+            // knows nothing of is a damaged table file.
+            say(" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set '" + trimmed(t.stnam(s)) +
+                "' (\"" + trimmed(t.stelstorig(s)) +
+                "\") do not start where the element store holds them; the table file is damaged.");
+            termination::error_stop("MGST", "E-ELAD,SSZ,STELST not consistent", termination::reached_by_input);
         }
         skip += length;
     }
