@@ -55,6 +55,10 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"MFCD -1", word("MFCD", -1), "MFCD", "entry 1 is -1, not a set number (1 to 32)."},
         {"NOMF 0", word("NOMF", 0), "IGTN", "a mapping function out of range."},
         {"CSRI 0", word("CSRI", 0), "CSRI", "entry 1 is 0, not a coefficient number (1 to 91)."},
+        // A domain without a codomain: the mapping's routines took one where the other was 0.
+        {"CSMD 1", word("CSMD", 1), "CSMD",
+         "entry 1 is 1 and entry 1 of CSMC is 0: a set mapping has both a domain and a codomain, another coefficient "
+         "neither."},
         {"STEF 0", word("STEF", 0), "STEF", "set 1 has its names from no file."},
         {"RDAG 0", word("RDAG", 0), "RDAG", "entry 1 is 0, argument 1 of coefficient "},
         {"WRAG 0", word("WRAG", 0), "WRAG", "entry 1 is 0, argument 1 of coefficient "},
