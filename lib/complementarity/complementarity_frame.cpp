@@ -139,7 +139,12 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         if (!cond(cp[2]) || !cond(cp[3]) || !cond(cp[6]) || (v.lblevv && (!kept(lbvar) || !cond(cp[8]))) ||
             (v.ublevv && (!kept(ubvar) || !cond(cp[10])))) {
             kv_output::say(str("\\\\n A variable associated with a complementarity is \\\\n    not in the condensed system."));
-            stop("E-Var assoc with complementarity not in condensed", termination::internal_error, errmes);
+            // The variables come from the complementarity's table (CPIN), the bounds' variables
+            // from CSDI and the statuses from VCST of the table file, each checked alone.
+            kv_output::say(str(" %% Complementarity ") + str(fixed::trim(cpname)) +
+                           str(": its variables (header CPIN) and its bounds' variables (CSDI) must be condensed"
+                               " (VCST of the auxiliary table file); the table file is damaged."));
+            stop("E-Var assoc with complementarity not in condensed", termination::reached_by_input, errmes);
         }
         const std::vector<int32_t> sets = run.argument_sets(cp[1]);
         const int32_t acdim = static_cast<int32_t>(sets.size());

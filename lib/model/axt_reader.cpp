@@ -274,6 +274,14 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::check_numbers(caller, unit, "CSMD", v.csmpdm, n, sets_or_none());
     axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
     axt_read::check_numbers(caller, unit, "CSMC", v.csmpcd, n, sets_or_none());
+    // A set mapping has a domain and a codomain; any other coefficient has neither.
+    for (int32_t i = 1; i <= n && i <= v.csmpdm.size() && i <= v.csmpcd.size(); ++i) {
+        if ((v.csmpdm(i) == 0) == (v.csmpcd(i) == 0)) continue;
+        axt_read::refuse(caller, unit, "CSMD",
+                         "entry " + std::to_string(i) + " is " + std::to_string(v.csmpdm(i)) + " and entry " +
+                             std::to_string(i) + " of CSMC is " + std::to_string(v.csmpcd(i)) +
+                             ": a set mapping has both a domain and a codomain, another coefficient neither");
+    }
     axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
     axt_read::check_letters(caller, unit, "CSIU", v.csiufm, n, {"y", "n"});
     axt_read::ints(caller, unit, "CSDI", v.csdif, n);

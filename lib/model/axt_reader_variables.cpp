@@ -68,6 +68,8 @@ void read_variables(int32_t unit) {
     axt_read::check_letters(caller, unit, "VCPG", v.vcpgch, n, {"y", "n"});
     axt_read::texts(caller, unit, "VCLB", v.vclb, n);
     axt_read::ints(caller, unit, "NCSV", v.ncsmvc, n);
+    // The counts of each variable's coefficients run through CSMV: they must fit it.
+    axt_read::checked_sum(caller, unit, "NCSV", v.ncsmvc, n, v.tcsmvc);
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
     axt_read::check_numbers(caller, unit, "CSMV", v.csmvc, v.tcsmvc, axt_read::coefficients());
     axt_read::ints(caller, unit, "VCLV", v.vclev, n);

@@ -130,8 +130,13 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
             found = repeat && forward_check(pass, w, m);
         } while (found);
     } catch (const plan_fault& fault) {
+        // Each fault is a column of the table file that the walk cannot take (statement kinds,
+        // their coefficient lists and letters), some not checked as the file is read.
+        kv_output::kv_to_out('t', 0, " %% The statements of the description files ", mgbas1::description_files(),
+                             " do not fit together (headers IGTP, NCSR, CSRI and the statements' own of the auxiliary"
+                             " table file): the files are damaged. Run the program with its own description files.");
         fixed::assign(errmes, fault.message);
-        termination::error_stop("MGRFTD", errmes, termination::internal_error);
+        termination::error_stop("MGRFTD", errmes, termination::reached_by_input);
     }
 
     if (mgdebg::is_on(debug_print_plan)) {

@@ -8,7 +8,7 @@
 #include "base/kv_callinfo.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "model/levels_links.h"
+#include "tables/levels_links.h"
 #include "statements/arithmetic_checks.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"

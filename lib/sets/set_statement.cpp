@@ -307,15 +307,13 @@ void mgst_check_store(std::string& /*errmes*/) {
         if (t.stadd(s) != skip + 1) {
             say(std::string(nl) + " %% For set number " + n2s(s) + ", ELAD is " + n2s(t.stadd(s)) +
                 " but it should be " + n2s(skip + 1) + ".");
-            // Names that neither the table file lists (f) nor a SET statement writes: a
-            // letter of the table file that the store knows nothing of.
-            const std::string letter = trimmed(t.stelstorig(s));
-            if (letter != "f" && !names_made_here(letter)) {
-                say(" %% Header 'ELST' of the auxiliary table file: set '" + trimmed(t.stnam(s)) + "' has names \"" +
-                    letter + "\", which neither the table file lists nor a SET statement gives.");
-                termination::error_stop("MGST", "E-ELAD,SSZ,STELST not consistent", termination::reached_by_input);
-            }
-            return internal("E-ELAD,SSZ,STELST not consistent");
+            // A block starts where header ELAD of the table file puts it, unless the set's
+            // statement placed it in this run: ELAD or a names letter (ELST) that the store
+            // knows nothing of is a damaged table file.
+            say(" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set '" + trimmed(t.stnam(s)) +
+                "' (\"" + trimmed(t.stelstorig(s)) +
+                "\") do not start where the element store holds them; the table file is damaged.");
+            termination::error_stop("MGST", "E-ELAD,SSZ,STELST not consistent", termination::reached_by_input);
         }
         skip += length;
     }

@@ -8,7 +8,7 @@
 #include "base/m_str.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
-#include "model/levels_links.h"
+#include "tables/levels_links.h"
 #include "rwd/value_writes.h"
 #include "shocks/shock_echo.h"
 #include "shocks/shocked_components.h"

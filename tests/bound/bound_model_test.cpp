@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bound/bound_levels_oracle.h"
+#include "support/framed_records.h"
 
 namespace bound_test {
 namespace {
@@ -279,6 +280,54 @@ TEST_F(BoundModel, DescriptionFilesWithoutDelCompAreRefusedNamingThem) {
                                     "' need the variable \"$del_Comp\", which the model lacks.")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-Comp variable not found in condensed)")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+// The program beside copies of its table file whose links between the complementarity, its
+// levels coefficient and its variables (CPIN, CSDI, VCLV), each checked alone as the file is
+// read, do not agree: the complementarity's routines end the run as the user's error with a
+// line naming the headers, not as an internal error.
+TEST_F(BoundModel, ComplementarityLinksThatDoNotAgreeAreTheUsersError) {
+    const fs::path built = fs::path(BOUND_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "bound_model.axt").string());
+    struct damage {
+        std::string name, header;
+        int entry, value;
+        std::vector<std::string> lines;
+    };
+    // PSTD (coefficient 2) is the levels of p_std (CSDI 2) and p_std's levels coefficient (VCLV).
+    const std::vector<damage> damages = {
+        {"csdi", "CSDI", 2, 0,
+         {" %% Headers 'CPIN' and 'CSDI' of the auxiliary table file: coefficient 2 of a complementarity holds the "
+          "levels of no variable; the table file is damaged.",
+          "(E-Unexpected CSDIF)"}},
+        {"vclv", "VCLV", 2, 0,
+         {" %% Headers 'CSDI' and 'VCLV' of the auxiliary table file: coefficient 2 of a complementarity is not the "
+          "levels coefficient (VCLV) of a condensed or backsolved variable; the table file is damaged.",
+          "(E-VCSN not found in VCLEV)"}},
+        // The lower bound PFLR (CPIN entry 5) made PSTD, whose variable p_std is not a bound's.
+        {"bound", "CPIN", 5, 2,
+         {" %% Complementarity StdFloor: its variables (header CPIN) and its bounds' variables (CSDI) must be "
+          "condensed (VCST of the auxiliary table file); the table file is damaged.",
+          "(E-Var assoc with complementarity not in condensed)"}},
+    };
+    for (const damage& c : damages) {
+        SCOPED_TRACE(c.name);
+        std::string axt = good;
+        // Integers of a header start 32 bytes into its data record.
+        test_support::set_word(axt, test_support::body_after_record(axt, c.header, 2) + 32 + 4 * (c.entry - 1),
+                               c.value);
+        const fs::path here = dir.file(c.name);
+        fs::create_directories(here);
+        std::ofstream(here / "bound_model.axt", std::ios::binary) << axt;
+        fs::copy_file(built / "bound_model.axs", here / "bound_model.axs");
+        fs::copy_file(BOUND_PROGRAM, here / "bound_model");
+        std::ofstream(dir.file(c.name + ".cmf")) << model_file("fall.cmf");
+        const auto r = test_support::run_child((here / "bound_model").string(), {"-cmf", c.name + ".cmf"}, dir.str(),
+                                               "", {"TEMP=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
 }
 
 }  // namespace

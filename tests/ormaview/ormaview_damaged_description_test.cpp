@@ -55,6 +55,10 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"MFCD -1", word("MFCD", -1), "MFCD", "entry 1 is -1, not a set number (1 to 32)."},
         {"NOMF 0", word("NOMF", 0), "IGTN", "a mapping function out of range."},
         {"CSRI 0", word("CSRI", 0), "CSRI", "entry 1 is 0, not a coefficient number (1 to 91)."},
+        // A domain without a codomain: the mapping's routines took one where the other was 0.
+        {"CSMD 1", word("CSMD", 1), "CSMD",
+         "entry 1 is 1 and entry 1 of CSMC is 0: a set mapping has both a domain and a codomain, another coefficient "
+         "neither."},
         {"STEF 0", word("STEF", 0), "STEF", "set 1 has its names from no file."},
         {"RDAG 0", word("RDAG", 0), "RDAG", "entry 1 is 0, argument 1 of coefficient "},
         {"WRAG 0", word("WRAG", 0), "WRAG", "entry 1 is 0, argument 1 of coefficient "},
@@ -124,11 +128,11 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
          {" %% Argument 1 of this write of 'GDPEXP' ranges over set 'MAKERS', which is no subset of the item's set "
           "'LANDS' (for a WRITE or DISPLAY of the model: header WRAG or DSAG of the auxiliary table file).",
           "(E-Not a subset)"}},
-        // LANDS, read from a file, with a letter of no source of names and a fixed size.
+        // LANDS, read from a file, with a letter of no source of names and a fixed size: the
+        // reader refuses the letter before any set statement places the names.
         {"ELST e, STZS f", {letter("ELST", 'e'), letter("STZS", 'f')},
-         {" %% Header 'ELST' of the auxiliary table file: set 'LANDS' has names \"e\", which neither the table file "
-          "lists nor a SET statement gives.",
-          "(E-ELAD,SSZ,STELST not consistent)"}},
+         {" %% Header 'ELST' of auxiliary table file '", "': entry 1 is \"e\", not \"f\"",
+          "(E-Bad auxiliary table file)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);

@@ -353,8 +353,11 @@ TEST_F(set_statement_test, StoreWithAGapStops) {
     define({fixed_set("A", 2), fixed_set("C", 2)}, {{"a1", "a2"}, {"c1", "c2"}});
     mrmgcom1::vars().stadd(2) = 4;
     auto o = run_state::run([&] { mgst_check_store(errmes); });
-    EXPECT_EQ(o.status, 4);
+    // Listed names start where the table file's ELAD puts them: the user's error.
+    EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(o.out, "For set number 2, ELAD is 4 but it should be 3.")) << o.out;
+    EXPECT_TRUE(contains(o.out, " %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set 'C'"))
+        << o.out;
     EXPECT_TRUE(contains(o.out, "E-ELAD,SSZ,STELST not consistent"));
 }
 

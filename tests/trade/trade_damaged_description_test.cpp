@@ -196,6 +196,26 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Headers 'EQST' and 'EQPG' of the auxiliary table file: equation 'E_pcom' has status 'e' and letter 'y'; "
           "an equation neither condensed nor backsolved has the letter 'n'.",
           "(E-Expected EQSZ = 0)"}},
+        // The first variable with 7 coefficients of its own where the eleven have 13 in all (CSMV):
+        // refused as the file is read, where the plan of statements ran past CSMV.
+        {"count of a variable's coefficients", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("NCSV", 1), 7); },
+         "",
+         {"Header 'NCSV' of auxiliary table file '", "': the entries add up to more than 13.",
+          "(E-Bad auxiliary table file)"}},
+        // A right-hand-side coefficient of a formula (entry 8 of CSRI) made 0: the plan of
+        // statements cannot take it.
+        {"coefficient of a formula", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CSRI", 8), 0); },
+         "",
+         {" %% The statements of the description files '", "' do not fit together (headers IGTP, NCSR, CSRI and the "
+          "statements' own of the auxiliary table file): the files are damaged. Run the program with its own "
+          "description files.",
+          "(E-Expect CSRIG positive except on PostSimPass3 or 2)"}},
+        // The listed names of the first set (ELAD 1) placed at 0.
+        {"place of a set's names", [&](std::string&, std::string& t) { test_support::set_word(t, word_of("ELAD", 1), 0); },
+         "",
+         {" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set 'AREA' (\"f\") do not start "
+          "where the element store holds them; the table file is damaged.",
+          "(E-ELAD,SSZ,STELST not consistent)"}},
         // Room for 15 argument sets of the condensed variables where they have 16.
         {"count of argument sets",
          [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },

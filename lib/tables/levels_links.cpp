@@ -1,4 +1,4 @@
-#include "model/levels_links.h"
+#include "tables/levels_links.h"
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
