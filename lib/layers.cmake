@@ -21,7 +21,7 @@ korvine_layer(rwd USES base files terminal manual tables har textdata model stat
 korvine_layer(sets USES base files manual tables har model statements runfiles rwd)
 korvine_layer(extra USES base files manual tables cmdfile har model statements rwd sets)
 korvine_layer(closure USES base files terminal manual tables cmdfile har textdata rwd)
-korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata model rwd closure)
+korvine_layer(shocks USES base files terminal manual tables cmdfile har textdata rwd closure)
 korvine_layer(sparselu USES base terminal manual statements)
 korvine_layer(equations USES base files manual tables har textdata model statements multistep runfiles sparselu
               simfiles)
