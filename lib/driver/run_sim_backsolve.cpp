@@ -137,7 +137,12 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
         r.nsubto = p.nsubto;
         report = multistep::accuracy_report(r, vars().accuracy_counts);
     }
+    // The extrapolation report marks the movement statistics: on their work file in a run
+    // that shares memory, they come into memory first and go back after.
+    const bool movements_swapped = mgmemwf::vars().usemvwk;
+    if (movements_swapped) pvinc5::mgarmv(true, errmes);
     mgpext(slot, report, vars().scpvoc, kpslx, errmes);
+    if (movements_swapped) pvinc5::mgwdmv(errmes);
     stop_on_error(errmes);
     if (kpslx) run_files::vars().mglg1.kpslx = true;
 }
