@@ -234,7 +234,7 @@ void store::ssal1c(bool alloc, bool init, int32_t csno, std::string& errmes) {
 void store::ssda1c(int32_t csno, std::string&) {
     auto& allocated = mrmgcom1::vars().csisallocated(csno);
     if (!allocated) return;
-    // The change array stays: it lives for the whole simulation.
+    // The change array stays (ssdauc frees it).
     if (array* a = find(csno)) {
         a->allocated = false;
         a->extents = {};

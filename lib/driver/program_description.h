@@ -46,11 +46,14 @@ struct sequencer_args {
 using sequencer = void (*)(sequencer_args&);
 
 // The storage procedures of a simulating program: the solution arrays of its variables
-// (allocated) and the change arrays of its updated coefficients (allocated, each
-// initialised to zero). Data programs leave them empty.
+// (allocated, or freed) and the change arrays of its updated coefficients (allocated, each
+// initialised to zero, or freed). Data programs leave them empty. A run that shares memory
+// frees both kinds between their uses.
 struct simulation_storage {
     std::function<void(std::string& errmes)> ssalvc;
     std::function<void(std::string& errmes)> ssaluc;
+    std::function<void()> ssdavc;
+    std::function<void()> ssdauc;
 };
 
 struct description {

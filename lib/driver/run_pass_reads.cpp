@@ -216,6 +216,9 @@ void reads_and_formulas(const generated_program::description& d, pass_state& ps,
     statement_plan_of_the_pass(ps, s);
     prepare_the_reads(ps);
     sequencers_and_replay(d, ps);
+    // The change arrays hold the updated values that this pass's reads took; a run that
+    // shares memory gives them back until the updates (not in the post-simulation job).
+    if (!s.postsimjob) run_sim::changes_out(d);
     end_of_the_data_phase(ps, s);
 }
 

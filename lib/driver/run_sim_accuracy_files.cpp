@@ -36,20 +36,17 @@ void overall_accuracy_summaries(const run_order::state& s) {
     auto& p = pvinc5::sol();
     const auto& f = run_files::vars();
     if (k.nsint > 1 && !mslave::vars().isslave) {
-        // The records come back from their work file when a low-memory run swapped them out.
-        const bool bring_in = mgmemwf::vars().usefgawk && p.vnfga.size() < p.tvnfga;
-        if (bring_in) {
-            pvinc5::mgarfga(true, errmes);
-            stop_on_error(errmes);
-        }
         const auto& c = pvinc1::vars();
         const std::string cndwkfil(fixed::trim(mgmemwf::vars().cndwkfil));
         const multistep::retained_list_file list{mgmemwf::vars().iscndwkfil, vars().top.cnd.slxoncndwk, cndwkfil};
-        mgwoas(f.mgun1.slxun, f.mglg1.slxop, p.nmstsl, s.config.autacc, k.nsint, c.mmnbvc, c.numbvc,
-               std::span<const int32_t>(c.bvcncp.store()), p.tsxlst, p.dvnfga,
-               std::span<const std::string>(p.vnfga.store()), 18, 20, list, errmes);
+        with_accuracy_records(
+            [&] {
+                mgwoas(f.mgun1.slxun, f.mglg1.slxop, p.nmstsl, s.config.autacc, k.nsint, c.mmnbvc, c.numbvc,
+                       std::span<const int32_t>(c.bvcncp.store()), p.tsxlst, p.dvnfga,
+                       std::span<const std::string>(p.vnfga.store()), 18, 20, list, errmes);
+            },
+            false, errmes);
         stop_on_error(errmes);
-        if (bring_in) pvinc5::dalfga();
     }
     if (f.mglg1.slnop && p.nmstsl == 3) {
         kvwiacs("w", f.mgun1.slnun, 0, errmes);

@@ -137,7 +137,12 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
         r.nsubto = p.nsubto;
         report = multistep::accuracy_report(r, vars().accuracy_counts);
     }
-    mgpext(slot, report, vars().scpvoc, kpslx, errmes);
+    // The extrapolation report marks the movement statistics and the accuracy records: on
+    // their work files in a run that shares memory, they come into memory first and go back after.
+    const bool movements_swapped = mgmemwf::vars().usemvwk;
+    if (movements_swapped) pvinc5::mgarmv(true, errmes);
+    with_accuracy_records([&] { mgpext(slot, report, vars().scpvoc, kpslx, errmes); }, true, errmes);
+    if (movements_swapped) pvinc5::mgwdmv(errmes);
     stop_on_error(errmes);
     if (kpslx) run_files::vars().mglg1.kpslx = true;
 }
@@ -221,6 +226,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
     }
     fresh_action_times("bs");
     stamp_line(ps, " -- starting BACKSOLVE [mggseqb1]");
+    if (!s.combination) variables_in(d, errmes);
     if (s.isextp && f.mglg1.pnsop) kvrew(f.mgun1.pnsun, errmes);
     int32_t count = 0;
     const auto& memory = mgmemwf::vars();
@@ -361,6 +367,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
             stop_on_error(errmes);
             created = true;
         }
+        changes_in(d, errmes);
         std::string tempch(4, ' ');
         posfil(run_files::vars().mgun1.axsun, "BUPD", tempch, errmes);
         ps.args.contsi = true;

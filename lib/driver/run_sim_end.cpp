@@ -103,7 +103,7 @@ void shock_check(std::string_view when, const run_order::state& s) {
     stop_on_error(errmes);
 }
 
-void end_of_step(run_startup::program_run& r, run_order::state& s) {
+void end_of_step(const generated_program::description& d, run_startup::program_run& r, run_order::state& s) {
     if (s.combination) return;
     state& v = vars();
     // A pass that ended at its backsolve did no update to keep, close or time.
@@ -121,6 +121,7 @@ void end_of_step(run_startup::program_run& r, run_order::state& s) {
         stop_on_error(errmes);
         mgwuval(r.model.options.wtalls, data_files::run_units().wrun, errmes);
     }
+    variables_out(d);
     stop_servants_for_redo(s);
     value_dump(s, "uc");
     mgcdf('u', mrmgcom1::vars(), data_files::run_units(), closing(r, s), errmes);

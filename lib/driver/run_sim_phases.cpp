@@ -122,7 +122,7 @@ void install(const generated_program::description& d, run_startup::program_run& 
         interval_work(r, s);
         equations_entry(r, s);
     };
-    p[phase::postsim_pass_choice] = [](run_order::state& s) { postsim_pass_choice(s); };
+    p[phase::postsim_pass_choice] = [&d](run_order::state& s) { postsim_pass_choice(d, s); };
     p[phase::reads_and_formulas] = [&ps, reads = p[phase::reads_and_formulas]](run_order::state& s) {
         if (s.postsimjob) postsim_pass_line_and_versions(ps);
         reads(s);
@@ -154,8 +154,8 @@ void install(const generated_program::description& d, run_startup::program_run& 
     p[phase::update] = [&d, &r, &ps](run_order::state& s) {
         if (!only_coefficient_values()) update(d, r, ps, s);
     };
-    p[phase::end_of_step] = [&r](run_order::state& s) {
-        if (!only_coefficient_values()) end_of_step(r, s);
+    p[phase::end_of_step] = [&d, &r](run_order::state& s) {
+        if (!only_coefficient_values()) end_of_step(d, r, s);
     };
     p[phase::calculation_end] = [&r, &ps](run_order::state& s) { calculation_end(r, ps, s); };
     p[phase::attempt_end] = [&r](run_order::state& s) { attempt_end(r, s); };

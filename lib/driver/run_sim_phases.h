@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
                run_order::state& s);
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s);
-void end_of_step(run_startup::program_run& r, run_order::state& s);
+void end_of_step(const generated_program::description& d, run_startup::program_run& r, run_order::state& s);
 void calculation_end(run_startup::program_run& r, const run_passes::pass_state& ps, run_order::state& s);
 void attempt_end(run_startup::program_run& r, run_order::state& s);
 void after_last_subinterval(run_startup::program_run& r, run_order::state& s);
@@ -158,7 +159,20 @@ void newton_corrections(run_startup::program_run& r, run_order::state& s);
 
 // The post-simulation job: the pass that runs (at the top of each of its passes), and its
 // line and data versions before its reads and formulas.
-void postsim_pass_choice(run_order::state& s);
+void postsim_pass_choice(const generated_program::description& d, run_order::state& s);
+// A run that shares memory (mgmemwf vcshm, udcshm) frees the variables' solution arrays after
+// the updates of every step and the updated coefficients' change arrays after each pass's
+// reads and formulas, and allocates them again, zeroed, before their next use (the step's
+// backsolve, the updates). Without sharing, or in a program without such arrays, these do
+// nothing: the arrays then live from the storage set-up to the end of the run.
+void variables_in(const generated_program::description& d, std::string& errmes);
+void variables_out(const generated_program::description& d);
+void changes_in(const generated_program::description& d, std::string& errmes);
+void changes_out(const generated_program::description& d);
+// The accuracy records of the extrapolation (VNFGA) in memory while fn runs: in a run that
+// shares memory they live on their work file, come back first and go back after (unchanged
+// when fn only reads them).
+void with_accuracy_records(const std::function<void()>& fn, bool changes, std::string& errmes);
 void postsim_pass_line_and_versions(run_passes::pass_state& ps);
 
 // The top of the Solution file: "all", or "notstss" when the post-simulation part writes

@@ -41,7 +41,7 @@ void end_of_simulation_versions() {
 
 }  // namespace
 
-void postsim_pass_choice(run_order::state&) {
+void postsim_pass_choice(const generated_program::description& d, run_order::state&) {
     const auto& k = mgrun1::counters();
     auto& post = psimmod1::vars();
     auto& dispatch = mgrun1::dispatch();
@@ -52,6 +52,7 @@ void postsim_pass_choice(run_order::state&) {
     std::string errmes(70, ' ');
     if (post.postsimpass2) {
         // The solution at the end of the simulation, for the statements that read variables.
+        variables_in(d, errmes);
         mgetsp(errmes);
         stop_on_error(errmes);
     }

@@ -65,7 +65,7 @@ void keep_attempt_start(int32_t ksint, std::string& errmes) {
     // Subinterval 1 starts from the data files and fresh accuracy records.
     if (ksint > 1) a.updated = keep_updated_values(errmes);
     const auto& p = pvinc5::sol();
-    a.vnfga = p.vnfga.store();
+    with_accuracy_records([&] { a.vnfga = p.vnfga.store(); }, false, errmes);
     a.datnfga = p.datnfga.store();
 }
 
@@ -76,7 +76,11 @@ void restore_attempt_start(std::string& errmes) {
     }
     put_back_updated_values(a.updated, errmes);
     auto& p = pvinc5::sol();
-    if (a.vnfga.size() == p.vnfga.store().size()) p.vnfga.store() = a.vnfga;
+    with_accuracy_records(
+        [&] {
+            if (a.vnfga.size() == p.vnfga.store().size()) p.vnfga.store() = a.vnfga;
+        },
+        true, errmes);
     if (a.datnfga.size() == p.datnfga.store().size()) p.datnfga.store() = a.datnfga;
 }
 

@@ -60,6 +60,11 @@ void starting_values_to_work_files(bool subintervals, std::string& errmes) {
         p.tnummv = p.tbcol;  // the statistics cover every result component
         pvinc5::mgwdmv(errmes);
     }
+    if (m.usefgawk && subintervals) {
+        p.tvnfga = p.dvnfga;  // one record per result component, blank until the first report
+        pvinc5::mgwfga(errmes);
+        pvinc5::dalfga();
+    }
     stop_on_error(errmes);
 }
 
@@ -212,8 +217,43 @@ void storage_setup(const generated_program::description& d, run_startup::program
     } else {
         memory_report(r);
     }
-    if (d.storage.ssalvc && run_setup::vars().pgdsim) d.storage.ssalvc(errmes);
-    if (d.storage.ssaluc && run_setup::vars().pgdsim) d.storage.ssaluc(errmes);
+    // A run that shares memory allocates them where they are first used.
+    const auto& shared = mgmemwf::vars();
+    if (d.storage.ssalvc && run_setup::vars().pgdsim && !shared.vcshm) d.storage.ssalvc(errmes);
+    if (d.storage.ssaluc && run_setup::vars().pgdsim && !shared.udcshm) d.storage.ssaluc(errmes);
+    stop_on_error(errmes);
+}
+
+void variables_in(const generated_program::description& d, std::string& errmes) {
+    if (!mgmemwf::vars().vcshm || !d.storage.ssalvc) return;
+    d.storage.ssalvc(errmes);
+    stop_on_error(errmes);
+}
+
+void variables_out(const generated_program::description& d) {
+    if (mgmemwf::vars().vcshm && d.storage.ssdavc) d.storage.ssdavc();
+}
+
+void changes_in(const generated_program::description& d, std::string& errmes) {
+    if (!mgmemwf::vars().udcshm || !d.storage.ssaluc) return;
+    d.storage.ssaluc(errmes);
+    stop_on_error(errmes);
+}
+
+void changes_out(const generated_program::description& d) {
+    if (mgmemwf::vars().udcshm && d.storage.ssdauc) d.storage.ssdauc();
+}
+
+void with_accuracy_records(const std::function<void()>& fn, bool changes, std::string& errmes) {
+    // The records start on their work file only where the run keeps them (several
+    // subintervals or automatic accuracy).
+    const bool swapped = mgmemwf::vars().usefgawk && pvinc5::sol().tvnfga > 0;
+    if (swapped) pvinc5::mgarfga(true, errmes);
+    stop_on_error(errmes);
+    fn();
+    if (!swapped) return;
+    if (changes) pvinc5::mgwfga(errmes);
+    pvinc5::dalfga();
     stop_on_error(errmes);
 }
 

@@ -113,6 +113,8 @@ generated_program::simulation_storage procedures(coefficient_storage::store& coe
     generated_program::simulation_storage s;
     s.ssalvc = [&variables](std::string& errmes) { variables.ssalvc(errmes); };
     s.ssaluc = [&coefficients](std::string& errmes) { coefficients.ssaluc(errmes); };
+    s.ssdavc = [&variables] { variables.ssdavc(); };
+    s.ssdauc = [&coefficients] { coefficients.ssdauc(); };
     return s;
 }
 

@@ -181,6 +181,37 @@ TEST_F(BoundRunReports, AComponentThatJumpsAtTheKinkIsReportedAsAConvergenceProb
     EXPECT_TRUE(contains(r.out, listed)) << r.out;
 }
 
+// The same kink in a run that shares memory: the movement statistics and the accuracy records
+// live on their work files between uses (debug option 124 keeps the files), and the
+// extrapolation's report, which marks them, brings them back first. The run reports the same
+// convergence problem and ends with the results of the run without sharing, bit for bit.
+TEST_F(BoundRunReports, TheKinkRunSharingMemoryGivesTheResultsOfTheRunWithout) {
+    const std::string body = "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -60 ;\ncomplementarity do_approx_run = no ;\n"
+                             "complementarity state/bound_error = warning ;\n";
+    const auto plain = run("plain", command_file("plain", body + "debug options = 191 ;\n"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto r = run("shared", command_file("shared", body + "KorvineLU = no ;\nshare_memory yes ;\n"
+                                                              "debug options = 191 124 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " [Sharing memory.]")) << r.out;
+    for (const char* file : {"shared.mvk", "shared.fak"}) {
+        EXPECT_TRUE(contains(r.out, std::string("(Opened new binary file '") + file + "'.)")) << r.out;
+        EXPECT_GT(fs::file_size(dir.file(file)), 0u) << file;  // written, not only opened
+    }
+    const std::string problem = "  %%Convergence problem with $sup_StdFloor.";
+    EXPECT_EQ(count(r.out, problem), 1) << r.out;
+    EXPECT_EQ(count(r.out, "   OD!  Oscillating and appears to be diverging"),
+              count(plain.out, "   OD!  Oscillating and appears to be diverging"));
+    EXPECT_EQ(headers("shared.sl4").at("CUMS").reals(), headers("plain.sl4").at("CUMS").reals());
+    const auto u = headers("shared-upd.har");
+    for (const auto& [name, h] : headers("plain-upd.har")) {
+        ASSERT_TRUE(u.contains(name)) << name;
+        if (name == "XXHS") continue;  // the history names the Command file
+        EXPECT_EQ(u.at(name).values, h.values) << name;
+    }
+}
+
 // The same kink: the support's extrapolation is oscillating and diverging, so its result is
 // the solution of the most steps, not the Richardson value; debug option 195 keeps the
 // Richardson value for such codes, and 194 for every code: both give the same other result.

@@ -187,6 +187,33 @@ TEST_F(variable_storage_test, an_unallocated_change_array_has_no_elements) {
     EXPECT_TRUE(fixed::is_blank(errmes));
 }
 
+// The procedures a run that shares memory calls between uses: freeing leaves no storage and no
+// flag, and allocating again gives zeroed arrays with the sets' sizes of that moment.
+TEST_F(variable_storage_test, procedures_free_the_arrays_and_allocate_them_again_zeroed) {
+    const generated_program::simulation_storage s = variable_storage::procedures(coefficients, variables);
+    s.ssalvc(errmes);
+    s.ssaluc(errmes);
+    variables.values(1)[0] = 2.0f;
+    coefficients.updates(1)[0] = 3.0f;
+    s.ssdavc();
+    s.ssdauc();
+    for (int32_t vcno = 1; vcno <= 3; ++vcno) EXPECT_FALSE(variables.allocated(vcno)) << vcno;
+    EXPECT_FALSE(coefficients.updates_allocated(1));
+    EXPECT_FALSE(mrmgcom1::vars().csucisallocated(1));
+    records p;
+    mgutp(1, p.r, p.d, errmes);
+    EXPECT_EQ(p.r.slot(2).data, nullptr);
+    mrmgcom1::vars().ssz(1) = 4;
+    s.ssalvc(errmes);
+    s.ssaluc(errmes);
+    ASSERT_EQ(variables.values(1).size(), 8u);
+    EXPECT_EQ(variables.values(1)[0], 0.0f);
+    ASSERT_EQ(coefficients.updates(1).size(), 8u);
+    EXPECT_EQ(coefficients.updates(1)[0], 0.0f);
+    EXPECT_TRUE(mrmgcom1::vars().csucisallocated(1));
+    EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
 TEST_F(variable_storage_test, refusals_end_the_run) {
     struct refusal {
         const char* what;
