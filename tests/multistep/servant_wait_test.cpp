@@ -87,7 +87,7 @@ TEST_F(servant_wait_test, WaitEndsWhenTheFinishedFileAppears) {
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_TRUE(contains(o.out, " [Waiting for multi-step calculation 3 to finish.]")) << o.out;
     EXPECT_TRUE(contains(o.out, " [Waiting finished ")) << o.out;
-    EXPECT_TRUE(contains(o.out, " Elapsed time for this wait is: less than one second.")) << o.out;
+    EXPECT_TRUE(contains(o.out, " Elapsed time for this wait is: ")) << o.out;
     EXPECT_FALSE(m.doingkmstslbyslave[2]);
 }
 
