@@ -1,5 +1,6 @@
 #include "equations/condensed_layout.h"
 
+#include "base/kv_output.h"
 #include "base/termination.h"
 
 namespace {
@@ -28,6 +29,7 @@ void mgrcbf(int32_t numvc, std::span<const int32_t> ncp, std::span<const std::st
         termination::error_stop("MGRCBF", "E-No vectors in condensed system", termination::internal_error);
     }
     if (running_totals(numeq, neq, eqstat, rowbf, totrow) == 0) {
-        termination::error_stop("MGRCBF", "E-No equations in condensed system", termination::internal_error);
+        kv_output::kv_to_out('t', 0, " %% The model's auxiliary table file marks no equation as condensed (header EQST).");
+        termination::error_stop("MGRCBF", "E-No equations in condensed system", termination::reached_by_input);
     }
 }

@@ -162,13 +162,14 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         const char* variable_status;
         const char* equation_status;
         const char* report;
+        int status;  // no condensed equation: the description's fault, named
     };
-    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system"},
+    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system", 4},
                            empty{"several variables, none condensed", 6, 4, "b", "c",
-                                 "E-No vectors in condensed system"},
-                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system"},
+                                 "E-No vectors in condensed system", 4},
+                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system", 1},
                            empty{"several equations, none condensed", 6, 4, "c", "o",
-                                 "E-No equations in condensed system"}}) {
+                                 "E-No equations in condensed system", 1}}) {
         SCOPED_TRACE(e.what);
         layout_model::fill();
         auto& m = mrmgcom1::vars();
@@ -177,8 +178,9 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         for (auto& s : m.vcstat.store()) s = e.variable_status;
         for (auto& s : m.eqstat.store()) s = e.equation_status;
         const run_state::outcome o = layout();
-        EXPECT_EQ(o.status, 4);
+        EXPECT_EQ(o.status, e.status);
         EXPECT_TRUE(contains(o.out, e.report)) << o.out;
+        if (e.status == 1) EXPECT_TRUE(contains(o.out, "marks no equation as condensed (header EQST)")) << o.out;
     }
 }
 

@@ -131,6 +131,25 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
     }
 }
 
+// Every equation marked backsolved in EQST (letters the reader takes): the condensed system has
+// no equation, which the run refuses as the description's fault, naming the header.
+TEST(power_damaged_description, no_condensed_equation_is_refused_naming_the_header) {
+    test_support::scratch_dir dir;
+    const auto r = run_damaged(dir, "axt", [](std::string& b) {
+        const std::size_t at = test_support::body_after_record(b, "EQST", 2);
+        int32_t count = 0;
+        std::memcpy(&count, b.data() + at + 12, 4);
+        ASSERT_GT(count, 0);
+        for (int32_t k = 0; k < count; ++k) b[at + 16 + static_cast<std::size_t>(k)] = 'b';
+    });
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The model's auxiliary table file marks no equation as condensed (header EQST)."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-No equations in condensed system)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+}
+
 // A statement file of another version than the program's (its XSVN word one more) is
 // refused before anything of it is read, naming both versions.
 TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) {

@@ -161,6 +161,28 @@ TEST_F(trade_lu_file_counts, a_tagged_lu28_file_whose_keep_array_is_short_is_ref
     EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
 }
 
+// A factor header of the header-array style read as one column: a header of no rows but two
+// columns (its type record changed, nothing else) is the user's damaged file, named with the
+// header, not an internal error.
+TEST_F(trade_lu_file_counts, an_lu_file_header_of_two_columns_is_refused_naming_it) {
+    const auto base = run("good", command_file("good", "euler", "1", shocks,
+                                               "equations file = good ;\nsave LU file good ;\n"));
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    std::string bytes = test_support::read_file(dir.file("good.lu4"));
+    const std::size_t type = test_support::body_after_record(bytes, "IR48");
+    test_support::set_word(bytes, type + 84, 0);
+    test_support::set_word(bytes, type + 88, 2);
+    std::ofstream(dir.file("cut.lu4"), std::ios::binary | std::ios::trunc) << bytes;
+    const auto r = run("again", command_file("again", "euler", "1", shocks,
+                                             "use equations file good ;\nuse slc file good ;\nuse LU file cut ;\n", ""));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    for (const char* line : {"E-Expect one column in IR48", "cut.lu4"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("again.sl4")));
+}
+
 // A file of the same counts, unchanged, is still taken: the cut above is what it refuses.
 TEST_F(trade_lu_file_counts, the_same_file_uncut_is_taken) {
     const auto base = run("good", command_file("good", "euler", "1", shocks,
