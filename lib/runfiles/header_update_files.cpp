@@ -47,7 +47,7 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
                 continue;
         }
         const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
-        if (r > t.numfl && wrfsno == 2 && fixed::is_blank(t.afn(r)[slot - 1])) refuse_extra_file(errmes);
+        if (r > t.numfl && wrfsno == 2 && s.extuf && fixed::is_blank(t.afn(r)[slot - 1])) refuse_extra_file(errmes);
         mgcfn(t.mmnfl, t.afn, r, slot, errmes);
         if (r > t.numfl || slot != 2) continue;
         // Headers that TRANSFER statements put on the updated file stay there: created anew,
