@@ -29,7 +29,9 @@ void mgrcbf(int32_t numvc, std::span<const int32_t> ncp, std::span<const std::st
         termination::error_stop("MGRCBF", "E-No vectors in condensed system", termination::internal_error);
     }
     if (running_totals(numeq, neq, eqstat, rowbf, totrow) == 0) {
-        kv_output::kv_to_out('t', 0, " %% The model's auxiliary table file marks no equation as condensed (header EQST).");
+        // The statuses come from the table file: one without a condensed equation is damaged.
+        kv_output::kv_to_out('t', 0, " %% Header 'EQST' of the auxiliary table file gives no equation the status 'c' "
+                                     "of the condensed system: the description files are damaged.");
         termination::error_stop("MGRCBF", "E-No equations in condensed system", termination::reached_by_input);
     }
 }

@@ -259,6 +259,13 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::ints(caller, unit, "CSTN", v.csstn, v.ncsstn);
     axt_read::check_numbers(caller, unit, "CSTN", v.csstn, v.ncsstn, sets());
     axt_read::run_starts(caller, unit, "CNIN", v.csnind, n, lengths::mmind, v.ncsstn, v.csstnp);
+    // Each coefficient's arguments are its run of CSTN: runs short of the whole would give a
+    // coefficient too few arguments for its data.
+    const int32_t arguments = axt_read::checked_sum(caller, unit, "CNIN", v.csnind, n, v.ncsstn);
+    if (arguments != v.ncsstn) {
+        axt_read::refuse(caller, unit, "CNIN", "the entries add up to " + std::to_string(arguments) + ", not the " +
+                                                   std::to_string(v.ncsstn) + " argument sets of CSTN");
+    }
     // CSOW goes through the CSTP column, which CSTP then fills.
     axt_read::texts(caller, unit, "CSOW", v.cstp, n);
     axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);

@@ -2,10 +2,25 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "runfiles/run_files.h"
+
+namespace {
+
+// The statement file's switch EXTUF asks for an updated copy of the data read from the
+// terminal; a model that reads none gives that copy no name: the description files are damaged.
+[[noreturn]] void refuse_extra_file(std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% Record 'BPNF' of the auxiliary statement file asks for an updated copy of data "
+                                 "read from the terminal (EXTUF), which the run has no name for: the description "
+                                 "files are damaged.");
+    fixed::assign(errmes, "E-AFN problem");
+    termination::error_stop("MGCFN", errmes, termination::reached_by_input);
+}
+
+}  // namespace
 
 void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrfsno, const data_files::run_settings& s,
             std::string& errmes) {
@@ -32,6 +47,7 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
                 continue;
         }
         const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
+        if (r > t.numfl && wrfsno == 2 && s.extuf && fixed::is_blank(t.afn(r)[slot - 1])) refuse_extra_file(errmes);
         mgcfn(t.mmnfl, t.afn, r, slot, errmes);
         if (r > t.numfl || slot != 2) continue;
         // Headers that TRANSFER statements put on the updated file stay there: created anew,

@@ -38,7 +38,12 @@ void mgbvc1(std::string& errmes) {
             tstlei(j, static_cast<int32_t>(r.bvcnin.size()), "E 3 922", errmes);
             r.bvcnin(j) = n;
             if (q + n > r.dbvcsn || q + n > r.bvcstn.size()) {
-                error_text::stop_with_errmes("MGBVC1", "E-DBVCSN error", termination::internal_error, errmes);
+                // The room is XBVCSN of the statement file, the argument sets the table file's.
+                kv_output::kv_to_out('t', 0,
+                                     " %% Record 'BENF' of the auxiliary statement file leaves too little room "
+                                     "(XBVCSN) for the argument sets of the table file's result variables: the "
+                                     "description files are damaged.");
+                error_text::stop_with_errmes("MGBVC1", "E-DBVCSN error", termination::reached_by_input, errmes);
             }
             for (int32_t k = 1; k <= n; ++k) r.bvcstn(q + k) = m.vcstn(p + k);
             q += n;

@@ -180,7 +180,7 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         const run_state::outcome o = layout();
         EXPECT_EQ(o.status, e.status);
         EXPECT_TRUE(contains(o.out, e.report)) << o.out;
-        if (e.status == 1) EXPECT_TRUE(contains(o.out, "marks no equation as condensed (header EQST)")) << o.out;
+        if (e.status == 1) EXPECT_TRUE(contains(o.out, "Header 'EQST' of the auxiliary table file gives no equation the status 'c'")) << o.out;
     }
 }
 

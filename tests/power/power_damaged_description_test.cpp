@@ -143,7 +143,8 @@ TEST(power_damaged_description, no_condensed_equation_is_refused_naming_the_head
         for (int32_t k = 0; k < count; ++k) b[at + 16 + static_cast<std::size_t>(k)] = 'b';
     });
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " %% The model's auxiliary table file marks no equation as condensed (header EQST)."))
+    EXPECT_TRUE(contains(r.out, " %% Header 'EQST' of the auxiliary table file gives no equation the status 'c' of the "
+                                "condensed system: the description files are damaged."))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(E-No equations in condensed system)")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;

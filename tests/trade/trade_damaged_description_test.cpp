@@ -223,6 +223,46 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Record 'BENF' of the auxiliary statement file leaves room for 15 argument sets of condensed variables "
           "(XCVCSN); the table file gives them 16.",
           "(E-DCVCSN error)"}},
+        // No equation of the condensed system: all but E_pcom backsolved, E_pcom eliminated.
+        {"no condensed equation",
+         [&](std::string&, std::string& t) {
+             t.replace(test_support::body_after_record(axt, "EQST", 2) + 16, 9, "bbbbebbbb");
+         },
+         "equations file = x ;\n",
+         {" %% Header 'EQST' of the auxiliary table file gives no equation the status 'c' of the condensed system: "
+          "the description files are damaged.",
+          "(E-No equations in condensed system)"}},
+        // Too little room for the argument sets of the result variables (XBVCSN, 17).
+        {"room for argument sets of result variables",
+         [&](std::string& s, std::string&) {
+             test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 16, 2);
+         },
+         "",
+         {" %% Record 'BENF' of the auxiliary statement file leaves too little room (XBVCSN) for the argument sets of "
+          "the table file's result variables: the description files are damaged.",
+          "(E-DBVCSN error)"}},
+        // An updated copy of terminal data (EXTUF, the tenth switch) for a model that reads none.
+        {"updated terminal data of a model without",
+         [&](std::string& s, std::string&) {
+             test_support::set_word(s, test_support::body_after_record(axs, "BPNF") + 4 + 9 * 4, 1);
+         },
+         "",
+         {" %% Record 'BPNF' of the auxiliary statement file asks for an updated copy of data read from the terminal "
+          "(EXTUF), which the run has no name for: the description files are damaged.",
+          "(E-AFN problem)"}},
+        // A coefficient's count of arguments lowered (the first, VFLO, 3 made 2; the seventh, 2
+        // made 0): refused as the file is read, where a block of its data fell outside the
+        // coefficient or its data ran past its arguments.
+        {"arguments of a coefficient lowered",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CNIN", 1), 2); },
+         "",
+         {"Header 'CNIN' of auxiliary table file '", "': the entries add up to 17, not the 18 argument sets of CSTN.",
+          "(E-Bad auxiliary table file)"}},
+        {"arguments of a coefficient removed",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CNIN", 7), 0); },
+         "",
+         {"Header 'CNIN' of auxiliary table file '", "': the entries add up to 16, not the 18 argument sets of CSTN.",
+          "(E-Bad auxiliary table file)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
