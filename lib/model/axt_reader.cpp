@@ -480,6 +480,14 @@ void ranking(int32_t unit, int32_t s) {
         axt_read::refuse(caller, unit, "STTM",
                          "set " + std::to_string(s) + " is ranked \"" + std::string(way) + "\", not \"u\" or \"d\"");
     }
+    // The ranked set holds every element of the set it ranks (an intertemporal one is refused
+    // when its statement runs: it is defined from another set).
+    const int32_t of = v.stisin(s);
+    if (fixed::trim(v.sttp(s)) == "n" && v.stszub(s) < v.stszub(of)) {
+        axt_read::refuse(caller, unit, "SZUB",
+                         "entry " + std::to_string(s) + " is " + std::to_string(v.stszub(s)) + ", a ranking of set " +
+                             std::to_string(of) + ", whose entry is " + std::to_string(v.stszub(of)));
+    }
 }
 
 // The sets (and, for a condition, the subset) that a set's definition names in STSI and STEI:
