@@ -432,9 +432,21 @@ void read_subsets(int32_t unit) {
 // is built by its definition ("f") is the one that a set defined by a condition fills.
 void check_subsets(int32_t unit) {
     const auto& v = mrmgcom1::vars();
+    std::vector<int32_t> made_by(static_cast<std::size_t>(std::max(v.numst, 0)) + 1, 0);
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (fixed::trim(v.igtp(ig)) == "st") made_by[static_cast<std::size_t>(v.igtbn(ig))] = ig;
+    }
     for (int32_t ig = 1; ig <= v.numig; ++ig) {
         if (fixed::trim(v.igtp(ig)) != "ss") continue;
         const int32_t ss = v.igtbn(ig);
+        // Both sets are made before the SUBSET statement that places the one in the other.
+        for (const auto& [header, s] : {std::pair{"SSLS", v.ssltsn(ss)}, std::pair{"SSBS", v.ssbgsn(ss)}}) {
+            const int32_t at = made_by[static_cast<std::size_t>(s)];
+            if (at <= ig) continue;
+            axt_read::refuse(caller, unit, header,
+                             "entry " + std::to_string(ss) + " is " + std::to_string(s) + ", a set of statement " +
+                                 std::to_string(at) + ", after SUBSET statement " + std::to_string(ig));
+        }
         if (v.sspostsim(ss) != v.igpostsim(ig)) {
             axt_read::refuse(caller, unit, "SSPS",
                              "entry " + std::to_string(ss) + " is \"" + v.sspostsim(ss) + "\", a subset of statement " +
@@ -475,6 +487,14 @@ void ranking(int32_t unit, int32_t s) {
         axt_read::refuse(caller, unit, "STTM",
                          "set " + std::to_string(s) + " is ranked \"" + std::string(way) + "\", not \"u\" or \"d\"");
     }
+    // The ranked set holds every element of the set it ranks (an intertemporal one is refused
+    // when its statement runs: it is defined from another set).
+    const int32_t of = v.stisin(s);
+    if (fixed::trim(v.sttp(s)) == "n" && v.stszub(s) < v.stszub(of)) {
+        axt_read::refuse(caller, unit, "SZUB",
+                         "entry " + std::to_string(s) + " is " + std::to_string(v.stszub(s)) + ", a ranking of set " +
+                             std::to_string(of) + ", whose entry is " + std::to_string(v.stszub(of)));
+    }
 }
 
 // The sets (and, for a condition, the subset) that a set's definition names in STSI and STEI:
@@ -513,15 +533,23 @@ void check_set_references(int32_t unit) {
 }
 
 // A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
-// as many as NTSE gives it: none would leave the evaluator nothing to evaluate.
+// as many as NTSE gives it: none would leave the evaluator nothing to evaluate. Each set it
+// names is made before it (a later set has no elements yet when the expression is evaluated).
 void check_expression_sets(int32_t unit) {
     const auto& v = mrmgcom1::vars();
     const auto& x = mgbas1::setexp();
-    for (int32_t s = 1; s <= v.numst; ++s) {
+    for (int32_t s = 1, first = 1; s <= v.numst; first += x.ntermssetexp(s++)) {
         const bool expression = v.stiscn(s) == v.stiecn(s) && (v.stiscn(s) == mgbas1::setexpressionint ||
                                                                v.stiscn(s) == mgbas1::setcomplementint);
-        if (expression && x.ntermssetexp(s) <= 0) {
+        if (!expression) continue;
+        if (x.ntermssetexp(s) <= 0) {
             axt_read::refuse(caller, unit, "NTSE", "set " + std::to_string(s) + " is an expression without terms");
+        }
+        for (int32_t k = first; k < first + x.ntermssetexp(s); ++k) {
+            if (x.setexparray(k) < s) continue;
+            axt_read::refuse(caller, unit, "SXPA",
+                             "entry " + std::to_string(k) + " is " + std::to_string(x.setexparray(k)) +
+                                 ", a term of set " + std::to_string(s) + " that is not a set made before it");
         }
     }
 }

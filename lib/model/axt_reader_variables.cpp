@@ -173,10 +173,23 @@ void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
         };
         check(1, coefficient);
         check(2, coefficient);
-        check(3, variable);
-        check(4, variable);
         if (lower) check(5, coefficient);
         if (upper) check(6, coefficient);
+        // The updated values of the variable's and the expression's coefficients give the states
+        // of a complementarity with bounds, and those of a bound's coefficient that holds the
+        // levels of a variable.
+        const bool states = text[0] == 'L' || text[0] == 'U' || text[0] == 'B';
+        for (const int32_t row : {1, 2, 5, 6}) {
+            const int32_t cs = c.cpint(k)[static_cast<std::size_t>(row - 1)];
+            const bool levels_bound = ((row == 5 && lower) || (row == 6 && upper)) && v.csdif(cs) > 0;
+            if (!states || (row > 2 && !levels_bound) || v.csiufm(cs) == "y") continue;
+            axt_read::refuse(caller, unit, "CPIN",
+                             "entry " + std::to_string(int64_t{k - 1} * 11 + row) + " is " + std::to_string(cs) +
+                                 ", coefficient '" + std::string(fixed::trim(v.csnam(cs))) +
+                                 "', which the simulation does not update (CSIU)");
+        }
+        check(3, variable);
+        check(4, variable);
         check(7, variable);
         check(9, variable_or_none);
         check(11, variable_or_none);

@@ -233,6 +233,12 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
         cpin("lower", "2, 4, 2, 3, 6, 0, 4, 2, 0, 1, 0", "entry 5 is 6, not a coefficient number (1 to 5)."),
         cpin("dummy", "2, 4, 2, 3, 3, 0, -3, 2, 0, 1, 0", "entry 7 is -3, not a variable number (1 to 5)."),
         cpin("difference", "2, 4, 2, 3, 3, 0, 4, 2, 99, 1, 0", "entry 9 is 99, not a variable number (0 to 5)."),
+        // CSTA (5) is read and never updated, yet the states take the updated values of the
+        // variable's and the expression's coefficients, and of a bound that holds levels.
+        cpin("unupdated_levels", "5, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0",
+             "entry 1 is 5, coefficient 'CSTA', which the simulation does not update (CSIU)."),
+        cpin("unupdated_expression", "2, 5, 2, 3, 3, 0, 4, 2, 0, 1, 0",
+             "entry 2 is 5, coefficient 'CSTA', which the simulation does not update (CSIU)."),
     };
     for (const damage& c : damages) {
         SCOPED_TRACE(c.name);

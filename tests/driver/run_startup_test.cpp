@@ -376,8 +376,8 @@ TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
 
 // A set ranked by the values of A(S) (its three codes those of a ranked set, S in STSI), its
 // ranking and direction in STEI and STTM: one that names no coefficient or variable, or no
-// direction, ends the run as the table file is read, where it ended as an internal error when
-// the set was made.
+// direction, or one with room (SZUB) for fewer elements than S has, ends the run as the table
+// file is read, where it ended as an internal error when the set was made.
 TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
     const std::string ranked = R"("STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1)";
     describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + R"(, "STEI": 1, "STTM": "d"})"));
@@ -386,15 +386,19 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
     EXPECT_TRUE(contains(sound.out, "Set 'T'")) << sound.out;
     struct row {
         std::string columns, header, complaint;
+        std::string definition = R"("elements": ["s1", "s2"])";
     };
     const std::vector<row> rows = {
         {R"("STEI": 0, "STTM": "d")", "STEI", "entry 2 is 0, neither a coefficient number nor minus a variable number"},
         {R"("STEI": 3, "STTM": "d")", "STEI", "entry 2 is 3, neither a coefficient number nor minus a variable number"},
         {R"("STEI": 1, "STTM": "x")", "STTM", "set 2 is ranked \"x\", not \"u\" or \"d\""},
+        // T ranks S (2 elements) with room for 1.
+        {R"("STEI": 1, "STTM": "d", "SZUB": 1, "ELST": "R")", "SZUB", "entry 2 is 1, a ranking of set 1, whose entry is 2",
+         R"("equal_to": "S")"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.columns);
-        describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + ", " + r.columns + "}"));
+        describe_text(set_model(r.definition, "{" + ranked + ", " + r.columns + "}"));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;

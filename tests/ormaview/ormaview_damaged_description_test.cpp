@@ -26,8 +26,10 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
     // The first value of a header's data record: of integers after four blanks and seven
     // words, of strings after four blanks and three words.
-    const auto word = [](std::string header, int32_t value) {
-        return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
+    const auto word = [](std::string header, int32_t value, std::size_t entry = 1) {
+        return [=](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32 + 4 * (entry - 1), value);
+        };
     };
     // Entry `at` of a header of one-letter texts.
     const auto letter = [](std::string header, char c, std::size_t at = 1) {
@@ -78,6 +80,11 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         {"SSTP n, SSEF 1", both(letter("SSTP", 'n'), word("SSEF", 1)), "SSTP",
          "entry 1 is \"n\", a subset read from no header."},
         {"SSTP f", letter("SSTP", 'f'), "SSTP", "entry 1 is \"f\", a subset of set 4, which no condition builds into it."},
+        // Set 9 (GDPPARTS) is made by statement 22; its elements are not there for subset 1, nor
+        // for set 8 (DEMANDED), an expression whose first term (SXPA entry 4) is set 6.
+        {"SSLS 9", word("SSLS", 9), "SSLS", "entry 1 is 9, a set of statement 22, after SUBSET statement 10."},
+        {"SSBS 9", word("SSBS", 9), "SSBS", "entry 1 is 9, a set of statement 22, after SUBSET statement 10."},
+        {"SXPA 4 9", word("SXPA", 9, 4), "SXPA", "entry 4 is 9, a term of set 8 that is not a set made before it."},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
