@@ -207,7 +207,8 @@ TEST_F(BoundRunReports, TheKinkRunSharingMemoryGivesTheResultsOfTheRunWithout) {
     const auto u = headers("shared-upd.har");
     for (const auto& [name, h] : headers("plain-upd.har")) {
         ASSERT_TRUE(u.contains(name)) << name;
-        if (name == "XXHS") continue;  // the history names the Command file
+        // The history names the Command file, the creation headers the time of writing.
+        if (name == "XXHS" || name.starts_with("XXC")) continue;
         EXPECT_EQ(u.at(name).values, h.values) << name;
     }
 }
