@@ -395,6 +395,9 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
         // T ranks S (2 elements) with room for 1.
         {R"("STEI": 1, "STTM": "d", "SZUB": 1, "ELST": "R")", "SZUB", "entry 2 is 1, a ranking of set 1, whose entry is 2",
          R"("equal_to": "S")"},
+        // T ranks S by A, with room enough, but its SET statement does not list A.
+        {R"("STEI": 1, "STTM": "d", "SZUB": 2, "ELST": "R")", "CSRI",
+         "statement 3 (\"st\") does not list coefficient 1, by which set 2 is ranked", R"("equal_to": "S")"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.columns);
