@@ -556,7 +556,9 @@ void check_expression_sets(int32_t unit) {
 
 // A statement's coefficient list holds what its table entry computes, writes or displays: a
 // formula's left-hand coefficient first, a WRITE's or DISPLAY's coefficient among them (the
-// coefficients' storage is kept and freed around the statements by these lists).
+// coefficients' storage is kept and freed around the statements by these lists). A SET
+// statement whose names come from ranking the values of a coefficient lists that coefficient:
+// the plan of the preliminary pass reads it before the set is made by this list alone.
 void check_statement_coefficients(int32_t unit) {
     const auto& v = mrmgcom1::vars();
     int64_t first = 1;
@@ -567,6 +569,9 @@ void check_statement_coefficients(int32_t unit) {
         if (kind == "fm") cs = v.fmlscn(t);
         if (kind == "wr" && v.wrcsn(t) > 0 && !v.wrvar(t) && v.wrtp(t) != "S" && v.wrtp(t) != "s") cs = v.wrcsn(t);
         if (kind == "ds" && v.dscsn(t) > 0) cs = v.dscsn(t);
+        const bool ranked = kind == "st" && v.stiscn(t) == mgbas1::setrankedint &&
+                            v.stiecn(t) == mgbas1::setrankedint && fixed::trim(v.stelst(t)) == "R";
+        if (ranked) cs = v.stiein(t);
         if (cs <= 0) continue;
         bool listed = false;
         for (int64_t k = first; k < first + v.ncsrig(ig); ++k) listed = listed || v.csrig(k) == cs;
@@ -574,7 +579,9 @@ void check_statement_coefficients(int32_t unit) {
         if (!listed) {
             axt_read::refuse(caller, unit, "CSRI",
                              "statement " + std::to_string(ig) + " (\"" + kind + "\") does not list coefficient " +
-                                 std::to_string(cs) + (kind == "fm" ? " first" : "") + ", which its table entry names");
+                                 std::to_string(cs) + (kind == "fm" ? " first" : "") +
+                                 (ranked ? ", by which set " + std::to_string(t) + " is ranked"
+                                         : ", which its table entry names"));
         }
     }
 }

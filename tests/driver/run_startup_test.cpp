@@ -376,8 +376,9 @@ TEST_F(program_start, a_set_the_description_files_cannot_define_is_refused) {
 
 // A set ranked by the values of A(S) (its three codes those of a ranked set, S in STSI), its
 // ranking and direction in STEI and STTM: one that names no coefficient or variable, or no
-// direction, or one with room (SZUB) for fewer elements than S has, ends the run as the table
-// file is read, where it ended as an internal error when the set was made.
+// direction, or one with room (SZUB) for fewer elements than S has, or one whose names come
+// from A (ELST "R") while its SET statement does not list A, ends the run as the table file is
+// read, where it ended as an internal error when the set was made.
 TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
     const std::string ranked = R"("STZC": -210, "STIS": -210, "STIE": -210, "STSI": 1)";
     describe_text(set_model(R"("elements": ["s1", "s2"])", "{" + ranked + R"(, "STEI": 1, "STTM": "d"})"));
@@ -395,6 +396,9 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
         // T ranks S (2 elements) with room for 1.
         {R"("STEI": 1, "STTM": "d", "SZUB": 1, "ELST": "R")", "SZUB", "entry 2 is 1, a ranking of set 1, whose entry is 2",
          R"("equal_to": "S")"},
+        // T ranks S by A, with room enough, but its SET statement does not list A.
+        {R"("STEI": 1, "STTM": "d", "SZUB": 2, "ELST": "R")", "CSRI",
+         "statement 3 (\"st\") does not list coefficient 1, by which set 2 is ranked", R"("equal_to": "S")"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.columns);
