@@ -32,6 +32,20 @@ std::string ints(std::initializer_list<int32_t> v) {
     return s;
 }
 
+// The program's directory for one run: the given table file beside the program's own
+// statement file, the program (linked where it can be: a sanitized binary is large) and the
+// example's sets and Command file.
+void lay_out(const test_support::scratch_dir& dir, const std::string& axt) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << axt;
+    fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
+    std::error_code linked;
+    fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
+    if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
+    const fs::path example(ORMAPAR_EXAMPLE_DIR);
+    for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+}
+
 TEST(damaged_description, a_malformed_set_expression_is_refused_naming_the_file) {
     const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
     std::string axt = test_support::read_file((built / "ormapar.axt").string());
@@ -43,11 +57,7 @@ TEST(damaged_description, a_malformed_set_expression_is_refused_naming_the_file)
     ASSERT_EQ(axt.find(first, at + 1), std::string::npos);
     axt.replace(at, first.size(), ints({2, 4, 3}));
     test_support::scratch_dir dir;
-    std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << axt;
-    fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
-    fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
-    const fs::path example(ORMAPAR_EXAMPLE_DIR);
-    for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+    lay_out(dir, axt);
     const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(E-Bad value in header SXPA of file " + dir.file("ormapar.axt") + ")")) << r.out;
@@ -92,14 +102,7 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
         std::string bytes = good;
         d.apply(bytes);
         ASSERT_NE(bytes, good);
-        std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << bytes;
-        fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
-        // Beside its own description files; linked where it can be (a sanitized binary is large).
-        std::error_code linked;
-        fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
-        if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
-        const fs::path example(ORMAPAR_EXAMPLE_DIR);
-        for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+        lay_out(dir, bytes);
         const auto before = test_support::listing(dir.path(), {"ormapar"});
         const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
@@ -211,13 +214,7 @@ TEST(damaged_description, table_files_of_another_release_compiler_or_generation_
         std::string bytes = good;
         d.apply(bytes);
         ASSERT_NE(bytes, good);
-        std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << bytes;
-        fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
-        std::error_code linked;
-        fs::create_hard_link(ORMAPAR_PROGRAM, dir.file("ormapar"), linked);
-        if (linked) fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
-        const fs::path example(ORMAPAR_EXAMPLE_DIR);
-        for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+        lay_out(dir, bytes);
         const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, "\n " + line)) << line << "\n" << r.out;
@@ -256,11 +253,7 @@ TEST(damaged_description, a_mapping_written_over_a_set_outside_its_domain_is_the
     // WRAG holds seven arguments per WRITE after four blanks and seven words.
     test_support::set_word(axt, test_support::body_after_record(axt, "WRAG", 2) + 32 + 4 * 7 * 16, 2);
     test_support::scratch_dir dir;
-    std::ofstream(dir.file("ormapar.axt"), std::ios::binary) << axt;
-    fs::copy_file(built / "ormapar.axs", dir.file("ormapar.axs"));
-    fs::copy_file(ORMAPAR_PROGRAM, dir.file("ormapar"));
-    const fs::path example(ORMAPAR_EXAMPLE_DIR);
-    for (const char* f : {"sets.har", "example.cmf"}) fs::copy_file(example / f, dir.file(f));
+    lay_out(dir, axt);
     const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " %% This write of the mapping 'MAPB' ranges over set 'GOODS', which is no subset of "
