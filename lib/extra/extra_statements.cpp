@@ -15,6 +15,7 @@
 #include "extra/exs_file.h"
 #include "extra/extra_statement_handlers.h"
 #include "extra/extra_write_display.h"
+#include "extra/parser_reports.h"
 #include "extra/parser_state.h"
 #include "extra/postsim_statement_parser.h"
 #include "files/positioning.h"
@@ -70,7 +71,7 @@ int32_t begin_statement(const kvcm::statement_store& store, int32_t cmdnum, std:
     auto& ps = parser_state::vars();
     ps.rdcpos = std::abs(store.st(cmdnum)) + std::max<int32_t>(1, static_cast<int32_t>(first.size()));
     auto& t = mrmgcom1::vars();
-    incpar(int64_t{t.numig} + 1, t.mmnig, "MMNIG", errmes);
+    check_table_room(cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
     const int32_t ig = ++t.numig;
     fixed::assign(t.igtp(ig), igtp);
     ps.kvok = true;
@@ -115,7 +116,7 @@ void dispatch(kind k, std::string_view first, kvcm::statement_store& store, int3
         }
         case kind::set: {
             const int32_t ig = begin_statement(store, cmdnum, first, "st", errmes);
-            incpar(int64_t{t.numst} + 1, t.mmnst, "MMNST", errmes);
+            check_table_room(cmdnum, int64_t{t.numst} + 1, t.mmnst, "MMNST", "sets", errmes);
             mgpest(exsun, exsuse, text, errmes);
             if (parser_state::vars().kvok) set_follow_up(ig, numss_before, exsun, errmes);
             break;
@@ -123,7 +124,7 @@ void dispatch(kind k, std::string_view first, kvcm::statement_store& store, int3
         case kind::subset: {
             const int32_t ig = begin_statement(store, cmdnum, first, "ss", errmes);
             fixed::assign(t.igpostsim(ig), df);
-            incpar(int64_t{t.numss} + 1, t.mmnss, "MMNSS", errmes);
+            check_table_room(cmdnum, int64_t{t.numss} + 1, t.mmnss, "MMNSS", "subsets", errmes);
             t.ncsrig(ig) = 0;
             mgpess(exsun, exsuse, text, errmes);
             break;

@@ -1,5 +1,7 @@
 #include "extra/parser_reports.h"
 
+#include <string>
+
 #include "base/compiler_stubs.h"
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
@@ -18,6 +20,18 @@ void show_position(int32_t secpos, const parser_state::statement_text& text, std
 }
 
 }  // namespace
+
+void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_view name, std::string_view what,
+                      std::string& errmes) {
+    if (needed <= room) return;
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str(" %% Command file statement number " + std::to_string(cmdnum) +
+                                      ": the run has room for " + std::to_string(room) + " " + std::string(what) +
+                                      " in all, counted at the start from the model and the extra statements"
+                                      " (with a margin that debug option 165 leaves out); this statement needs"
+                                      " more."));
+    incpar(needed, room, name, errmes, termination::reached_by_input);
+}
 
 void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRSSE2"};

@@ -22,6 +22,13 @@ void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& t
 // checks are off.
 void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes);
 
+// Returns when the run's table of `what` ("statements", "sets", "subsets"), capacity `name`,
+// has room for `needed` entries; otherwise names Command-file statement cmdnum and the room,
+// sized at the start from the model and the Command file's extra statements (with a margin
+// that debug option 165 leaves out), and ends the run as the user's error.
+void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_view name, std::string_view what,
+                      std::string& errmes);
+
 // name among the coefficients csnam(1..numcs), then the variables vcnam(1..numvc), any case,
 // trailing blanks ignored. which 'c' (pos the coefficient number, postsimch its PostSim
 // character 'y' or 'n'), 'v' (pos the variable number) or ' ' (pos 0, found false).

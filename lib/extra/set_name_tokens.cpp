@@ -113,8 +113,8 @@ int32_t add_one_element_set(std::string_view eltnam, int32_t exsetn, element_sto
                             const parser_state::statement_text& text, std::string& errmes) {
     auto& t = mrmgcom1::vars();
     const std::string& post = parser_state::vars().currentpostsim;
-    incpar(int64_t{t.numst} + 1, t.mmnst, "MMNST", errmes);
-    incpar(int64_t{t.numig} + 1, t.mmnig, "MMNIG", errmes);
+    check_table_room(text.cmdnum, int64_t{t.numst} + 1, t.mmnst, "MMNST", "sets", errmes);
+    check_table_room(text.cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
 
     const int32_t eltun = parser_state::vars().eltun;
     const int32_t position = store.tpstel + 1;
@@ -150,8 +150,8 @@ int32_t add_one_element_set(std::string_view eltnam, int32_t exsetn, element_sto
     t.igtbn(t.numig) = ns;
     if (!text.extras) t.stnamedby(ns) = "s";
 
-    incpar(int64_t{t.numss} + 1, t.mmnss, "MMNSS", errmes);
-    incpar(int64_t{t.numig} + 1, t.mmnig, "MMNIG", errmes);
+    check_table_room(text.cmdnum, int64_t{t.numss} + 1, t.mmnss, "MMNSS", "subsets", errmes);
+    check_table_room(text.cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
     const int32_t ss = ++t.numss;
     ++t.numig;
     t.ssltsn(ss) = ns;
