@@ -1,6 +1,6 @@
 #include "extra/set_expressions_parser.h"
 
-#include <array>
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,7 +25,6 @@ using set_statement_parser::step;
 namespace {
 
 constexpr std::size_t singleton_length = 16;
-constexpr int32_t subset_chain_capacity = 200;
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
@@ -208,9 +207,12 @@ void check_complement_subset(set_parse& p, int32_t s1, int32_t s3) {
     const auto& m = mrmgcom1::vars();
     bool answer = false;
     int32_t level = 0;
-    std::array<int32_t, subset_chain_capacity> chain{};
-    mrsmis(s3, s1, parser_state::vars().currentpostsim == "n", m.numss, answer, level, subset_chain_capacity,
-           "MSSDEC declared locally in MRSST", 0, chain, subset_search::chains, p.errmes);
+    // Each level of a chain is another SUBSET row (the search enters each set once), so a
+    // chain is never deeper than there are rows.
+    std::vector<int32_t> chain(static_cast<std::size_t>(std::max(m.numss, 1)));
+    mrsmis(s3, s1, parser_state::vars().currentpostsim == "n", m.numss, answer, level,
+           static_cast<int32_t>(chain.size()), "MSSDEC declared locally in MRSST", 0, chain, subset_search::chains,
+           p.errmes);
     if (!answer) {
         semantic(p, " Set '" + trimmed(m.stnam(s3)) + "' is not a subset of set '" + trimmed(m.stnam(s1)) + "'.");
     }

@@ -224,6 +224,24 @@ TEST_F(ormaview_extra_sets, the_501st_term_of_an_expression_is_the_users_error_a
     }
 }
 
+// The test of "S1 - S3" follows chains of SUBSET statements as deep as they go: from the
+// bottom of a chain of 202 sets, 201 statements deep, the search that finds no way to LANDS
+// ends at the statement as the user's semantic error (status 1), where it stopped as an
+// internal error past 200 levels; the difference over the whole chain is formed.
+TEST_F(ormaview_extra_sets, a_difference_follows_a_chain_of_subsets_past_200_statements) {
+    std::string chain;
+    for (int k = 1; k <= 202; ++k) chain += "xset CH" + std::to_string(k) + " (a) ;\n";
+    for (int k = 1; k < 202; ++k) {
+        chain += "xsubset CH" + std::to_string(k) + " is subset of CH" + std::to_string(k + 1) + " ;\n";
+    }
+    const auto r = run(inputs + chain + "xset DIFF = CH202 - CH1 ;\nxset NOTDIFF = LANDS - CH1 ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " Set 'CH1' is not a subset of set 'LANDS'.")) << r.out;
+    EXPECT_FALSE(contains(r.out, "is not a subset of set 'CH202'")) << r.out;
+    EXPECT_FALSE(contains(r.out, "MSSDEC")) << r.out;
+    EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
+}
+
 // Two pairs of a product whose names join alike are refused at the statement, and the
 // statements after it are still checked.
 TEST_F(ormaview_extra_sets, a_product_whose_pairs_join_to_one_name_is_refused_at_its_statement) {
