@@ -147,7 +147,8 @@ void argument_list(std::string_view routine, int32_t narg, const std::vector<Pos
     }
 }
 
-// The items of a set/element string, written with each followed by the separator or ")".
+// The items of a set/element string, written with each followed by the separator or ")"; sech
+// grows when it is too short for them (seven arguments of long names, or more from a file).
 template <class Element>
 void set_element_string(std::string_view routine, int32_t actdim, std::string_view sep,
                         const std::vector<int32_t>& stnarray, const std::vector<Element>& elnarray,
@@ -160,7 +161,7 @@ void set_element_string(std::string_view routine, int32_t actdim, std::string_vi
     if (actdim < 0) return;
     const char separator = sep.empty() ? ' ' : sep[0];
     int32_t placeholders = 0;
-    bool too_long = false;
+    std::string text = "(";
     for (int32_t i = 1; i <= actdim; ++i) {
         const int32_t set = stnarray.at(static_cast<std::size_t>(i - 1));
         const int64_t eln = elnarray.at(static_cast<std::size_t>(i - 1));
@@ -179,21 +180,17 @@ void set_element_string(std::string_view routine, int32_t actdim, std::string_vi
             peret(routine);
             return;
         }
-        const std::size_t at = static_cast<std::size_t>(lsech);
-        const std::size_t written = std::min(item.size(), sech.size() - std::min(at, sech.size()));
-        sech.replace(std::min(at, sech.size()), written, item.substr(0, written));
-        if (at + item.size() < sech.size()) {
-            sech[at + item.size()] = i < actdim ? separator : ')';
-            lsech += static_cast<int32_t>(item.size()) + 1;
-        } else {
-            too_long = true;
-            lsech = static_cast<int32_t>(sech.size());
-        }
+        text += item;
+        text += i < actdim ? separator : ')';
     }
-    if (too_long) stop(routine, "E-SECH too small", termination::internal_error, errmes);
+    if (text.size() > sech.size()) sech.resize(text.size(), ' ');
+    fixed::assign(sech, text);
+    lsech = static_cast<int32_t>(text.size());
 }
 
-// Sizes joined by "x"; acdim < 0 is replaced by the dimensions that count.
+// Sizes joined by "x"; acdim < 0 is replaced by the dimensions that count. chr grows when it is
+// too short for the text: the sizes may be a file's (15 of them, any but one as large as
+// their type holds when another is 0).
 template <class Size>
 void size_text(std::string_view routine, int32_t& acdim, const std::vector<Size>& sizes, std::string& chr,
                int32_t& lchar, std::string& errmes) {
@@ -213,28 +210,21 @@ void size_text(std::string_view routine, int32_t& acdim, const std::vector<Size>
         stop(routine, "E-ACDIM is out of range", termination::internal_error, errmes);
         return;
     }
-    fixed::assign(chr, "");
-    lchar = 0;
+    std::string text;
     for (int32_t k = 1; k <= acdim; ++k) {
-        if (k > 1) {
-            if (!append(chr, lchar, "x")) {
-                stop(routine, "E-CHAR is not long enough (case 1)", termination::internal_error, errmes);
-                return;
-            }
-        }
-        if (static_cast<std::size_t>(lchar) >= chr.size()) {
-            stop(routine, "E-CHAR is not long enough (case 2)", termination::internal_error, errmes);
-            return;
-        }
-        std::string rest(chr.size() - static_cast<std::size_t>(lchar), ' ');
+        if (k > 1) text += 'x';
+        std::string digits(30, ' ');
         int32_t length = 0;
-        number_text(sizes[static_cast<std::size_t>(k - 1)], rest, length, errmes);
+        number_text(sizes[static_cast<std::size_t>(k - 1)], digits, length, errmes);
         if (fixed::begins_with(errmes, 'E')) {
             peret(routine);
             return;
         }
-        append(chr, lchar, rest.substr(0, static_cast<std::size_t>(length)));
+        text += digits.substr(0, static_cast<std::size_t>(std::clamp(length, 0, 30)));
     }
+    if (text.size() > chr.size()) chr.resize(text.size(), ' ');
+    fixed::assign(chr, text);
+    lchar = static_cast<int32_t>(text.size());
 }
 
 }  // namespace

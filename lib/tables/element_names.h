@@ -68,7 +68,8 @@ void kvses2(int32_t actdim, std::string_view sep, const std::array<int32_t, 7>& 
             const pvinc3::variables& store, std::string& sech, int32_t& lsech, std::string& errmes);
 
 // Size text "3x4x5" of an array. A negative acdim is replaced by the number of dimensions
-// that count (trailing sizes of 1 or below 0 dropped); 0 dimensions give "1".
+// that count (trailing sizes of 1 or below 0 dropped); 0 dimensions give "1". chr grows when
+// it is too short for the text; the text is chr(1:lchar).
 void kvcxsz2(int32_t& acdim, const std::array<int32_t, 7>& d, std::string& chr, int32_t& lchar,
              std::string& errmes);
 // As kvcxsz2 with acdim unchanged and 0..7.

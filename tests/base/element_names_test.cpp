@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -251,11 +252,12 @@ TEST_F(ElementNames, SetElementStrings) {
     kvses3(1, ",", {1}, {0}, model, store, full, lsech, errmes);
     EXPECT_EQ(full, "(REG)");
     EXPECT_EQ(lsech, 5);
+    // Too short: the text grows to hold the string.
     std::string tight(4, '?');
-    const auto cut = fresh_run([&] { kvses3(1, ",", {1}, {0}, model, store, tight, lsech, errmes); });
-    EXPECT_EQ(cut.status, 4);
-    EXPECT_TRUE(contains(cut.out, "(ERROR RETURN FROM ROUTINE:KVSES3)\n (E-SECH too small)")) << cut.out;
-    EXPECT_EQ(tight, "(REG");
+    kvses3(1, ",", {1}, {0}, model, store, tight, lsech, errmes);
+    EXPECT_EQ(tight, "(REG)");
+    EXPECT_EQ(lsech, 5);
+    EXPECT_TRUE(fixed::is_blank(errmes));
 }
 
 TEST_F(ElementNames, SizeTexts) {
@@ -311,6 +313,36 @@ TEST_F(ElementNames, SizeTexts) {
     EXPECT_TRUE(fixed::is_blank(errmes));
 }
 
+// A text too short for the sizes grows to hold them: a file's header may have 15 sizes, all
+// but one as large as their type holds when one is 0.
+TEST_F(ElementNames, SizeTextGrowsItsText) {
+    const std::array<int32_t, 7> sizes{3, 4, 5, 1, 1, 1, 1};
+    for (const std::size_t room : {0, 3, 4}) {
+        std::string text(room, ' ');
+        int32_t lchar = 0;
+        int32_t acdim = 3;
+        kvcxsz2(acdim, sizes, text, lchar, errmes);
+        EXPECT_EQ(text.substr(0, static_cast<std::size_t>(lchar)), "3x4x5");
+    }
+    std::array<int64_t, 15> widest{};
+    widest.fill(std::numeric_limits<int64_t>::max());
+    widest[0] = 0;
+    std::string text(64, ' ');
+    int32_t lchar = 0;
+    int32_t acdim = 15;
+    kvcxsz2i8(acdim, widest, text, lchar, errmes);
+    std::string expected = "0";
+    for (int k = 1; k < 15; ++k) expected += "x9223372036854775807";
+    EXPECT_EQ(text.substr(0, static_cast<std::size_t>(lchar)), expected);
+    std::vector<int32_t> wide(15, std::numeric_limits<int32_t>::max());
+    wide[0] = 0;
+    acdim = 15;
+    std::string text4(4, ' ');
+    kvcxsz3(acdim, wide, text4, lchar, errmes);
+    EXPECT_EQ(lchar, 1 + 14 * 11);
+    EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
 TEST_F(ElementNames, SizeTextFailures) {
     struct row {
         std::function<void(std::string&)> call;
@@ -318,7 +350,6 @@ TEST_F(ElementNames, SizeTextFailures) {
         std::string message;
     };
     std::string text4(4, ' ');
-    std::string text3(3, ' ');
     std::string text5(5, ' ');
     int32_t lchar = 0;
     const std::array<int32_t, 7> sizes{3, 4, 5, 1, 1, 1, 1};
@@ -331,16 +362,6 @@ TEST_F(ElementNames, SizeTextFailures) {
         {[&](std::string& e) { kvcxsz(8, sizes, text4, lchar, e); }, "KVCXSZ",
          "E-Cannot handle ACDIM>7. Use KVCXSZ3 instead?"},
         {[&](std::string& e) { kvcxsz(-1, sizes, text4, lchar, e); }, "KVCXSZ", "E-ACDIM is out of range"},
-        {[&](std::string& e) {
-             int32_t a = 3;
-             kvcxsz2(a, sizes, text3, lchar, e);
-         },
-         "KVCXSZ2", "E-CHAR is not long enough (case 1)"},
-        {[&](std::string& e) {
-             int32_t a = 3;
-             kvcxsz2(a, sizes, text4, lchar, e);
-         },
-         "KVCXSZ2", "E-CHAR is not long enough (case 2)"},
         {[&](std::string& e) {
              int32_t a = 4;
              kvcxsz3(a, {3, 4, 5}, text5, lchar, e);
