@@ -405,16 +405,28 @@ TEST_F(power_run, bad_inputs_end_the_run_without_result_files) {
          "rest endogenous ;\nshock c_u = file shocks.har header \"XSHK\" ;\nshock p_x = 100 ;\n"
          "verbal description = bad ;\n",
          "  Expecting data of size 1 but found\n      data of size 2x2x1x1x1x1x1 on the file.\n"},
+        // The size text of a header of no values may be as long as 4-byte sizes make it.
+        {"shock header of no values and the largest sizes",
+         "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
+         "solution file = bad ;\nlog file = bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u p_x ;\n"
+         "rest endogenous ;\nshock c_u = file shocks.har header \"XBIG\" ;\nshock p_x = 100 ;\n"
+         "verbal description = bad ;\n",
+         "data of size 0x2147483647x2147483647x2147483647x2147483647x2147483647x2147483647 on the file.\n"},
         {"variables left out of the closure",
          "file POWDATA = power.har ;\nupdated file POWDATA = bad-upd.har ;\nfile POWGAP = bad-gap.har ;\n"
          "solution file = bad ;\nlog file = "
          "bad.log ;\nmethod = euler ;\nsteps = 2 ;\nexogenous c_u ;\nshock c_u = 1 ;\nverbal description = bad ;\n",
          "E-not all variables specified exogenous or endogenous"},
     };
-    // A 2 x 2 array of shocks where the Command file's variable has one component.
+    // A 2 x 2 array of shocks where the Command file's variable has one component, and an
+    // array of none over sizes as large as 4 bytes hold.
+    const std::string big = "2147483647";
     har_test::oracle_write(dir.str(), "shocks.har",
                            har_test::json_list({R"({"name":"XSHK","layout":"RE","type":"r","dims":[2,2],"values":)" +
-                                                har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f}) + "}"}));
+                                                    har_test::json_reals({1.0f, 2.0f, 3.0f, 4.0f}) + "}",
+                                                R"({"name":"XBIG","layout":"RE","type":"r","dims":[0,)" + big + "," +
+                                                    big + "," + big + "," + big + "," + big + "," + big +
+                                                    R"(],"values":[]})"}));
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
         const auto r = run("bad", c.cmf);
