@@ -676,4 +676,46 @@ TEST_F(extra_statements, mapping_numbers_to_text_and_over_a_subset) {
     EXPECT_EQ(h["XKN"].values, (strings{"1", "2"})) << h["XKN"].head;
 }
 
+// The set of one element that an element argument of a set read at run time makes ("hill" of
+// ZONE) takes a set, a subset and two statements of the room the start leaves; under debug
+// option 165 (no margins) an earlier SET that implied more subsets than counted, or POSTSIM
+// statements, which are not counted, may have taken it: the WRITE or DISPLAY is then the
+// user's error at its place, naming the room, where the run ended as an internal error.
+TEST_F(extra_statements, a_set_of_one_element_past_the_room_is_the_users_error) {
+    const std::string no_margins = "debug options = 165 ;\n";
+    const std::string display = "xdisplay ZONEMADE(\"hill\") ;\n";
+    const auto unions = [](int n) {
+        static const char* const sets[] = {"WARE", "ZONE", "SHIP", "HAUL", "KEPT",
+                                           "BOTH", "EITHER", "MIXED", "KIND", "PAIR"};
+        std::string text = "xset MANY = WARE";
+        for (int k = 1; k < n; ++k) text += std::string(" union ") + sets[k];
+        return text + " ;\n";
+    };
+    const auto postsims = [](int n) {
+        std::string text;
+        for (int k = 1; k <= n; ++k) text += k % 2 == 1 ? "xpostsim (begin) ;\n" : "xpostsim (end) ;\n";
+        return text;
+    };
+    const struct {
+        std::string at_limit, past;
+        const char* room;
+        const char* capacity;
+    } cases[] = {
+        {no_margins + unions(8) + display, no_margins + unions(9) + display,
+         "%% Command file statement number 8: the run has room for ", "MMNSS"},
+        {no_margins + postsims(12) + display, no_margins + postsims(13) + display,
+         "%% Command file statement number 20: the run has room for ", "MMNIG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        const auto fits = run(c.at_limit);
+        EXPECT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+        const auto r = run(c.past);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.room)) << r.out;
+        EXPECT_TRUE(contains(r.out, std::string("(Parameter problem with '") + c.capacity + "'.)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
+    }
+}
+
 }  // namespace

@@ -97,3 +97,12 @@ TEST_F(ormaview_table_room, the_margin_of_statements_holds_3050_postsim_statemen
 }
 
 }  // namespace
+namespace {
+TEST_F(ormaview_table_room, explore) {
+    for (const std::string c : {"debug options = 165 ;\nxdisplay IMPHOME(\"wheat\",\"west\") ;\n",
+                                "debug options = 165 ;\nxwrite (table) IMPHOME(\"wheat\",\"west\") : DOMHOME(\"wheat\",\"east\") : IMPSTATE(\"ships\",\"north\") to file VIEWOUT ;\n"}) {
+        const auto r = run(inputs + c);
+        std::cout << "=====" << r.exit_status << "\n" << r.out.substr(r.out.size() > 2500 ? r.out.size() - 2500 : 0) << r.err << "\n";
+    }
+}
+}
