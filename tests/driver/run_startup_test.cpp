@@ -521,6 +521,29 @@ TEST_F(program_start, an_object_over_a_set_not_made_yet_is_refused) {
     EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
 }
 
+// The same for a variable over a post-simulation set, whose 32-bit size the simulation asks
+// for as it sets up the storage of the variables.
+TEST_F(program_start, a_variable_over_a_set_not_made_yet_is_refused) {
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}],
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "variables": [{"name": "x", "args": ["S"]}, {"name": "z", "args": ["T"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"set": {"name": "T", "read": {"file": "IN", "header": "TNAM"}, "size": 5}, "post_sim": true},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"equation": {"name": "E_x", "args": ["S"]}},
+    {"update": "A", "kind": "c", "uses": [{"variable": "x"}]}]})");
+    const auto c = run({"-cmf", "run.cmf"}, "updated file IN = up.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
+                                            "exogenous x ;\nrest endogenous ;\nshock x = 1 ;\n");
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, " %% Variable 'z' of the description files ")) << c.out;
+    EXPECT_TRUE(contains(c.out, " is over set 'T', whose SET statement has not run when a statement needs its size."))
+        << c.out;
+    EXPECT_TRUE(contains(c.out, "(ERROR RETURN FROM ROUTINE:MGCVSIZ)\n (E-Set size should not be negative)")) << c.out;
+    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+}
+
 // A count of the statement file's head larger than the description files could describe
 // (here the condensed variables, which size tables of long names) ends the run before any
 // table is allocated with it.
