@@ -209,7 +209,8 @@ TEST_F(trade_header_files, a_set_and_element_description_that_disagrees_is_a_dam
 }
 
 // A new-style header damaged inside (its set and element description naming a subheader the
-// header does not have, its data of a type no reader knows) ends the run as the user's damaged
+// header does not have or one of a role that describes no argument, its data of a type no
+// reader knows) ends the run as the user's damaged
 // file, naming file and header, with the reader's own text: never as an internal error.
 TEST_F(trade_header_files, a_damaged_new_style_header_names_file_and_header) {
     const struct {
@@ -220,6 +221,8 @@ TEST_F(trade_header_files, a_damaged_new_style_header_names_file_and_header) {
         // VFAC's description: set names and the keys of their subheaders 0003 to 0005.
         {"a set's subheader missing", "SetElStruc", "0004", "0099",
          "(E-SetElStruc names subheader 0099, which is not on the file)"},
+        {"a set's subheader of a misspelt role", "", "ElementSet", "ElementSez",
+         "(E-SetElStruc names subheader 0003 of role ElementSez, which describes no set or element)"},
         {"data of an unknown type", "    DATA", "rtFULL", "ztFULL", "(E-Unknwon data typez)"},
     };
     const std::string ware = set_k("WARE", {"grain", "cloth", "tools"});
