@@ -199,6 +199,6 @@ void rdensl(int32_t rdunit, bool justnumcvcfile, int32_t& numcvcfile, int32_t mm
     std::vector<int32_t> cmplst(static_cast<std::size_t>(std::max(mmcomp, 0)));
     c.endcmp.assign(c.ncomp.size(), 0);
     c.endlst.assign(static_cast<std::size_t>(std::max(mmlist, 0)), 0);
-    opptr(numcvcfile, c.ncomp, c.excmp, c.texlst, c.exlst, c.endcmp, c.tndlst, c.endlst, cmplst, errmes);
+    opptr(numcvcfile, c.ncomp, c.excmp, c.texlst, c.exlst, c.endcmp, c.tndlst, c.endlst, cmplst, errmes, rdunit);
     c.endlst.resize(static_cast<std::size_t>(c.tndlst));
 }

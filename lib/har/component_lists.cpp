@@ -4,8 +4,10 @@
 
 #include "base/error_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/memory_checks.h"
 #include "base/termination.h"
+#include "files/sequential_files.h"
 #include "har/component_lists.h"
 
 namespace {
@@ -31,6 +33,13 @@ std::span<const int32_t> entries_of(int32_t ntot, int32_t nset, int32_t totinl, 
         if (!within(1, k, "E 1 150", errmes) || !within(k, ntot, "E 1 160", errmes)) return {};
     }
     return entries;
+}
+
+// The variables of a file whose components outside the list are more than the model holds.
+void say_file_too_large(int32_t file_unit, std::string& errmes) {
+    kv_output::kv_to_out_1('t', 0, "\\\\n %% The variables of the file leave more components outside the list "
+                                   "than this model can hold.");
+    kviefn(0, file_unit, " The list was read from", errmes);
 }
 
 }  // namespace
@@ -70,7 +79,7 @@ void cntpos(int32_t lenvar, int32_t numcom, int32_t totinl, std::span<const int3
 
 void opptr(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> orignu, int32_t totino,
            std::span<const int32_t> origli, std::span<int32_t> finaln, int32_t& totinf, std::span<int32_t> finall,
-           std::span<int32_t> workin, std::string& errmes) {
+           std::span<int32_t> workin, std::string& errmes, int32_t file_unit) {
     static const kv_callinfo::routine_name name{"OPPTR"};
     kv_callinfo::call_frame frame(name);
     totinf = 0;
@@ -90,7 +99,9 @@ void opptr(int32_t number, std::span<const int32_t> maxnum, std::span<const int3
         int32_t appended = 0;
         for (int32_t j = 1; j <= size; ++j) {
             if (workin[static_cast<std::size_t>(j - 1)] != 0) continue;
-            incpar(int64_t{totinf} + 1, size_of(finall), "MMLIST", errmes);
+            if (totinf >= size_of(finall) && file_unit != 0) say_file_too_large(file_unit, errmes);
+            incpar(int64_t{totinf} + 1, size_of(finall), "MMLIST", errmes,
+                   file_unit != 0 ? termination::reached_by_input : termination::internal_error);
             finall[static_cast<std::size_t>(totinf++)] = j;
             ++appended;
         }

@@ -41,10 +41,11 @@ void cntpos(int32_t lenvar, int32_t numcom, int32_t totinl, std::span<const int3
 // The complement (finaln, totinf, finall) of the list (orignu, totino, origli) over
 // `number` variables of sizes maxnum: every component the list does not choose. workin is
 // work space for the largest partly chosen variable; a list that names a component twice
-// stops the run.
+// stops the run. `file_unit` is the file the list and the sizes were read from (0: the
+// model's own): a complement that overruns finall is then the file's, named as it stops.
 void opptr(int32_t number, std::span<const int32_t> maxnum, std::span<const int32_t> orignu, int32_t totino,
            std::span<const int32_t> origli, std::span<int32_t> finaln, int32_t& totinf, std::span<int32_t> finall,
-           std::span<int32_t> workin, std::string& errmes);
+           std::span<int32_t> workin, std::string& errmes, int32_t file_unit = 0);
 
 // setval(k) = value for each component k of one variable (size ntot, count nset) that
 // the list names from the cursor nlistu on (all of them when nset = ntot; nothing when

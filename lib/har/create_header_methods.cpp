@@ -10,6 +10,7 @@
 #include "har/har_data_read.h"
 #include "har/har_files.h"
 #include "har/har_records.h"
+#include "har/read_write_error_handler.h"
 
 namespace create_header_methods {
 namespace {
@@ -25,6 +26,15 @@ bool option_all() { return fixed::begins_with(kvbas1_variables::vars().writehav3
 
 [[noreturn]] void internal_stop(std::string_view caller, std::string_view text) {
     termination::error_stop(caller, text, termination::internal_error);
+}
+
+// A labelling the index cannot take. One that a reader took from a file is the user's damaged
+// file, after the report naming the file and the header being read; one that a writer passes
+// is a fault of the program.
+[[noreturn]] void refuse_labelling(bool from_file, std::string_view caller, std::string_view text) {
+    if (!from_file) termination::error_stop(caller, text, termination::internal_error);
+    read_write_error_handler::report_read(caller, 396);
+    termination::error_stop(caller, text, termination::reached_by_input);
 }
 
 header_index_ref find_header(int32_t unitnr, std::string_view header) {
@@ -56,7 +66,7 @@ std::vector<std::string> buffer_names(const setel_info& s, std::size_t i, int64_
     const int64_t first = s.elemaddr[i];
     const auto len = static_cast<int64_t>(s.lenelements);
     if (first < 1 || (first - 1 + count) * len > static_cast<int64_t>(s.elements.size())) {
-        internal_stop("set_header_setel_info", "Bad Dim for elements");
+        refuse_labelling(s.from_file, "set_header_setel_info", "Bad Dim for elements");
     }
     std::vector<std::string> names;
     for (int64_t t = 0; t < count; ++t) {
@@ -219,7 +229,7 @@ void set_header_setel_info_via_hname(int32_t unitnr, std::string_view header, co
 }
 
 void generate_set_match(header_index& hindex, std::string_view setname, const std::vector<std::string>* names,
-                        std::string_view role, m_str::str& key, bool& found) {
+                        std::string_view role, bool from_file, m_str::str& key, bool& found) {
     found = false;
     for (int32_t s = 1; s <= kv_list_str::list_str_size(hindex.sestructs); ++s) {
         for (const auto& [set, k] : pairs_of(hindex, kv_list_str::list_str_get(hindex.sestructs, s))) {
@@ -234,7 +244,7 @@ void generate_set_match(header_index& hindex, std::string_view setname, const st
                 const std::vector<std::string> earlier = strings_of(*match);
                 bool same = earlier.size() == names->size();
                 for (std::size_t j = 0; same && j < earlier.size(); ++j) same = same_text(earlier[j], (*names)[j]);
-                if (!same) internal_stop("generate_set_match", "Elements in set do not match");
+                if (!same) refuse_labelling(from_file, "generate_set_match", "Elements in set do not match");
             }
             key = m_str::str(k);
             found = true;
@@ -277,15 +287,15 @@ void set_header_setel_info_via_hindex(const header_index_ref& hindex, const sete
             for (const std::string& name : names) {
                 if (name.size() > v1_name) h.headerversion = 3;
             }
-            generate_set_match(h, set, &names, "ElementSet", key, found);
+            generate_set_match(h, set, &names, "ElementSet", s.from_file, key, found);
         } else if (status == 'u') {
-            generate_set_match(h, set, nullptr, "IntegerSet", key, found);
+            generate_set_match(h, set, nullptr, "IntegerSet", s.from_file, key, found);
         } else if (status == 'e') {
             for (int32_t t = 1; t <= kv_list_str::list_str_size(h.sestructs); ++t) {
                 for (const auto& [other, k] : pairs_of(h, kv_list_str::list_str_get(h.sestructs, t))) {
                     const header_info_ref match = header_index_types::subheader(h, m_str::str(k));
                     if (same_text(other, set) && match && match->role == m_str::str("IntegerSet")) {
-                        return internal_stop("generate_set_match", "Can not have element of IntegerSet");
+                        refuse_labelling(s.from_file, "generate_set_match", "Can not have element of IntegerSet");
                     }
                 }
             }

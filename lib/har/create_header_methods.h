@@ -32,6 +32,7 @@ struct setel_info {
     std::vector<int64_t> elemaddr;     // 1-based index of the argument's first name in `elements`
     std::vector<int32_t> arraydims;    // elements of each argument's set
     std::vector<int32_t> elementnums;  // element number of each "e" argument
+    bool from_file = false;            // read from a file: one the index cannot take is damaged
 };
 
 // Registers the header (created when absent) with its "HNAM" and data subheaders; the
@@ -56,9 +57,9 @@ void set_header_setel_info_via_hname(int32_t unitnr, std::string_view header, co
 void set_header_setel_info_via_hindex(const header_index_ref& hindex, const setel_info& info, m_str::str& subhead);
 
 // The subheader describing a set, reused from an earlier argument or made ("ElementSet"
-// with `names`, or "IntegerSet").
+// with `names`, or "IntegerSet"); `from_file` as in setel_info.
 void generate_set_match(header_index& hindex, std::string_view setname, const std::vector<std::string>* names,
-                        std::string_view role, m_str::str& key, bool& found);
+                        std::string_view role, bool from_file, m_str::str& key, bool& found);
 
 void add_header_friend(int32_t unitnr, std::string_view header, std::string_view parent, std::string_view friend_key);
 

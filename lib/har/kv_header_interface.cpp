@@ -38,7 +38,7 @@ int32_t length_of(const m_str::str& s) { return static_cast<int32_t>(s.chars().s
 
 // The decoding of one argument from its own subheader.
 struct argument {
-    char status = ' ';  // blank: a role that says nothing
+    char status = ' ';
     int32_t argpos = 0;
     std::vector<std::string> names;  // element names it adds to stel
 };
@@ -65,6 +65,9 @@ argument decode_argument(header_index& h, const m_str::str& key, int64_t dim) {
             refuse_labelling(603, "Element without address");
         }
         a.argpos = address->in_data.i_dat[0];
+    } else {
+        refuse_labelling(608, "SetElStruc names subheader " + key.chars() + " of role " + role +
+                                  ", which describes no set or element");
     }
     return a;
 }
@@ -123,7 +126,6 @@ void decode_set_el_structure(har_meta_type& meta, header_index& h, const header_
     }
     for (std::size_t j = 0; j < n; ++j) {
         const argument a = decode_argument(h, m_str::str(strings[2 * j + 1]), meta.dims[j]);
-        if (a.status == ' ') continue;
         if (take_over_repeated(meta, j, a)) continue;
         meta.argstatus[j] = a.status;
         meta.argpos[j] = a.argpos;

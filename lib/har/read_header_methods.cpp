@@ -188,6 +188,7 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
     info.elemaddr = elementadd;
     info.arraydims.assign(t.dims.begin(), t.dims.begin() + static_cast<std::ptrdiff_t>(nargs));
     info.elementnums = elementnums;
+    info.from_file = true;
     create_header_methods::set_header_setel_info_via_hindex(h, info, key);
     kv_list_str::list_str_append(data.friends_list, key);
     if (blocks != nunique) block_records::damaged(caller, 398, "nunique /= nread");

@@ -69,6 +69,8 @@ void set_error_info(int32_t unitnr, std::string_view header) {
     vars().headname = quoted(header);
 }
 
+void report_read(std::string_view caller, int32_t line) { report(caller, line, true); }
+
 void say_header_read(int32_t unit) {
     const module& m = vars();
     if (m.unit != unit || m.filename != quoted_file_name(unit) || m.headname == quoted("")) return;

@@ -25,6 +25,10 @@ void set_error_info(int32_t unitnr, std::string_view header);
 // (set_error_info) is one of the file now on `unit`; nothing otherwise.
 void say_header_read(int32_t unit);
 
+// The report of a read that failed: the line naming the file and the header (set_error_info),
+// then the line naming the routine and the site.
+void report_read(std::string_view caller, int32_t line);
+
 // After a read: `ios` > 0 error, < 0 end of file; the two length words must agree and
 // `blanks` must be blank. The first failed test ends the run (an ordinary error: the file
 // is damaged) after the report naming file, header, routine and site. A status that the

@@ -452,6 +452,25 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          }),
          {"%% File 'bad.eq4' holds header-array records, but no header XXWT says it is written so.",
           "(E-Damaged file: header XXWT missing)"}},
+        {"two partly exogenous variables of the model's 52 columns each", "first.sl4", "bad.sl4", closure_sl4, false,
+         on_records([](record_list& r) {
+             // supf and pnum, exogenous in full, grow to 52 components: the 4 and 1 listed leave
+             // 99 outside the list, more than the model's 52 columns hold.
+             const std::string& names = r[tag_at(r, "VARS") + 2];
+             std::string& sizes = r[tag_at(r, "VNCP") + 2];
+             for (const std::string variable : {"supf", "pnum"}) {
+                 const std::size_t at = names.find(variable + std::string(15 - variable.size(), ' '));
+                 ASSERT_NE(at, std::string::npos) << variable;
+                 set_int(sizes, 32 + 4 * ((at - 16) / 15), 52);
+             }
+             const std::size_t k = tag_at(r, "OREL");
+             set_int(r[k + 1], first_dimension, 5);
+             r[k + 2] = "    ";
+             for (const int32_t v : {1, 5, 1, 1, 5, 1, 1, 1, 2, 3, 4, 1}) r[k + 2] += word(v);
+         }),
+         {"%% The variables of the file leave more components outside the list than this model can hold.",
+          "( The list was read from 'bad.sl4'.)", "(Parameter problem with 'MMLIST'.)",
+          "(E-Parameter value problem)"}},
         {"a keep array one short", "first.lu4", "bad.lu4", lu4, false, in_type("IK48", first_dimension, -1),
          {"(%% Cannot use the LU decomposition on the LU file 'bad.lu4'.)", "(E-NIKeep1Read /=  6*NENDOG+2+3*nblock)"}},
         {"a factor's row numbers one short", "first.lu4", "bad.lu4", lu4, false, in_type("IR48", first_dimension, -1),

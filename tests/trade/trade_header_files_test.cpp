@@ -208,8 +208,42 @@ TEST_F(trade_header_files, a_set_and_element_description_that_disagrees_is_a_dam
     }
 }
 
+// An old-style header names its sets letter case and all, and the reader matches a repeated set
+// by its exact name; the index it builds matches set names whatever their case. A description
+// that the index cannot take (a set given names after the same set without, or two spellings of
+// one set that disagree) is the user's damaged file: the run ends naming file and header, with
+// the text of the check that refuses it.
+TEST_F(trade_header_files, an_old_style_description_the_index_cannot_take_is_a_damaged_file) {
+    const std::string ware = set_k("WARE", {"grain", "cloth", "tools"});
+    const struct {
+        const char* what;
+        std::string dims;
+        int values;
+        std::string sets;
+        std::string text;
+    } cases[] = {
+        {"a set with names after the same set without", "2,3,2", 12,
+         R"({"name":"INPUT","status":"u"},)" + ware + "," + set_k("INPUT", {"dale", "fen"}), "(E-Bad Dim for elements)"},
+        {"an element of a set without names, in other letters", "2,3,1", 6,
+         R"({"name":"INPUT","status":"u"},)" + ware + R"(,{"name":"input","status":"e","element":"toil","number":1})",
+         "(E-Can not have element of IntegerSet)"},
+        {"one set in two spellings with two lists of names", "2,3,2", 12,
+         input_set + "," + ware + "," + set_k("input", {"dale", "fen"}), "(Elements in set do not match)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        har_test::oracle_write(dir.str(), "labelled.har",
+                               har_test::json_list({header("VFAC", "RE", "r", c.dims,
+                                                           R"("sets":[)" + c.sets + "]," + ones(c.values))}));
+        const auto r = run_on("labelled.har", "shock supf(\"toil\",\"dale\") = 20 ;\n");
+        expect_refused(r, {"%%Error-Encountered error while reading file \"labelled.har\" at header \"VFAC\"",
+                           c.text});
+    }
+}
+
 // A new-style header damaged inside (its set and element description naming a subheader the
-// header does not have, its data of a type no reader knows) ends the run as the user's damaged
+// header does not have or one of a role that describes no argument, its data of a type no
+// reader knows) ends the run as the user's damaged
 // file, naming file and header, with the reader's own text: never as an internal error.
 TEST_F(trade_header_files, a_damaged_new_style_header_names_file_and_header) {
     const struct {
@@ -220,6 +254,8 @@ TEST_F(trade_header_files, a_damaged_new_style_header_names_file_and_header) {
         // VFAC's description: set names and the keys of their subheaders 0003 to 0005.
         {"a set's subheader missing", "SetElStruc", "0004", "0099",
          "(E-SetElStruc names subheader 0099, which is not on the file)"},
+        {"a set's subheader of a misspelt role", "", "ElementSet", "ElementSez",
+         "(E-SetElStruc names subheader 0003 of role ElementSez, which describes no set or element)"},
         {"data of an unknown type", "    DATA", "rtFULL", "ztFULL", "(E-Unknwon data typez)"},
     };
     const std::string ware = set_k("WARE", {"grain", "cloth", "tools"});
