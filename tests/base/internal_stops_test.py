@@ -9,7 +9,9 @@ code (lib/<folder>/, models/, <program>/). The verdict of a stop that stays inte
 "none: " and why no input can reach it; the verdict of a stop that input reaches is "input: "
 and what reaches it, then " | " and the program test that shows it ("FILE Suite.name", a test
 whose file holds the stop's text). A text that input reaches at one site of a routine and not
-at another has the one line of the stop that input reaches. A stop not weighed yet has "open: "
+at another has the one line of the stop that input reaches. A stop that already ends as the
+user's error but that no input reaches (a shared check whose other calls input does reach) may
+have "none: " and why, like an internal one. A stop not weighed yet has "open: "
 and what is known of it; the test counts them. Every stop has its line, and every line its
 stop."""
 
@@ -74,7 +76,7 @@ def verdict_fault(where, kind, text, verdict):
     """What is wrong with a stop's verdict, None when nothing is."""
     if verdict.startswith("open: "):
         return None
-    if kind == "internal":
+    if kind == "internal" or verdict.startswith("none: "):
         if not table_checks.gives_a_reason(verdict):
             return f'{where}: an internal stop needs "none: " and why no input reaches it'
         return None
