@@ -166,10 +166,12 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         const char* report;
         const char* header;
     };
-    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system", "VCST"},
+    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system",
+                                 "VCST"},
                            empty{"several variables, none condensed", 6, 4, "b", "c",
                                  "E-No vectors in condensed system", "VCST"},
-                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system", "EQST"},
+                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system",
+                                 "EQST"},
                            empty{"several equations, none condensed", 6, 4, "c", "o",
                                  "E-No equations in condensed system", "EQST"}}) {
         SCOPED_TRACE(e.what);
