@@ -286,7 +286,13 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         t.shock = std::move(ct.shock);
 
         if (act == action::end) {
-            if (acdim == 7) stop("E-ACDIM=7 so cannot write CPINFO to SLC file", termination::internal_error, errmes);
+            if (acdim == 7) {
+                // The model's own statement: its state table needs a dimension beyond its sets.
+                kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
+                               str("\" ranges over 7 sets: its state table, one dimension more, does not fit the"
+                                   " 7 dimensions of a header of the SLC file. Declare it over at most 6 sets."));
+                stop("E-ACDIM=7 so cannot write CPINFO to SLC file", termination::reached_by_input, errmes);
+            }
             if (c.wrslc) {
                 slc_header h;
                 h.name = "C" + std::string(k < 1000 ? 3 - std::min<std::size_t>(3, std::to_string(k).size()) : 0, '0') + std::to_string(k);
