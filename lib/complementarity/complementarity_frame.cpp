@@ -2,7 +2,9 @@
 #include "complementarity/complementarity_frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
+#include <string>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -156,7 +158,14 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
             esize *= n[static_cast<std::size_t>(i)];
             prodedims *= std::max(1, n[static_cast<std::size_t>(i)]);
         }
-        if (prodedims > INT32_MAX) stop("E-IntI8 is too large", termination::internal_error, errmes);
+        if (prodedims > INT32_MAX) {
+            // The sets' sizes come from the model's data.
+            kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
+                           str("\": the sizes of its sets multiply to ") + str(std::to_string(prodedims)) +
+                           str(" (an empty set counted as 1), more than ") + m_str::str_from_int(INT32_MAX) +
+                           str(". Give it smaller sets."));
+            stop("E-IntI8 is too large", termination::reached_by_input, errmes);
+        }
         v.cpvcvn = condensed_number(t.vcstat, cp[2]);
         v.cpecvn = condensed_number(t.vcstat, cp[3]);
         v.cpdcvn = condensed_number(t.vcstat, cp[6]);

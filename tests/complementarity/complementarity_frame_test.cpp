@@ -32,10 +32,10 @@ struct fake_run : complementarity::run_access {
     std::vector<complementarity::slc_header> headers;
     int closed = 0;
     std::vector<int32_t> sets{1};  // the argument sets of coefficients 1 and 2
-    int32_t size = 2;              // of every set
+    std::vector<int32_t> sizes{2, 1, 1, 1, 1, 1, 1};  // of sets 1 to 7
     std::vector<int32_t> positions{1, 2};
     std::vector<int32_t> argument_sets(int32_t csno) override { return csno == 3 ? std::vector<int32_t>{} : sets; }
-    int32_t set_size(int32_t) override { return size; }
+    int32_t set_size(int32_t set) override { return sizes.at(static_cast<std::size_t>(set - 1)); }
     std::vector<double> coefficient_values(int32_t csno, bool upd) override {
         const auto& a = upd ? updated : current;
         return csno == 1 ? std::vector<double>{a[0], a[1]} : std::vector<double>{a[2], a[3]};
@@ -234,8 +234,8 @@ TEST_F(ComplementarityFrame, TheEndOfAComplementarityOverSevenSetsIsTheUsersErro
     t.excmp = {0, 0, 1, 1, 1}, t.endcmp = {1, 1, 0, 0, 0};
     frame_call c;
     c.wrslc = true;
-    run.sets.assign(7, 1);
-    run.size = 1;
+    run.sets = {1, 2, 3, 4, 5, 6, 7};
+    run.sizes.assign(7, 1);
     run.positions = {1};
     const auto o = run_state::must_stop([&] { mgcpsc("end", c, t, run, errmes); });
     EXPECT_EQ(o.status, 1);
@@ -245,6 +245,23 @@ TEST_F(ComplementarityFrame, TheEndOfAComplementarityOverSevenSetsIsTheUsersErro
         << o.out;
     EXPECT_TRUE(contains(o.out, "E-ACDIM=7 so cannot write CPINFO to SLC file")) << o.out;
     EXPECT_TRUE(run.headers.empty());
+}
+
+// One set empty and the others large: the complementarity has no components, yet the product of
+// its sets' sizes, the empty one counted as 1, passes the largest integer: the user's error
+// naming the product and the limit.
+TEST_F(ComplementarityFrame, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
+    frame_tables t = m.tables();
+    frame_call c;
+    run.sets = {1, 2, 3};
+    run.sizes = {0, 50000, 50000};
+    run.positions = {};
+    const auto o = run_state::must_stop([&] { mgcpsc("end-step", c, t, run, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\": the sizes of its sets multiply to 2500000000 (an "
+                                "empty set counted as 1), more than 2147483647. Give it smaller sets."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "E-IntI8 is too large")) << o.out;
 }
 
 }  // namespace
