@@ -62,7 +62,9 @@ struct list_parse {
         }
         const bool earlier = pending && st.pending_in != st.pieces;
         const int32_t at = pending ? st.pending_start : token_start;
-        show_refused_token(pending ? std::string_view(st.pending_piece) : line, at, 200, reason, errmes);
+        // The token refused lies in its text, or just after it when the text ends early.
+        const std::string_view shown = pending ? std::string_view(st.pending_piece) : line;
+        show_refused_token(shown, at, static_cast<int32_t>(shown.size()) + 1, reason, errmes);
         st.refused_start = at;
         st.refused_earlier = earlier;
         ok = false;

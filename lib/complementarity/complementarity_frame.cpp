@@ -2,7 +2,9 @@
 #include "complementarity/complementarity_frame.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
+#include <string>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -156,7 +158,14 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
             esize *= n[static_cast<std::size_t>(i)];
             prodedims *= std::max(1, n[static_cast<std::size_t>(i)]);
         }
-        if (prodedims > INT32_MAX) stop("E-IntI8 is too large", termination::internal_error, errmes);
+        if (prodedims > INT32_MAX) {
+            // The sets' sizes come from the model's data.
+            kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
+                           str("\": the sizes of its sets multiply to ") + str(std::to_string(prodedims)) +
+                           str(" (an empty set counted as 1), more than ") + m_str::str_from_int(INT32_MAX) +
+                           str(". Give it smaller sets."));
+            stop("E-IntI8 is too large", termination::reached_by_input, errmes);
+        }
         v.cpvcvn = condensed_number(t.vcstat, cp[2]);
         v.cpecvn = condensed_number(t.vcstat, cp[3]);
         v.cpdcvn = condensed_number(t.vcstat, cp[6]);
@@ -286,7 +295,13 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         t.shock = std::move(ct.shock);
 
         if (act == action::end) {
-            if (acdim == 7) stop("E-ACDIM=7 so cannot write CPINFO to SLC file", termination::internal_error, errmes);
+            if (acdim == 7) {
+                // The model's own statement: its state table needs a dimension beyond its sets.
+                kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
+                               str("\" ranges over 7 sets: its state table, one dimension more, does not fit the"
+                                   " 7 dimensions of a header of the SLC file. Declare it over at most 6 sets."));
+                stop("E-ACDIM=7 so cannot write CPINFO to SLC file", termination::reached_by_input, errmes);
+            }
             if (c.wrslc) {
                 slc_header h;
                 h.name = "C" + std::string(k < 1000 ? 3 - std::min<std::size_t>(3, std::to_string(k).size()) : 0, '0') + std::to_string(k);

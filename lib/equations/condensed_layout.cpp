@@ -26,7 +26,11 @@ void mgrcbf(int32_t numvc, std::span<const int32_t> ncp, std::span<const std::st
             std::span<const int32_t> neq, std::span<const std::string> eqstat, std::span<int32_t> colbf,
             std::span<int32_t> rowbf, int64_t& totcol, int64_t& totrow, std::string& /*errmes*/) {
     if (running_totals(numvc, ncp, vcstat, colbf, totcol) == 0) {
-        termination::error_stop("MGRCBF", "E-No vectors in condensed system", termination::internal_error);
+        // The statuses come from the table file, which a description writer may make so.
+        kv_output::kv_to_out('t', 0, " %% Header 'VCST' of the auxiliary table file gives no variable the status 'c' "
+                                     "of the condensed system, which a model with equations needs: the "
+                                     "description files cannot be used.");
+        termination::error_stop("MGRCBF", "E-No vectors in condensed system", termination::reached_by_input);
     }
     if (running_totals(numeq, neq, eqstat, rowbf, totrow) == 0) {
         // The statuses come from the table file: one without a condensed equation is damaged.

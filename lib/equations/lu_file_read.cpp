@@ -160,7 +160,8 @@ void read_lu28_records(lu_reader& r, bool all, int32_t n, lu_idisp& idisp, const
     }
     const int32_t nicn = r.ints("", to.icn, below, to.name1);
     r.expect(nicn == idisp[1], "N2 /= idisp(2) ");
-    r.expect(!all || n3 == nicn, "N2 /= N3 ");
+    // The values' total is that of the run whose total idisp(2) holds: the same record.
+    if (all && n3 != nicn) r.internal_stop("N2 /= N3 ");
     r.expect(r.ints("", to.ikeep1, size_of(to.ikeep1), to.dnamkp) == 5 * n, "N2 /= 5*NENDOG ");
 }
 

@@ -33,13 +33,19 @@ void object_sets(std::string_view caller, std::string_view csvctp, int32_t csvcn
     }
 }
 
+// The table file's headers of a READ ("rd"), WRITE ("wr") or DISPLAY ("ds"): its arguments
+// ("AG") or the sets of its single elements ("EI").
+std::string header_of(std::string_view actp, std::string_view columns) {
+    return std::string(actp == "rd" ? "RD" : actp == "wr" ? "WR" : "DS") + std::string(columns);
+}
+
 // An element given by its position in a set, from the table file's per-argument columns,
 // must lie in that set: a damaged file could point past it, into another set's names.
 void refuse_outside_its_set(std::string_view actp, int32_t thistableno, int32_t argument, int32_t setno,
                             int32_t position) {
     const auto& m = mrmgcom1::vars();
     if (setno >= 1 && setno <= m.numst && position <= m.ssz(setno)) return;
-    const std::string header = actp == "rd" ? "RDAG" : actp == "wr" ? "WRAG" : "DSAG";
+    const std::string header = header_of(actp, "AG");
     kv_output::kv_to_out('t', 0, " %% Header '", header, "' of the auxiliary table file: argument ",
                          m_str::str_from_int(argument), " of table entry ", m_str::str_from_int(thistableno),
                          " is element ", m_str::str_from_int(position), " of set number ", m_str::str_from_int(setno),
@@ -129,10 +135,18 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, int32_t t
         int32_t position = 0;
         gicfd(element, store, m.stadd(f), m.ssz(f), found, position, errmes);
         if (!found) {
+            // The element's set is the table file's, which a damaged file gives wrongly.
+            const std::string argument = std::to_string(i + 1);
+            kv_output::kv_to_out('t', 0, " %% Headers '", header_of(actp, "AG"), "' and '", header_of(actp, "EI"),
+                                 "' of the auxiliary table file: argument ", argument, " of table entry ",
+                                 m_str::str_from_int(thistableno), " is element \"",
+                                 fixed::trim(element), "\" of set '", fixed::trim(m.stnam(argsetno[i])),
+                                 "', which is no element of the argument's set '", fixed::trim(m.stnam(f)),
+                                 "'; the table file is damaged.");
             const std::string text = "E-Element " + fixed::make(element, lengths::llstel) + " not found in " +
                                      fixed::make(m.stnam(f), lengths::llst);
             fixed::assign(errmes, text);
-            return stop(caller, text);
+            termination::error_stop(caller, text, termination::reached_by_input);
         }
         if (f != argsetno[i]) {
             argsetno[i] = f;

@@ -173,6 +173,18 @@ void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
         };
         check(1, coefficient);
         check(2, coefficient);
+        // The variable's levels are taken over the expression's argument sets, one for each of
+        // its own arguments.
+        const int32_t levels = c.cpint(k)[0], expression = c.cpint(k)[1];
+        if (v.csnind(levels) != v.csnind(expression)) {
+            const auto name = [&](int32_t cs) { return "'" + std::string(fixed::trim(v.csnam(cs))) + "'"; };
+            axt_read::refuse(caller, unit, "CPIN",
+                             "entries " + std::to_string(int64_t{k - 1} * 11 + 1) + " and " +
+                                 std::to_string(int64_t{k - 1} * 11 + 2) + " are coefficients " + name(levels) +
+                                 " and " + name(expression) + ", with " + std::to_string(v.csnind(levels)) + " and " +
+                                 std::to_string(v.csnind(expression)) +
+                                 " argument sets, where a complementarity's levels and expression have as many");
+        }
         if (lower) check(5, coefficient);
         if (upper) check(6, coefficient);
         // The updated values of the variable's and the expression's coefficients give the states

@@ -205,8 +205,9 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
 
 // The program beside description files written from the model's description with the
 // complementarity's text or numbers replaced: a bound the kind needs but the text does not
-// give, or a coefficient or variable number outside the model, is damage to the description
-// file, refused as it is read and named, not met later as an internal error.
+// give, a coefficient or variable number outside the model, or a levels coefficient and an
+// expression over different numbers of sets, is damage to the description file, refused as it
+// is read and named, not met later as an internal error.
 TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     std::ifstream in(std::string(BOUND_MODEL_DIR) + "/test_bound.json");
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -215,13 +216,15 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     ASSERT_NE(json.find(text), std::string::npos);
     ASSERT_NE(json.find(ints), std::string::npos);
     struct damage {
-        std::string name, from, to, header, said;
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> changes;  // texts of the source and their replacements
+        std::string header, said;
     };
     const auto cpch = [&](std::string n, std::string t, std::string said) {
-        return damage{std::move(n), text, "\"text\": \"" + t + "\"", "CPCH", std::move(said)};
+        return damage{std::move(n), {{text, "\"text\": \"" + t + "\""}}, "CPCH", std::move(said)};
     };
     const auto cpin = [&](std::string n, std::string values, std::string said) {
-        return damage{std::move(n), ints, "\"ints\": [" + values + "]", "CPIN", std::move(said)};
+        return damage{std::move(n), {{ints, "\"ints\": [" + values + "]"}}, "CPIN", std::move(said)};
     };
     // The model has 5 coefficients and 5 variables; rows 8 and 10 are read by nothing.
     const std::vector<damage> damages = {
@@ -239,13 +242,26 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
              "entry 1 is 5, coefficient 'CSTA', which the simulation does not update (CSIU)."),
         cpin("unupdated_expression", "2, 5, 2, 3, 3, 0, 4, 2, 0, 1, 0",
              "entry 2 is 5, coefficient 'CSTA', which the simulation does not update (CSIU)."),
+        // The support GSUP and its variable over a set of one element, the held price PSTD over none.
+        {"expression_over_a_set",
+         {{R"("statements": [)", R"("statements": [ {"set": {"name": "LOTS", "elements": ["lot1"]}},)"},
+          {R"({"name": "GSUP", "label")", R"({"name": "GSUP", "args": ["LOTS"], "label")"},
+          {R"({"name": "$sup_StdFloor", "type")", R"({"name": "$sup_StdFloor", "args": ["LOTS"], "type")"},
+          {R"({"variable": "$sup_StdFloor", "args": [])",
+           R"({"variable": "$sup_StdFloor", "args": [{"element": "lot1"}])"}},
+         "CPIN",
+         "entries 1 and 2 are coefficients 'PSTD' and 'GSUP', with 0 and 1 argument sets, where a "
+         "complementarity's levels and expression have as many."},
     };
     for (const damage& c : damages) {
         SCOPED_TRACE(c.name);
         const fs::path here = dir.file(c.name);
         fs::create_directories(here);
         std::string changed = json;
-        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        for (const auto& [from, to] : c.changes) {
+            ASSERT_NE(changed.find(from), std::string::npos) << from;
+            changed.replace(changed.find(from), from.size(), to);
+        }
         std::ofstream(here / "model.json") << changed;
         fs::copy_file(BOUND_PROGRAM, here / "bound_model", fs::copy_options::overwrite_existing);
         const fs::path describe = fs::path(BOUND_PROGRAM).parent_path().parent_path() / "tools" / "describe";

@@ -31,14 +31,17 @@ struct fake_run : complementarity::run_access {
     std::vector<float> rewritten;
     std::vector<complementarity::slc_header> headers;
     int closed = 0;
-    std::vector<int32_t> argument_sets(int32_t csno) override { return csno == 3 ? std::vector<int32_t>{} : std::vector<int32_t>{1}; }
-    int32_t set_size(int32_t) override { return 2; }
+    std::vector<int32_t> sets{1};  // the argument sets of coefficients 1 and 2
+    std::vector<int32_t> sizes{2, 1, 1, 1, 1, 1, 1};  // of sets 1 to 7
+    std::vector<int32_t> positions{1, 2};
+    std::vector<int32_t> argument_sets(int32_t csno) override { return csno == 3 ? std::vector<int32_t>{} : sets; }
+    int32_t set_size(int32_t set) override { return sizes.at(static_cast<std::size_t>(set - 1)); }
     std::vector<double> coefficient_values(int32_t csno, bool upd) override {
         const auto& a = upd ? updated : current;
         return csno == 1 ? std::vector<double>{a[0], a[1]} : std::vector<double>{a[2], a[3]};
     }
     void component_positions(int32_t, int32_t, std::vector<int32_t>& p, bool& argok, bool& isinc) override {
-        p = {1, 2};
+        p = positions;
         argok = true;
         isinc = increasing;
     }
@@ -220,6 +223,45 @@ TEST_F(ComplementarityFrame, PositionsOutOfOrderStop) {
     EXPECT_TRUE(contains(o.out, "The Complementarity Variable \"pFarm\" has 1 arguments.")) << o.out;
     EXPECT_TRUE(contains(o.out, "kvd2.4.14 [See section 4.14 of DUV-2.]"));
     EXPECT_TRUE(contains(o.out, "E-Element order problem for a Complementarity"));
+}
+
+// A complementarity over seven sets (here of one element each) has no room for its state
+// table on the SLC file: the end of the run names it and the limit, the user's error.
+TEST_F(ComplementarityFrame, TheEndOfAComplementarityOverSevenSetsIsTheUsersError) {
+    m.cvcncp = m.ncp = {1, 1, 1, 1, 1};
+    m.colbfc = {0, 1, 2, 3, 4};
+    frame_tables t = m.tables();
+    t.excmp = {0, 0, 1, 1, 1}, t.endcmp = {1, 1, 0, 0, 0};
+    frame_call c;
+    c.wrslc = true;
+    run.sets = {1, 2, 3, 4, 5, 6, 7};
+    run.sizes.assign(7, 1);
+    run.positions = {1};
+    const auto o = run_state::must_stop([&] { mgcpsc("end", c, t, run, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\" ranges over 7 sets: its state table, one dimension "
+                                "more, does not fit the 7 dimensions of a header of the SLC file. Declare it over at "
+                                "most 6 sets."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "E-ACDIM=7 so cannot write CPINFO to SLC file")) << o.out;
+    EXPECT_TRUE(run.headers.empty());
+}
+
+// One set empty and the others large: the complementarity has no components, yet the product of
+// its sets' sizes, the empty one counted as 1, passes the largest integer: the user's error
+// naming the product and the limit.
+TEST_F(ComplementarityFrame, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
+    frame_tables t = m.tables();
+    frame_call c;
+    run.sets = {1, 2, 3};
+    run.sizes = {0, 50000, 50000};
+    run.positions = {};
+    const auto o = run_state::must_stop([&] { mgcpsc("end-step", c, t, run, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\": the sizes of its sets multiply to 2500000000 (an "
+                                "empty set counted as 1), more than 2147483647. Give it smaller sets."))
+        << o.out;
+    EXPECT_TRUE(contains(o.out, "E-IntI8 is too large")) << o.out;
 }
 
 }  // namespace

@@ -155,6 +155,8 @@ TEST_F(SystemLayout, ColumnTotalBeyondThirtyTwoBits) {
     EXPECT_TRUE(contains(o.out, "(Current value is 2147483647 but should be at least 3221225472.)")) << o.out;
 }
 
+// No condensed variable or no condensed equation: the statuses of the description files do
+// not make a system, the user's error that names the header.
 TEST_F(SystemLayout, EmptyCondensedSystemStops) {
     struct empty {
         const char* what;
@@ -162,14 +164,16 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         const char* variable_status;
         const char* equation_status;
         const char* report;
-        int status;  // no condensed equation: the description's fault, named
+        const char* header;
     };
-    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system", 4},
+    for (const empty& e : {empty{"one variable, backsolved", 1, 4, "b", "c", "E-No vectors in condensed system",
+                                 "VCST"},
                            empty{"several variables, none condensed", 6, 4, "b", "c",
-                                 "E-No vectors in condensed system", 4},
-                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system", 1},
+                                 "E-No vectors in condensed system", "VCST"},
+                           empty{"one equation, backsolved", 6, 1, "c", "b", "E-No equations in condensed system",
+                                 "EQST"},
                            empty{"several equations, none condensed", 6, 4, "c", "o",
-                                 "E-No equations in condensed system", 1}}) {
+                                 "E-No equations in condensed system", "EQST"}}) {
         SCOPED_TRACE(e.what);
         layout_model::fill();
         auto& m = mrmgcom1::vars();
@@ -178,9 +182,10 @@ TEST_F(SystemLayout, EmptyCondensedSystemStops) {
         for (auto& s : m.vcstat.store()) s = e.variable_status;
         for (auto& s : m.eqstat.store()) s = e.equation_status;
         const run_state::outcome o = layout();
-        EXPECT_EQ(o.status, e.status);
+        EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(contains(o.out, e.report)) << o.out;
-        if (e.status == 1) EXPECT_TRUE(contains(o.out, "Header 'EQST' of the auxiliary table file gives no equation the status 'c'")) << o.out;
+        EXPECT_TRUE(contains(o.out, " %% Header '" + std::string(e.header) + "' of the auxiliary table file gives no "))
+            << o.out;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -312,6 +313,33 @@ TEST_F(power_transfer, a_transfer_between_files_of_the_wrong_kinds_in_the_descri
         EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
         EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
     }
+}
+
+// A description the writer accepts in which every variable is omitted and the equations name
+// none: the condensed system has no variable, which the run refuses as the description's
+// fault, naming the header, not as an internal error.
+TEST_F(power_transfer, a_description_without_a_condensed_variable_is_refused) {
+    std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    for (const std::string type : {"change", "percent"}) {
+        const std::string condensed = "\"type\": \"" + type + "\", \"status\": \"c\"";
+        ASSERT_NE(source.find(condensed), std::string::npos);
+        source = std::regex_replace(source, std::regex(condensed), "\"type\": \"" + type + "\", \"status\": \"o\"");
+    }
+    source = std::regex_replace(source, std::regex(R"("terms": \[(\s*\{[^{}]*\},?)*\s*\])"), "\"terms\": []");
+    test_support::scratch_dir model;
+    std::ofstream(model.file("no_columns.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"no_columns.json", "no_columns"}, model.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    fs::copy_file(test_support::test_program("transfer_test_model"), model.file("no_columns"));
+    const auto r = run("1", "", model.file("no_columns"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Header 'VCST' of the auxiliary table file gives no variable the status 'c' of "
+                                "the condensed system, which a model with equations needs: the description files "
+                                "cannot be used."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-No vectors in condensed system)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
 }
 
 }  // namespace

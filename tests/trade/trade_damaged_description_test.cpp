@@ -177,6 +177,17 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Header 'RDAG' of the auxiliary table file: argument 1 of the READ of 'VFAC' ranges over set 'AREA', "
           "which is no subset of the coefficient's set 'INPUT'.",
           "(E-Expect subset)"}},
+        // The second argument of the READ of WLEV (the fourth READ, seven entries a READ: entry 23)
+        // made the first element (-1) of set INPUT (3), which AREA lacks.
+        {"single element of a READ from another set",
+         [&](std::string&, std::string& t) {
+             test_support::set_word(t, word_of("RDAG", 23), -1);
+             test_support::set_word(t, word_of("RDEI", 23), 3);
+         },
+         "",
+         {" %% Headers 'RDAG' and 'RDEI' of the auxiliary table file: argument 2 of table entry 4 is element \"toil\" "
+          "of set 'INPUT', which is no element of the argument's set 'AREA'; the table file is damaged.",
+          "(E-Element toil         not found in AREA)"}},
         // wfac's levels a constant (VCLV -1, VCLC "1.0") while WLEV is still its levels coefficient.
         {"constant levels of a variable with a levels coefficient",
          [&](std::string&, std::string& t) {

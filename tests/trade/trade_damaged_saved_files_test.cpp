@@ -301,13 +301,17 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
     };
     // The header's tag and run again after the header `after`, the run two strings longer: a
     // reader that searches the tag from there meets a longer run than the count it was given.
+    // A run of strings in one record, its first two strings again at its end.
+    const auto two_more = [](std::string run) {
+        const std::size_t width = (run.size() - 16) / static_cast<std::size_t>(int_in(run, block_count));
+        run += run.substr(16, 2 * width);
+        set_int(run, block_total, int_in(run, block_total) + 2);
+        set_int(run, block_count, int_in(run, block_count) + 2);
+        return run;
+    };
     const auto again_longer = [&](const std::string& tag, const std::string& after) {
         return on_records([=](record_list& r) {
-            std::string run = r[tag_at(r, tag) + 1];
-            const std::size_t width = (run.size() - 16) / static_cast<std::size_t>(int_in(run, block_count));
-            run += run.substr(16, 2 * width);
-            set_int(run, block_total, int_in(run, block_total) + 2);
-            set_int(run, block_count, int_in(run, block_count) + 2);
+            const std::string run = two_more(r[tag_at(r, tag) + 1]);
             const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, after) + 2);
             r.insert(r.insert(at, run), tag);
         });
@@ -445,6 +449,25 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
         {"a closure list's counts for one variable more than the file has", "first4b.en4", "bad.en4", closure_en4,
          true, in_run("ORND", block_total, 1),
          {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 3  POSITION: 240)"}},
+        {"a closure list's run claiming more entries than a list has room for", "first4b.en4", "bad.en4",
+         closure_en4, true, on_records([](record_list& r) {
+             // The counts' run follows the tag, the list's run the counts.
+             std::string& d = r[tag_at(r, "OREX") + 2];
+             set_int(d, block_total, int_in(d, block_total) + 100000);
+         }),
+         {records_line("bad.en4"), header_line("bad.en4", "OREX"), "(Parameter problem with 'MMLIST'.)",
+          "(E-Parameter value problem)"}},
+        {"the variables' names two more, a sound copy of them before the model's name", "first4b.en4", "bad.en4",
+         closure_en4, true, on_records([=](record_list& r) {
+             // The count of variables is taken from the copy, the names from the run made longer.
+             const std::size_t k = tag_at(r, "VARS");
+             const std::string sound = r[k + 1];
+             r[k + 1] = two_more(sound);
+             const auto at = r.begin() + static_cast<std::ptrdiff_t>(tag_at(r, "MODL"));
+             r.insert(r.insert(at, sound), "VARS");
+         }),
+         {records_line("bad.en4"), header_line("bad.en4", "VARS"), "(Parameter problem with 'NUMCVC'.)",
+          "(E-Parameter value problem)"}},
         {"the header-array records of a file whose style is missing", "first.eq4", "bad.eq4", eq4, false,
          on_records([](record_list& r) {
              const std::size_t k = tag_at(r, "XXWT");

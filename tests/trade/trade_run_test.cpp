@@ -469,7 +469,7 @@ TEST_F(trade_run, the_coefficient_and_condensation_files_are_written) {
 TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
     struct refusal {
         const char* what;
-        const char* closure;
+        std::string closure;
         std::vector<std::string> messages;
         std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
     };
@@ -494,6 +494,9 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"\n 1,1\n   ?\n  Number 1 is duplicated.\n \n  exogenous supf 1,1 pnum ;\n                   ?\n"
           "  %% Semantic error in Command file statement number 7 near\n       character number 18.\n",
           "(E- can not find components.)"}},
+        {"a comma twice after character 200 of a word of component numbers",
+         "exogenous supf " + std::string(205, '0') + "1,, pnum ;\nrest endogenous ;\n",
+         {"  Expecting an integer.", "(E- can not find components.)"}},
         {"component twice, found at the next word", "exogenous supf 2 1 1 pnum ;\nrest endogenous ;\n",
          {"\n 1\n ?\n  Number 1 is duplicated.\n \n  exogenous supf 2 1 1 pnum ;\n                     ?\n"
           "  %% Semantic error in Command file statement number 7 near\n       character number 20.\n"}},
