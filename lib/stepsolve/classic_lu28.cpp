@@ -192,7 +192,10 @@ stage analyse(call& c, std::string& errmes) {
             wanted.nwmnz = f.minirn;
             wanted.nwmnz1 = f.minicn;
         }
-        if (!(wanted.nwmnz1 > st.mmnz1) && !(wanted.nwmnz > st.mmnz)) internal_stop("E-NWMNZ,NWMNZ1 problem LU28", errmes);
+        // LU28A had the column arrays up to the shorter of MMNZ1 and MMNZ2 (see copy_length).
+        if (!(wanted.nwmnz1 > std::min(st.mmnz1, st.mmnz2)) && !(wanted.nwmnz > st.mmnz)) {
+            internal_stop("E-NWMNZ,NWMNZ1 problem LU28", errmes);
+        }
         least.minnz = std::max(least.minnz, wanted.nwmnz);
         least.minnz1 = std::max(least.minnz1, wanted.nwmnz1);
         least.minnz2 = least.minnz1;
