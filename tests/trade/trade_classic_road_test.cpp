@@ -631,7 +631,8 @@ namespace {
 
 // The LU alternatives test (debug option 177) keeps the LU48 road's store, whose column array
 // "start with MMNZ2 = ... ;" may make the shorter: its LU28 passes work within the shorter
-// arrays and need what they need with the store of equal arrays, and the run ends normally.
+// arrays and need what they need with the store of equal arrays, and the run ends normally;
+// an analysis that needs more than the column array holds ends the test as the user's error.
 TEST_F(trade_classic_road, the_lu_alternatives_test_takes_a_shorter_column_store) {
     const std::string test = "KorvineLU = no ;\ndebug options = 177 ;\n";
     const auto equal = run("equal", command_file("equal", "euler", "2", shocks, test));
@@ -651,6 +652,13 @@ TEST_F(trade_classic_road, the_lu_alternatives_test_takes_a_shorter_column_store
         EXPECT_FALSE(sizes(equal.out).empty()) << equal.out;
         EXPECT_EQ(sizes(shorter.out), sizes(equal.out)) << shorter.out;
     }
+    // A column array too short for the second pass's analysis (LU48 on the transpose wants 405)
+    // ends the test as the user's error: the test does not grow the store.
+    const auto short_columns = run("short-columns", command_file("short-columns", "euler", "2", shocks,
+                                                                 test + "start with MMNZ = 540 ;\nstart with MMNZ2 = 400 ;\n"));
+    EXPECT_EQ(short_columns.exit_status, 1) << short_columns.out;
+    EXPECT_TRUE(contains(short_columns.out, "(E-Need to redo testing since MMNZ not large enough)")) << short_columns.out;
+    EXPECT_FALSE(contains(short_columns.out, "internal program error")) << short_columns.out;
 }
 
 }  // namespace
