@@ -71,6 +71,24 @@ TEST_F(described_anew, a_border_variable_of_the_tear_case_whose_last_argument_th
                     " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Last set argument not subset of TearSet [cvc])\n"});
 }
 
+// A set BLOCS added behind the model's statements, as a user adds one to the source and
+// describes it anew without building the program again: the trade program never runs that
+// statement, so the set has no elements in the run, and the tear case "blocs" would make no
+// block at all.
+TEST_F(described_anew, a_tear_set_without_elements) {
+    describe([](std::string& s) {
+        const std::size_t end = s.rfind(']');
+        ASSERT_NE(end, std::string::npos);
+        s.insert(s.rfind('}', end) + 1,
+                 ",\n    {\"set\": {\"name\": \"BLOCS\", \"label\": \"Blocs\", \"expression\": [\"WARE\", \"\\\\\", \"WARE\"]}}");
+    });
+    const auto r = run_copy("empty", "tear-case = blocs ;\ndebug options = 259 ;\n");
+    expect_refused(r, "empty",
+                   {"  The tear case \"blocs\" makes one block for each element of the set \"BLOCS\", which has none "
+                    "in this run.\n  Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.\n",
+                    " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Tear set has no elements)\n"});
+}
+
 // The equation E_xprod given its term in xprod twice, as a submatrix of its own each: on the
 // classic road the LHS analysis meets the two entries of each row and column of xprod.
 TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation_on_the_classic_road) {
