@@ -642,7 +642,8 @@ TEST_F(trade_classic_road, the_lu_alternatives_test_takes_a_shorter_column_store
     EXPECT_EQ(shorter.exit_status, 0) << shorter.out;
     EXPECT_TRUE(contains(shorter.out, "(Starting with MMNZ=1000, MMNZ1=1000, MMNZ2=500.)")) << shorter.out;
     EXPECT_FALSE(contains(shorter.out, "(E-MINIRN,MINICN problem 1)")) << shorter.out;
-    for (const char* pass : {"CPU for LU decomp of LHS using LU28 was ", "CPU for LU decomp of transpose of LHS using LU28 was "}) {
+    for (const char* pass :
+         {"CPU for LU decomp of LHS using LU28 was ", "CPU for LU decomp of transpose of LHS using LU28 was "}) {
         SCOPED_TRACE(pass);
         const auto sizes = [&](const std::string& out) {
             const std::size_t at = out.find(pass);
@@ -654,10 +655,12 @@ TEST_F(trade_classic_road, the_lu_alternatives_test_takes_a_shorter_column_store
     }
     // A column array too short for the second pass's analysis (LU48 on the transpose wants 405)
     // ends the test as the user's error: the test does not grow the store.
-    const auto short_columns = run("short-columns", command_file("short-columns", "euler", "2", shocks,
-                                                                 test + "start with MMNZ = 540 ;\nstart with MMNZ2 = 400 ;\n"));
+    const auto short_columns =
+        run("short-columns", command_file("short-columns", "euler", "2", shocks,
+                                          test + "start with MMNZ = 540 ;\nstart with MMNZ2 = 400 ;\n"));
     EXPECT_EQ(short_columns.exit_status, 1) << short_columns.out;
-    EXPECT_TRUE(contains(short_columns.out, "(E-Need to redo testing since MMNZ not large enough)")) << short_columns.out;
+    EXPECT_TRUE(contains(short_columns.out, "(E-Need to redo testing since MMNZ not large enough)"))
+        << short_columns.out;
     EXPECT_FALSE(contains(short_columns.out, "internal program error")) << short_columns.out;
 }
 

@@ -79,8 +79,8 @@ TEST_F(described_anew, a_tear_set_without_elements) {
     describe([](std::string& s) {
         const std::size_t end = s.rfind(']');
         ASSERT_NE(end, std::string::npos);
-        s.insert(s.rfind('}', end) + 1,
-                 ",\n    {\"set\": {\"name\": \"BLOCS\", \"label\": \"Blocs\", \"expression\": [\"WARE\", \"\\\\\", \"WARE\"]}}");
+        s.insert(s.rfind('}', end) + 1, ",\n    {\"set\": {\"name\": \"BLOCS\", \"label\": \"Blocs\", "
+                                        "\"expression\": [\"WARE\", \"\\\\\", \"WARE\"]}}");
     });
     const auto r = run_copy("empty", "tear-case = blocs ;\ndebug options = 259 ;\n");
     expect_refused(r, "empty",
