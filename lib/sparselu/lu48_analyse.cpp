@@ -66,9 +66,9 @@ private:
 
     bool arguments_fine();
     void store_arguments_fine();
-    [[noreturn]] void stop(std::string_view text) {
+    [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
         *store->errmes = text;
-        termination::error_stop("LU48AG", *store->errmes, termination::internal_error);
+        termination::error_stop("LU48AG", *store->errmes, type);
     }
     // The store's arrays may have moved: A, IRN, JCN and LA afresh.
     void refresh_store() {
@@ -183,7 +183,12 @@ void analysis::duplicate_in_pattern(int32_t l, int32_t i, int32_t j) {
     ++INFO(11);
     kv_output::kv_to_out('t', 0, "\\\\n Duplicate entry in position ", num(l), " with indices ", num(i), " and ",
                          num(j));
-    stop("E-Duplicate entry");
+    // The entries are the model's: two submatrices of one variable in one equation, as a
+    // description may give them, or an Equations file in use that holds an entry twice.
+    kv_output::kv_to_out('t', 0, " %% Two entries of the LHS stand in the same row and column: the model's description "
+                         "files give a variable more than one submatrix in an equation, or the Equations file in use "
+                         "holds an entry twice. Mend the description or the Equations file.");
+    stop("E-Duplicate entry", termination::reached_by_input);
 }
 
 // The block triangular form of the square matrix; false after the structural-singularity

@@ -116,7 +116,14 @@ void omitted_entries(call& c) {
     std::string root(512, ' ');
     int32_t lroot = 0;
     if (iscmdf) mgcmrt(cmrtok, root, lroot, errmes);
-    if (!cmrtok) stop("E-CMRTOK is false", termination::internal_error, errmes);
+    // The positions come from a file named after the Command file: a run without a Command file
+    // whose name ends in ".cmf" has none to read.
+    if (!cmrtok) {
+        say(" %% Debug option 39 reads the positions to omit from the file named after the Command file, with "
+            "\".omt\" in place of \".cmf\": run from a Command file whose name ends in \".cmf\", or remove debug "
+            "option 39.");
+        stop("E-CMRTOK is false", termination::reached_by_input, errmes);
+    }
     std::ifstream in(std::string(fixed::trim(root)) + ".omt");
     if (!in) stop("E-OmitUnit not opened", termination::ordinary_error, errmes);
     int32_t numomitpos = 0;

@@ -59,10 +59,13 @@ void growth_line(std::string_view routine) {
     say(" (\"Growth\" estimate from ", routine, " is ", m_str::str_from_re(pvinc5::sol().simrw(1)), ".)");
 }
 
-// The length of the LHS copy at the top of the arrays; both arrays must hold the same.
+// The length of the LHS copy at the top of the arrays; both arrays must hold the same. The
+// value and column arrays end at the shorter of MMNZ1 and MMNZ2: on the LU28 road the two are
+// equal, but the LU alternatives test (debug option 177) keeps the LU48 road's store, whose
+// MMNZ2 may be the shorter.
 int32_t copy_length(const call& c, std::string_view problem, std::string& errmes) {
     const auto& st = mgmnz::vars();
-    const int32_t n1 = st.mmnz1 + 1 - c.lhscst;
+    const int32_t n1 = std::min(st.mmnz1, st.mmnz2) + 1 - c.lhscst;
     if (n1 != st.mmnz - c.lhsrst + 1) internal_stop(problem, errmes);
     return n1;
 }
@@ -189,7 +192,10 @@ stage analyse(call& c, std::string& errmes) {
             wanted.nwmnz = f.minirn;
             wanted.nwmnz1 = f.minicn;
         }
-        if (!(wanted.nwmnz1 > st.mmnz1) && !(wanted.nwmnz > st.mmnz)) internal_stop("E-NWMNZ,NWMNZ1 problem LU28", errmes);
+        // LU28A had the column arrays up to the shorter of MMNZ1 and MMNZ2 (see copy_length).
+        if (!(wanted.nwmnz1 > std::min(st.mmnz1, st.mmnz2)) && !(wanted.nwmnz > st.mmnz)) {
+            internal_stop("E-NWMNZ,NWMNZ1 problem LU28", errmes);
+        }
         least.minnz = std::max(least.minnz, wanted.nwmnz);
         least.minnz1 = std::max(least.minnz1, wanted.nwmnz1);
         least.minnz2 = least.minnz1;

@@ -156,7 +156,8 @@ void mgsim5(mgsim5_args& a) {
 
         if (a.info[0] == -3) {
             a.nwmnz1 = a.nwmnz = a.info[2];
-            if (a.info[2] <= store.mmnz1 && a.info[2] <= store.mmnz) {
+            // The analysis had the shortest of the three arrays (MMNZ2 too, the column array).
+            if (a.info[2] <= store.mmnz1 && a.info[2] <= store.mmnz && a.info[2] <= store.mmnz2) {
                 error_text::stop_with_errmes("MGSIM5", "E-NWMNZ,NWMNZ1 problem", termination::internal_error,
                                              a.errmes);
             }

@@ -208,7 +208,13 @@ occurrence find_occurrence(int32_t e, int32_t vcno, std::string& errmes) {
         if (p + 3 > cond.eqoccinfo.size()) break;
         if (cond.eqoccinfo(p + 1) == vcno) return {cond.eqoccinfo(p + 2), cond.eqoccinfo(p + 3)};
     }
-    error_text::stop_with_errmes("MGSIM3SM", "E-Did not find submatrix", termination::internal_error, errmes);
+    // The occurrence lists are the table file's: one without the pair of an entry the
+    // equations gave is a damaged file, the user's to replace.
+    kv_output::kv_to_out('t', 0, " %% Headers 'ENSB' and 'EOIN' of the auxiliary table file list no submatrix of ",
+                         "variable '", std::string(fixed::trim(tables.vcnam(vcno))), "' in equation '",
+                         std::string(fixed::trim(tables.eqnam(e))),
+                         "', where the LHS has an entry of it: the table file is damaged.");
+    error_text::stop_with_errmes("MGSIM3SM", "E-Did not find submatrix", termination::reached_by_input, errmes);
 }
 
 // The special case: a single occurrence whose arguments range over the variable's own sets,

@@ -135,7 +135,6 @@ void new_entry(attempt& t, call_state& c, float v, int32_t r, int32_t col, int32
                     t.newsubmateqno[static_cast<std::size_t>(s)] == named.eqno;
         }
         if (!known) {
-            if (t.numnewsubmat >= attempt::maxnewsubmat) internal("E-MaxNewSubmat is too small", errmes);
             t.newsubmatcvcno.push_back(named.cvcno);
             t.newsubmateqno.push_back(named.eqno);
             ++t.numnewsubmat;

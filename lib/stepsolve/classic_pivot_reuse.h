@@ -103,8 +103,7 @@ struct attempt {
     std::vector<int32_t> eqcoladdindiag, eqcoladdoffdiag, numnewindiagpermcol, numnewoffdiagpermcol;
     std::vector<int32_t> newfoundindiagblock;  // per diagonal block, element 0 unused
 
-    // submatrices that received a new entry (condensed variable, equation block)
-    static constexpr int32_t maxnewsubmat = 600;
+    // submatrices that received a new entry (condensed variable, equation block), as many as there are
     int32_t numnewsubmat = 0;
     std::vector<int32_t> newsubmatcvcno, newsubmateqno;
 

@@ -45,6 +45,14 @@ int32_t tear_set_number(std::string_view casename, std::string_view tearsetname,
         kv_output::kv_to_out('t', 0, " Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.");
         error_text::stop_with_errmes(caller, "E-TearSetNo not found", termination::reached_by_input, errmes);
     }
+    // One block per element: a set without elements (or one the run never sized) gives none.
+    if (m.ssz(setno) < 1) {
+        kv_output::kv_to_out('t', 0, " The tear case \"", fixed::trim(casename),
+                             "\" makes one block for each element of the set \"", fixed::trim(tearsetname),
+                             "\", which has none in this run.");
+        kv_output::kv_to_out('t', 0, " Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.");
+        error_text::stop_with_errmes(caller, "E-Tear set has no elements", termination::reached_by_input, errmes);
+    }
     return setno;
 }
 

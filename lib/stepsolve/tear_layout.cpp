@@ -27,6 +27,17 @@ m_str::str quoted(std::string_view name) { return m_str::str("\"" + std::string(
     error_text::stop_with_errmes(caller, text, termination::internal_error, errmes);
 }
 
+// The case the user chose puts a variable of the model in the border whose last argument the
+// tear set does not cover: the model and the choice are the user's.
+[[noreturn]] void refuse_border_variable(std::string_view variable, int32_t tearsetno, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " The tear case puts variable ", quoted(variable),
+                         " in the border, so its last argument must range over the tear set ",
+                         quoted(mrmgcom1::vars().stnam(tearsetno)), " or a subset of it.");
+    kv_output::kv_to_out('t', 0, " Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.");
+    error_text::stop_with_errmes(caller, "E-Last set argument not subset of TearSet [cvc]",
+                                 termination::reached_by_input, errmes);
+}
+
 // A condensed variable or equation as the layout sees it.
 struct item {
     int32_t number = 0;     // variable or equation number
@@ -74,7 +85,7 @@ std::vector<item> condensed_variables(int32_t tearsetno, const std::string& flag
             if (flagged) {
                 say_set_mismatch(v.lastset, tearsetno);
                 kv_output::kv_to_out('t', 0, "Variable is ", quoted(m.vcnam(vc)));
-                stop("E-Last set argument not subset of TearSet [cvc]", errmes);
+                refuse_border_variable(m.vcnam(vc), tearsetno, errmes);
             }
         }
         out.push_back(v);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -542,6 +545,61 @@ TEST_F(classic_road, an_equations_only_run_saves_its_file_while_sharing_memory) 
             EXPECT_EQ(saved.at(head).values, h.values) << head;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ormasim_run;
+
+// A copy of the program beside a table file whose occurrence list (EOIN) names another variable
+// of the equation E_ueprivev in place of ypbv: the later step's new entry of ypbv in that
+// equation then finds no submatrix to add under debug switch 149, a damaged table file the
+// run names by its headers, ending as the user's error.
+TEST_F(classic_road, a_table_file_without_the_submatrix_of_a_new_entry_is_the_users_error) {
+    const fs::path built = fs::path(ORMASIM_PROGRAM).parent_path();
+    const auto tables = har_test::headers_of(built.string(), "ormasim.axt");
+    const std::vector<std::string> variables = tables.at("VCNM").texts(), equations = tables.at("EQNM").texts();
+    const std::vector<std::string>& counts = tables.at("ENSB").values;
+    const std::vector<std::string>& occurrences = tables.at("EOIN").values;
+    const auto number = [](const std::vector<std::string>& names, const std::string& name) {
+        return static_cast<int32_t>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+    };
+    const int32_t equation = number(equations, "E_ueprivev"), variable = number(variables, "ypbv"),
+                  other = number(variables, "uepribv");
+    std::size_t before = 0;
+    for (int32_t e = 1; e < equation; ++e) before += std::stoul(counts[static_cast<std::size_t>(e - 1)]);
+    const std::size_t end = before + std::stoul(counts[static_cast<std::size_t>(equation - 1)]);
+    std::size_t triple = before;
+    while (triple < end && std::stoi(occurrences[3 * triple]) != variable) ++triple;
+    ASSERT_LT(triple, end);
+
+    // Integers of a header start 32 bytes into its data record.
+    std::string axt = test_support::read_file((built / "ormasim.axt").string());
+    const std::size_t at = test_support::body_after_record(axt, "EOIN", 2) + 32 + 4 * 3 * triple;
+    int32_t word = 0;
+    std::memcpy(&word, axt.data() + at, 4);
+    ASSERT_EQ(word, variable);
+    test_support::set_word(axt, at, other);
+    const fs::path where = in("eoin");
+    fs::create_directories(where / "tmp");
+    for (const char* f : {"sets.har", "data.har", "par.har"}) fs::copy_file(in(f), where / f);
+    fs::copy_file(ORMASIM_PROGRAM, where / "ormasim");
+    fs::copy_file(built / "ormasim.axs", where / "ormasim.axs");
+    std::ofstream(where / "ormasim.axt", std::ios::binary) << axt;
+    std::ofstream(where / "eoin.cmf")
+        << command_file("eoin", "gragg", "2 4 6", shock, "KorvineLU = no ;\ndebug options = 149 ;\n");
+    const auto r = test_support::run_child((where / "ormasim").string(), {"-cmf", "eoin.cmf"}, where.string(), "",
+                                           {"TEMP=" + (where / "tmp").string()});
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, " %% Headers 'ENSB' and 'EOIN' of the auxiliary table file list no submatrix of "
+                                "variable 'ypbv' in equation 'E_ueprivev', where the LHS has an entry of it: the "
+                                "table file is damaged.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:MGSIM3SM)\n (E-Did not find submatrix)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(where / "eoin.sl4"));
 }
 
 }  // namespace

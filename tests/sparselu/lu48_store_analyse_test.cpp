@@ -245,14 +245,16 @@ TEST_F(Lu48StoreAnalysis, FaultyArgumentsAndEntriesEndTheRun) {
     EXPECT_TRUE(run_state::contains(named.out, "Row and column indices are 0 and 3 while N=100.")) << named.out;
 }
 
-// A duplicate ends the run where the block triangular form is computed (JOB = 1) and is summed
-// otherwise (JOB = 3).
+// A duplicate ends the run as the user's error where the block triangular form is computed
+// (JOB = 1) and is summed otherwise (JOB = 3).
 TEST_F(Lu48StoreAnalysis, DuplicateEntry) {
     run r = random_matrix(100, 2, 11);
     r.entries.push_back(r.entries[10]);
     load_store(r, 4 * r.ne());
     const auto o = run_state::must_stop([&] { analyse_on_store(r, 1); });
     EXPECT_TRUE(run_state::contains(o.out, "Duplicate entry in position ")) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "Mend the description or the Equations file.")) << o.out;
+    EXPECT_EQ(o.status, 1);  // the model's entries: the user's error
     EXPECT_EQ(errmes.substr(0, 17), "E-Duplicate entry");
 
     load_store(r, 4 * r.ne());

@@ -385,8 +385,10 @@ TEST_F(TearCase, AFlaggedVariableOutsideTheTearSetStops) {
     m.variables[4].border_flag = 'y';  // w(TOOLS)
     load(m, {}, "tear-case = lands ;", {5, 2, 9, 1, 2, 1, 3, 1});
     const auto o = tear();
-    EXPECT_EQ(o.status, 4);
-    EXPECT_TRUE(contains(o.out, "LastSetNo=2 \"TOOLS\", TearSetNo=1 \"LANDS\"\n Variable is \"w\"")) << o.out;
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "LastSetNo=2 \"TOOLS\", TearSetNo=1 \"LANDS\"\n Variable is \"w\"\n  The tear case puts "
+                                "variable \"w\" in the border, so its last argument must range over the tear set "
+                                "\"LANDS\" or a subset of it.")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Last set argument not subset of TearSet [cvc]")) << o.out;
     EXPECT_FALSE(std::filesystem::exists("run.LHS"));
 }

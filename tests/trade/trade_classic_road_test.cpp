@@ -626,3 +626,42 @@ TEST_F(trade_classic_road, an_lu_file_of_the_other_routines_is_refused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The LU alternatives test (debug option 177) keeps the LU48 road's store, whose column array
+// "start with MMNZ2 = ... ;" may make the shorter: its LU28 passes work within the shorter
+// arrays and need what they need with the store of equal arrays, and the run ends normally;
+// an analysis that needs more than the column array holds ends the test as the user's error.
+TEST_F(trade_classic_road, the_lu_alternatives_test_takes_a_shorter_column_store) {
+    const std::string test = "KorvineLU = no ;\ndebug options = 177 ;\n";
+    const auto equal = run("equal", command_file("equal", "euler", "2", shocks, test));
+    ASSERT_EQ(equal.exit_status, 0) << equal.out;
+    const auto shorter = run("shorter", command_file("shorter", "euler", "2", shocks,
+                                                     test + "start with MMNZ = 1000 ;\nstart with MMNZ2 = 500 ;\n"));
+    EXPECT_EQ(shorter.exit_status, 0) << shorter.out;
+    EXPECT_TRUE(contains(shorter.out, "(Starting with MMNZ=1000, MMNZ1=1000, MMNZ2=500.)")) << shorter.out;
+    EXPECT_FALSE(contains(shorter.out, "(E-MINIRN,MINICN problem 1)")) << shorter.out;
+    for (const char* pass :
+         {"CPU for LU decomp of LHS using LU28 was ", "CPU for LU decomp of transpose of LHS using LU28 was "}) {
+        SCOPED_TRACE(pass);
+        const auto sizes = [&](const std::string& out) {
+            const std::size_t at = out.find(pass);
+            const std::size_t from = out.find("Min value", at);
+            return at == std::string::npos ? std::string() : out.substr(from, out.find('\n', from) - from);
+        };
+        EXPECT_FALSE(sizes(equal.out).empty()) << equal.out;
+        EXPECT_EQ(sizes(shorter.out), sizes(equal.out)) << shorter.out;
+    }
+    // A column array too short for the second pass's analysis (LU48 on the transpose wants 405)
+    // ends the test as the user's error: the test does not grow the store.
+    const auto short_columns =
+        run("short-columns", command_file("short-columns", "euler", "2", shocks,
+                                          test + "start with MMNZ = 540 ;\nstart with MMNZ2 = 400 ;\n"));
+    EXPECT_EQ(short_columns.exit_status, 1) << short_columns.out;
+    EXPECT_TRUE(contains(short_columns.out, "(E-Need to redo testing since MMNZ not large enough)"))
+        << short_columns.out;
+    EXPECT_FALSE(contains(short_columns.out, "internal program error")) << short_columns.out;
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The trade program run on description files that the description writer makes anew from the
+// trade model's source with some of its names or terms changed, as a user's own model would
+// have them: the binary copied beside them with the database. Each run ends as the user's
+// error, saying what to change, never as an internal error, and leaves no Solution file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/child.h"
+#include "support/text_search.h"
+#include "trade_fixture.h"
+
+namespace trade_test {
+namespace {
+
+class described_anew : public trade_run {
+protected:
+    // The trade model described from its source after `edit`, the program beside the files.
+    void describe(const std::function<void(std::string&)>& edit) {
+        std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
+        edit(source);
+        std::ofstream(dir.file("model.json")) << source;
+        const auto described = test_support::run_child(DESCRIBE_PROGRAM, {"model.json", "trade"}, dir.str());
+        ASSERT_EQ(described.exit_status, 0) << described.err;
+        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
+    }
+
+    test_support::child_result run_copy(const std::string& name, const std::string& extra) {
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n", extra);
+        return test_support::run_child(dir.file("trade"), {"-cmf", name + ".cmf"}, dir.str());
+    }
+
+    void expect_refused(const test_support::child_result& r, const std::string& name,
+                        const std::vector<std::string>& shown) {
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        const std::string* missing = test_support::first_missing_in_order(r.out, shown);
+        EXPECT_EQ(missing, nullptr) << (missing ? *missing : "") << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+    }
+};
+
+// Every quoted occurrence of each name replaced.
+void rename(std::string& source, const std::vector<std::pair<std::string, std::string>>& names) {
+    for (const auto& [old_name, new_name] : names) {
+        const std::string from = "\"" + old_name + "\"", to = "\"" + new_name + "\"";
+        for (std::size_t at = source.find(from); at != std::string::npos; at = source.find(from, at + to.size())) {
+            source.replace(at, from.size(), to);
+        }
+    }
+}
+
+// A model of blocs: the set WARE named BLOCS and the variable xprod (over WARE and AREA) named
+// del_nctaxb, the variable the tear case "blocs" puts in the border. Its last argument ranges
+// over AREA, which BLOCS does not cover: the run names the variable, its set and the tear set
+// and says what to change.
+TEST_F(described_anew, a_border_variable_of_the_tear_case_whose_last_argument_the_tear_set_lacks) {
+    describe([](std::string& s) { rename(s, {{"WARE", "BLOCS"}, {"xprod", "del_nctaxb"}}); });
+    const auto r = run_copy("torn", "tear-case = blocs ;\ndebug options = 259 ;\n");
+    expect_refused(r, "torn",
+                   {" LastSetNo=1 \"AREA\", TearSetNo=2 \"BLOCS\"\n Variable is \"del_nctaxb\"\n"
+                    "  The tear case puts variable \"del_nctaxb\" in the border, so its last argument must range "
+                    "over the tear set \"BLOCS\" or a subset of it.\n  Name another case in \"tear-case = "
+                    "<TearCase> ;\" or remove debug option 259.\n",
+                    " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Last set argument not subset of TearSet [cvc])\n"});
+}
+
+// A set BLOCS added behind the model's statements, as a user adds one to the source and
+// describes it anew without building the program again: the trade program never runs that
+// statement, so the set has no elements in the run, and the tear case "blocs" would make no
+// block at all.
+TEST_F(described_anew, a_tear_set_without_elements) {
+    describe([](std::string& s) {
+        const std::size_t end = s.rfind(']');
+        ASSERT_NE(end, std::string::npos);
+        s.insert(s.rfind('}', end) + 1, ",\n    {\"set\": {\"name\": \"BLOCS\", \"label\": \"Blocs\", "
+                                        "\"expression\": [\"WARE\", \"\\\\\", \"WARE\"]}}");
+    });
+    const auto r = run_copy("empty", "tear-case = blocs ;\ndebug options = 259 ;\n");
+    expect_refused(r, "empty",
+                   {"  The tear case \"blocs\" makes one block for each element of the set \"BLOCS\", which has none "
+                    "in this run.\n  Name another case in \"tear-case = <TearCase> ;\" or remove debug option 259.\n",
+                    " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Tear set has no elements)\n"});
+}
+
+// The equation E_xprod given its term in xprod twice, as a submatrix of its own each: on the
+// classic road the LHS analysis meets the two entries of each row and column of xprod.
+TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation_on_the_classic_road) {
+    describe([](std::string& s) {
+        const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
+                                 "\"coefficient_args\": [\"i\", \"s\"]}";
+        const std::size_t at = s.find(term);
+        ASSERT_NE(at, std::string::npos);
+        s.insert(at + term.size(), ", " + term);
+        const std::string count = "\"indices\": [\"i\", \"s\"], \"status\": \"c\", \"submatrices\": 2";
+        const std::size_t c = s.rfind(count, at);
+        ASSERT_NE(c, std::string::npos);
+        s.replace(c + count.size() - 1, 1, "3");
+    });
+    const auto r = run_copy("twice", "KorvineLU = no ;\n");
+    expect_refused(r, "twice",
+                   {" Duplicate entry in position ",
+                    " %% Two entries of the LHS stand in the same row and column: the model's description files "
+                    "give a variable more than one submatrix in an equation, or the Equations file in use holds an "
+                    "entry twice. Mend the description or the Equations file.",
+                    " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"});
+}
+
+}  // namespace
+}  // namespace trade_test
