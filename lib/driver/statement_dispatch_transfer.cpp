@@ -26,6 +26,7 @@
 #include "statements/mgchel.h"
 #include "statements/statement_text.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace statement_dispatch {
 namespace {
@@ -244,7 +245,13 @@ bool transfer(call& c, std::string& errmes) {
     }
     if (c.is("wr") && c.all_sets) {
         if (!c.ha) {
-            fatal(caller, "E-Expect write of all sets to go to HA file", termination::internal_error, errmes);
+            // The model compiler writes every set to a Header Array file only: damaged
+            // description files have another kind of file there.
+            const std::string file = c.flno > 0 ? name_of(m.fllnam(c.flno)) : std::string("the terminal");
+            say(" %% Statement " + std::to_string(c.ig) + " of the description files " + mgbas1::description_files() +
+                " writes every set to file " + quoted(file) + ", which is not a Header Array file: the files are"
+                " damaged. Run the program with its own description files.");
+            fatal(caller, "E-Expect write of all sets to go to HA file", termination::reached_by_input, errmes);
         }
         mgwase('h', data_files::run_units().wrun, u.calc1 && mgrun1::counters().ksinta == 1, d.postsimpass3, errmes);
         return false;

@@ -190,7 +190,7 @@ TEST_F(trade_servants, a_servant_whose_job_its_command_file_does_not_make_is_ref
         const auto servant = test_support::run_child(TRADE_PROGRAM, {"-servant3=hand"}, where.string(), "",
                                                      {"TEMP=" + (where / "tmp").string()});
         EXPECT_EQ(servant.exit_status, 1) << servant.out << servant.err;
-        for (const std::string line : {std::string("This servant is to compute ") + c.line,
+        for (const std::string& line : {std::string("This servant is to compute ") + c.line,
                                        std::string("(E-Servant's job beyond its Command file)")}) {
             EXPECT_TRUE(contains(servant.out, line)) << line << "\n" << servant.out;
         }
