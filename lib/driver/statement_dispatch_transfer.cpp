@@ -148,6 +148,12 @@ void bring_back(const call& c, int32_t csno, std::string& errmes) {
     if (!mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(csno, errmes);
 }
 
+// Under debug switch 234 the writes keep no coefficient allocated: a WRITE of one released
+// before it is passed over without a word, a table's or a GAMS file's as any other.
+bool released_under_234(int32_t csno) {
+    return mgdebg::debg(234) != 0 && csno > 0 && !mrmgcom1::vars().csisallocated(csno);
+}
+
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
@@ -264,6 +270,7 @@ bool transfer(call& c, std::string& errmes) {
     // the low-memory mode.
     if (c.is("wr") && c.format == 'g') {
         if (!c.variable && c.csno > 0) bring_back(c, c.csno, errmes);
+        if (!c.variable && released_under_234(c.csno)) return false;
         write_gams(c, errmes);
         return false;
     }
@@ -283,9 +290,11 @@ bool transfer(call& c, std::string& errmes) {
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {
         // Every column is read; the release after the table frees its first only.
-        for (const int32_t column : mrmgcom1::table_columns(c.t)) {
+        const auto columns = mrmgcom1::table_columns(c.t);
+        for (const int32_t column : columns) {
             if (column > 0) bring_back(c, column, errmes);
         }
+        if (std::any_of(columns.begin(), columns.end(), released_under_234)) return false;
         write_table(c, errmes);
         return false;
     }

@@ -1090,4 +1090,26 @@ TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// Debug option 234 in a data job (low memory): the writes do not keep their coefficients
+// allocated, and a WRITE of a coefficient released before it is passed over without a word.
+// A table write and a write to a GAMS file are passed over as the others are, rather than
+// ending the run as an internal error on their coefficient.
+TEST(test_model_low_memory, debug_234_passes_over_a_table_of_released_coefficients) {
+    const std::string table = "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+                              "xwrite (table) ZONEMADE : BACKSUM to file XTAB ;\n"
+                              "file XGMS = table.gms ;\nxfile (new, gams) XGMS ;\nxwrite ZONEMADE to file XGMS ;\n";
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, database(), good_cmf + table + (debug ? "debug options = 234 ;\n" : ""));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "(E-Coeff not allocated)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        for (const char* file : {"table.txt", "table.gms"}) {
+            const std::string written = test_support::read_file(dir.file(file));
+            EXPECT_EQ(contains(written, "ZONEMADE"), !debug) << file << "\n" << written;
+        }
+    }
+}
+
 }  // namespace
