@@ -325,8 +325,7 @@ void kvaitc(int32_t value, std::string& chr, int32_t& length, std::string& errme
         kvpitc(value, chr, length, errmes);
         return;
     }
-    // The most negative value stays negative and kvpitc refuses it.
-    const int32_t magnitude = value == std::numeric_limits<int32_t>::min() ? value : -value;
+    const int32_t magnitude = signed_magnitude(value, errmes);
     std::string digits(chr.empty() ? 0 : chr.size() - 1, ' ');
     kvpitc(magnitude, digits, length, errmes);
     if (chr.empty()) return;

@@ -13,6 +13,7 @@
 #include "base/fortran_format.h"
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 
 namespace {
@@ -369,6 +370,15 @@ void kvctmr(std::string_view charst, bool& isok, int64_t& number, float& value, 
     kvctmrdi(charst, true, false, isok, number, value, unused_double, unused_int, mes, errpos, errmes);
 }
 
+int32_t signed_magnitude(int32_t value, std::string& errmes) {
+    if (value != std::numeric_limits<int32_t>::min()) return value < 0 ? -value : value;
+    kv_output::kv_to_out('t', 0, "The integer -2147483648 cannot be written as text: change the value to one from "
+                                 "-2147483647 to 2147483647.");
+    const std::string_view message = "E-At line __LINE__: Negative integer not allowed in kvpitc";
+    fixed::assign(errmes, message);
+    termination::error_stop("KVPITC", message, termination::reached_by_input);
+}
+
 void kvpitc(int32_t posint, std::string& chr, int32_t& length, std::string& errmes) {
     write_digits(posint, false, "KVPITC", chr, length, errmes);
 }
@@ -381,8 +391,7 @@ void kvistc(int32_t value, std::string& chr, int32_t& lchar, std::string& errmes
     static const routine_name name{"KVISTC"};
     call_frame frame(name);
     if (!chr.empty()) chr[0] = value < 0 ? '-' : '+';
-    // The most negative value has no positive counterpart: kvpitc refuses it.
-    const int32_t magnitude = value < 0 && value != std::numeric_limits<int32_t>::min() ? -value : value;
+    const int32_t magnitude = signed_magnitude(value, errmes);
     int32_t length = 0;
     fill_tail(chr, 1, [&](std::string& tail) { kvpitc(magnitude, tail, length, errmes); });
     lchar = length + 1;

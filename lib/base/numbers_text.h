@@ -42,6 +42,11 @@ void kvctmr(std::string_view charst, bool& isok, int64_t& number, float& value, 
 // Decimal text of a value >= 0, left-adjusted in chr (chr.size() is its declared length).
 void kvpitc(int32_t posint, std::string& chr, int32_t& length, std::string& errmes);
 
+// The magnitude of a signed value for kvpitc. The most negative value has none of 32 bits: a
+// value of the input (an integer of a data file written as text) stops as the user's error,
+// with a line naming the values that can be written.
+int32_t signed_magnitude(int32_t value, std::string& errmes);
+
 // As kvpitc for 64-bit values; with usecomma the digits are grouped by threes.
 void kvpi8tc(int64_t posint, bool usecomma, std::string& chr, int32_t& length, std::string& errmes);
 

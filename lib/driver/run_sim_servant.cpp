@@ -78,6 +78,21 @@ void read_subinterval(std::string& errmes) {
     run_sim_complementarity::servant_run(true);
 }
 
+// A servant started by hand on files of another run may be given a calculation or a subinterval
+// its Command file does not make: it would never meet its own and go on as a whole run, writing
+// that run's results. The subintervals of automatic accuracy follow the master's.
+void refuse_job_beyond_command_file(const run_order::state& s) {
+    const bool calculation = own_calculation() > s.config.nmstsl;
+    if (!calculation && (s.config.autacc || own_subinterval() <= s.config.nsint)) return;
+    const std::string cmf(fixed::trim(mslave::vars().thisslavecmffile));
+    kv_output::kv_to_out('t', 0, "This servant is to compute ",
+                         calculation ? "multi-step calculation " + str_from_int(own_calculation())
+                                     : "subinterval " + str_from_int(own_subinterval()),
+                         " but its Command file '", cmf, "' has only ",
+                         str_from_int(calculation ? s.config.nmstsl : s.config.nsint), ".");
+    termination::error_stop(caller, "E-Servant's job beyond its Command file", termination::ordinary_error);
+}
+
 void skip_line(std::string_view what) {
     kv_output::kv_to_out('t', 0, "Is a servant, only doing subinterval number ", str_from_int(own_subinterval()),
                          std::string(what), str_from_int(mgrun1::counters().ksint), ".");
@@ -87,7 +102,10 @@ void skip_line(std::string_view what) {
 // preliminary pass. Its own starts where the master's stands.
 bool attempt_top(run_order::state& s, bool data_program, std::string& errmes) {
     auto& k = mgrun1::counters();
-    if (k.ksint == 1) read_subinterval(errmes);
+    if (k.ksint == 1) {
+        read_subinterval(errmes);
+        refuse_job_beyond_command_file(s);
+    }
     if (k.ksint == 1 && own_subinterval() != 1) {
         // The simulation programs' line ends in two full stops, the data programs' in one.
         kv_output::say(std::string("Is a servant but will do preliminary pass and then skip rest of subinterval number 1.") +

@@ -26,6 +26,7 @@
 #include "statements/mgchel.h"
 #include "statements/statement_text.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace statement_dispatch {
 namespace {
@@ -147,6 +148,12 @@ void bring_back(const call& c, int32_t csno, std::string& errmes) {
     if (!mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(csno, errmes);
 }
 
+// Under debug switch 234 the writes keep no coefficient allocated: a WRITE of one released
+// before it is passed over without a word, a table's or a GAMS file's as any other.
+bool released_under_234(int32_t csno) {
+    return mgdebg::debg(234) != 0 && csno > 0 && !mrmgcom1::vars().csisallocated(csno);
+}
+
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
@@ -244,7 +251,13 @@ bool transfer(call& c, std::string& errmes) {
     }
     if (c.is("wr") && c.all_sets) {
         if (!c.ha) {
-            fatal(caller, "E-Expect write of all sets to go to HA file", termination::internal_error, errmes);
+            // The model compiler writes every set to a Header Array file only: damaged
+            // description files have another kind of file there.
+            const std::string file = c.flno > 0 ? name_of(m.fllnam(c.flno)) : std::string("the terminal");
+            say(" %% Statement " + std::to_string(c.ig) + " of the description files " + mgbas1::description_files() +
+                " writes every set to file " + quoted(file) + ", which is not a Header Array file: the files are"
+                " damaged. Run the program with its own description files.");
+            fatal(caller, "E-Expect write of all sets to go to HA file", termination::reached_by_input, errmes);
         }
         mgwase('h', data_files::run_units().wrun, u.calc1 && mgrun1::counters().ksinta == 1, d.postsimpass3, errmes);
         return false;
@@ -257,6 +270,7 @@ bool transfer(call& c, std::string& errmes) {
     // the low-memory mode.
     if (c.is("wr") && c.format == 'g') {
         if (!c.variable && c.csno > 0) bring_back(c, c.csno, errmes);
+        if (!c.variable && released_under_234(c.csno)) return false;
         write_gams(c, errmes);
         return false;
     }
@@ -276,9 +290,11 @@ bool transfer(call& c, std::string& errmes) {
     }
     if (c.is("wr") && m.wrtabletype(c.t) != "n") {
         // Every column is read; the release after the table frees its first only.
-        for (const int32_t column : mrmgcom1::table_columns(c.t)) {
+        const auto columns = mrmgcom1::table_columns(c.t);
+        for (const int32_t column : columns) {
             if (column > 0) bring_back(c, column, errmes);
         }
+        if (std::any_of(columns.begin(), columns.end(), released_under_234)) return false;
         write_table(c, errmes);
         return false;
     }

@@ -258,6 +258,7 @@ TEST_F(MemoryChecks, TextBuildersRefuseWhatDoesNotFit) {
     struct row {
         std::function<void(std::string&)> call;
         std::string expected;
+        int status = 4;
     };
     const std::vector<std::string> stnam = {"REG", "COMM"};
     int32_t length = 0;
@@ -271,7 +272,9 @@ TEST_F(MemoryChecks, TextBuildersRefuseWhatDoesNotFit) {
              std::string t(12, ' ');
              kvaitc(-2147483647 - 1, t, length, e);
          },
-         "(E-At line __LINE__: Negative integer not allowed in kvpitc)"},
+         "The integer -2147483648 cannot be written as text: change the value to one from -2147483647 to "
+         "2147483647.\n \n (ERROR RETURN FROM ROUTINE:KVPITC)\n (E-At line __LINE__: Negative integer not allowed in kvpitc)",
+         1},
         {[&](std::string& e) {
              std::vector<std::string> a(4, " ");
              kvcsca("abc", "MMCH", a, 2, e);
@@ -286,7 +289,7 @@ TEST_F(MemoryChecks, TextBuildersRefuseWhatDoesNotFit) {
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
         const auto o = fresh_run([&] { r.call(err); });
-        EXPECT_EQ(o.status, 4);
+        EXPECT_EQ(o.status, r.status);
         EXPECT_TRUE(contains(o.out, r.expected)) << o.out;
     }
 }

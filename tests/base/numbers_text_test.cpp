@@ -372,7 +372,7 @@ TEST_F(NumbersText, CallerErrorsEndTheRun) {
              int32_t n = 0;
              kvistc(std::numeric_limits<int32_t>::min(), t, n, e);
          },
-         4, "KVPITC", "E-At line __LINE__: Negative integer not allowed in kvpitc"},
+         1, "KVPITC", "E-At line __LINE__: Negative integer not allowed in kvpitc"},
         {[](std::string& e) {
              std::string t(10, ' ');
              rtoch(1.0f, 8, t, e);

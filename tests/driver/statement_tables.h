@@ -50,7 +50,11 @@ inline void size_files(const std::vector<std::string>& names, const std::string&
     m.fltyp.assign(nfl, "new");
     m.afn.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(512));
     m.afs.assign(nfl, mrmgcom1::blank_array<mrmgcom1::max_actual_files>(1));
-    for (int32_t f = 1; f <= nfl; ++f) m.afn(f)[0] = fixed::make(names[static_cast<std::size_t>(f - 1)], 512);
+    m.fllnam.assign(nfl, "");
+    for (int32_t f = 1; f <= nfl; ++f) {
+        m.afn(f)[0] = fixed::make(names[static_cast<std::size_t>(f - 1)], 512);
+        m.fllnam(f) = names[static_cast<std::size_t>(f - 1)];  // the logical name as the actual one
+    }
 }
 
 // Blank labels of sets and coefficients, no element-name headers, every coefficient of size 1.

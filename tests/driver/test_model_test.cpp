@@ -1062,4 +1062,54 @@ TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_r
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
+// The model's table file damaged in the kind of its WRITE of PART to the text file TXTOUT
+// (write 15 made "S", all sets): the program cannot write the sets to a text file, and the run
+// ends as the user's error naming the description files, not as an internal error.
+TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_users_error) {
+    test_support::scratch_dir dir;
+    const fs::path built(test_support::test_program("driver_test_model"));
+    for (const std::string suffix : {".axs", ".axt"}) {
+        std::string bytes = test_support::read_file(built.string() + suffix);
+        // Strings follow 16 bytes of a data record; WRTP holds 1 character a WRITE.
+        if (suffix == ".axt") bytes.replace(test_support::body_after_record(bytes, "WRTP", 2) + 16 + 14, 1, "S");
+        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
+    }
+    fs::copy_file(built, dir.file("driver_test_model"));
+    database d;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string& line :
+         {" %% Statement 40 of the description files '" + dir.file("driver_test_model") +
+              "' writes every set to file \"TXTOUT\", which is not a Header Array file: the files are damaged.",
+          std::string("(E-Expect write of all sets to go to HA file)")}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+// Debug option 234 in a data job (low memory): the writes do not keep their coefficients
+// allocated, and a WRITE of a coefficient released before it is passed over without a word.
+// A table write and a write to a GAMS file are passed over as the others are, rather than
+// ending the run as an internal error on their coefficient.
+TEST(test_model_low_memory, debug_234_passes_over_a_table_of_released_coefficients) {
+    const std::string table = "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
+                              "xwrite (table) ZONEMADE : BACKSUM to file XTAB ;\n"
+                              "file XGMS = table.gms ;\nxfile (new, gams) XGMS ;\nxwrite ZONEMADE to file XGMS ;\n";
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        test_support::scratch_dir dir;
+        const auto r = run_model(dir, database(), good_cmf + table + (debug ? "debug options = 234 ;\n" : ""));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "(E-Coeff not allocated)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        for (const char* file : {"table.txt", "table.gms"}) {
+            const std::string written = test_support::read_file(dir.file(file));
+            EXPECT_EQ(contains(written, "ZONEMADE"), !debug) << file << "\n" << written;
+        }
+    }
+}
+
 }  // namespace

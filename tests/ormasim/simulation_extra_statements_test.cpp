@@ -60,6 +60,25 @@ TEST_F(simulation, a_table_write_gives_an_integer_its_sign) {
     }
 }
 
+// The switch read as the most negative integer of 32 bits, which has no positive counterpart:
+// the table write ends as the user's error, naming the value to change.
+TEST_F(simulation, a_table_write_of_the_most_negative_integer_is_the_users_error) {
+    const fs::path where = dir_->path() / "switch-most-negative";
+    files_with_switch(dir_->path(), where, -2147483647 - 1);
+    std::ofstream(where / "run.cmf") << command_file("run", "johansen", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n",
+                                                     "file XT = table.txt ;\nxfile (new, text, sse) XT ;\n"
+                                                     "xwrite (table) AUX00272 to file XT ;\n");
+    const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, where.string(), "",
+                                           {"TEMP=" + (where / "tmp").string()});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string line :
+         {"The integer -2147483648 cannot be written as text: change the value to one from -2147483647 to 2147483647.",
+          "(E-At line __LINE__: Negative integer not allowed in kvpitc)"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 // A variable displayed after the simulation, named with a set argument and no quantifier:
 // its number of three digits takes more token records negated (as displayed) than as the
 // object, and the statement still runs.

@@ -283,6 +283,25 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
     EXPECT_EQ(other.exit_status, 1) << other.out;
     EXPECT_TRUE(contains(other.out, "E-Base analyse-closure file is for another model")) << other.out;
 
+    // A base file whose list of exogenous components is longer than this model's room for a
+    // list (MMLIST, its columns): the user's error naming the header and the file, not an
+    // internal one.
+    har_test::oracle_write(
+        dir.str(), "long.sl4",
+        har_test::json_list({json_text_header("XXWT", 2, {"ha"}), json_text_header("VCNM", 15, names),
+                             json_text_header("VCS0", 1, {"c", "c", "c", "c"}), json_text_header("MODL", 60, {"", "1", ""}),
+                             json_text_header("VARS", 15, names), json_int_column("VNCP", {1, 1, 1, 1}),
+                             json_int_column("OREX", {1, 0, 1, 0}), json_int_column("OREL", std::vector<int32_t>(50, 1))}));
+    const auto longer = run("longer", command_file("longer", usual_closure,
+                                                   "simulation = policy-closure-analyse ;\n"
+                                                   "base analyse-closure file = long ;\n"));
+    EXPECT_EQ(longer.exit_status, 1) << longer.out;
+    for (const std::string line : {"  Header 'OREL' does not fit the array.", "(The header is on file 'long.sl4'.)",
+                                   "(E-Header does not fit array)"}) {
+        EXPECT_TRUE(contains(longer.out, line)) << line << "\n" << longer.out;
+    }
+    EXPECT_FALSE(contains(longer.out + longer.err, "internal program error")) << longer.out;
+
     // A base file of block records (debug option 184) is the user's to replace.
     const auto blocks = run("blocks", command_file("blocks", "exogenous c_u p_x ;\nshock c_u = 4 ;\n",
                                                    "simulation = analyse-closure ;\n"),

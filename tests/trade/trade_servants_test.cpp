@@ -157,4 +157,47 @@ TEST_F(trade_servants, a_servant_summarises_its_inaccurately_satisfied_equations
     }
 }
 
+// A servant started by hand in a work directory kept by debug option 124, its Command file
+// edited to make fewer calculations or subintervals than its job asks for: it would never meet
+// its own and go on as a whole run, over the master's results. It ends as the user's error
+// naming its Command file, and the master's files stay as they were.
+TEST_F(trade_servants, a_servant_whose_job_its_command_file_does_not_make_is_refused) {
+    const struct {
+        const char* label;
+        const char* extra;
+        const char* from;
+        const char* to;
+        const char* line;
+    } cases[] = {
+        {"calculation", "", "steps = 2 4 6 ;", "steps = 2 4 ;", "multi-step calculation 3 but its Command file '"},
+        {"subinterval", "subintervals = 2 ;\n", "subintervals = 2 ;", "", "subinterval 2 but its Command file '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto master = run_in(c.label, command_file("sim", "gragg", "2 4 6", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                         std::string("servants = 1 ;\ndebug options = 124 ;\n") + c.extra));
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        const fs::path where = dir.path() / c.label;
+        fs::copy(where / "sim-ms3", where / "hand", fs::copy_options::recursive);
+        for (const char* f : {"servant-finished.ms0", "servant-running.ms0", "servant-log.ms0"}) fs::remove(where / "hand" / f);
+        std::string cmf = test_support::read_file((where / "hand" / "servant-cmf.cmf").string());
+        const std::size_t at = cmf.find(c.from);
+        ASSERT_NE(at, std::string::npos) << cmf;
+        cmf.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(where / "hand" / "servant-cmf.cmf", std::ios::trunc) << cmf;
+        const std::string solution = test_support::read_file((where / "sim.sl4").string());
+        const std::string updated = test_support::read_file((where / "sim-upd.har").string());
+        const auto servant = test_support::run_child(TRADE_PROGRAM, {"-servant3=hand"}, where.string(), "",
+                                                     {"TEMP=" + (where / "tmp").string()});
+        EXPECT_EQ(servant.exit_status, 1) << servant.out << servant.err;
+        for (const std::string& line : {std::string("This servant is to compute ") + c.line,
+                                       std::string("(E-Servant's job beyond its Command file)")}) {
+            EXPECT_TRUE(contains(servant.out, line)) << line << "\n" << servant.out;
+        }
+        EXPECT_FALSE(contains(servant.out + servant.err, "internal program error")) << servant.out;
+        EXPECT_EQ(test_support::read_file((where / "sim.sl4").string()), solution);
+        EXPECT_EQ(test_support::read_file((where / "sim-upd.har").string()), updated);
+    }
+}
+
 }  // namespace
