@@ -163,8 +163,12 @@ void mgcbs2(int32_t ksint, std::span<const float> extsol, std::span<float> endso
             }
         }
         if (anyfatal) {
+            // The subintervals' results together overflow the numbers the results are held in
+            // (a percentage change compounds): the shocks are too large for this simulation.
+            kv_output::kv_to_out_1(
+                't', 0, R"(\\n %% The combined results of the subintervals are too large to be held: use smaller shocks.)");
             error_text::stop_with_errmes("MGCBS2", "E-Arithmetic problem encountered during routine MGCBS2",
-                                         termination::internal_error, errmes);
+                                         termination::reached_by_input, errmes);
         }
     }
     kvaprw(padded("while combining solutions in subroutine MGCBS2"), " ", errmes);
