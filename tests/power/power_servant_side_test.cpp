@@ -5,12 +5,14 @@
 // a run in one process with the servant's step count alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -252,6 +254,43 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
         EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
         EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
         expect_no_temporary_files(workdir);
+    }
+}
+
+// The master's shock work file with a run's count raised past the room the servant has for it
+// (a damaged file, or another model's): the servant ends as the user's error that names the
+// file, its header and the room, and tells its master why. The closure's exogenous list
+// (OREX, its second record), the shocks (SHOC) and the pivot threshold (UVAL, one value).
+TEST_F(power_servant_side, a_servant_refuses_a_shock_work_file_that_holds_more_than_its_room) {
+    run_master();
+    struct damage_case {
+        std::string header;
+        std::size_t records_on;  // the run's first record after the header's name
+        std::string room;
+    };
+    const std::vector<damage_case> cases = {{"OREX", 2, "MMLIST"}, {"SHOC", 1, "MMSHK"}, {"UVAL", 1, "1"}};
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string workdir = "raised-" + c.header;
+        prepare(3, workdir);
+        const std::string file = workdir + "/servant-output.swk";
+        std::string bytes = text(file);
+        // the tag of four characters, then the records to come, the run's total, the count
+        const std::size_t total = test_support::body_after_record(bytes, c.header, c.records_on) + 8;
+        const int32_t raised = 99;
+        std::memcpy(bytes.data() + total, &raised, 4);
+        std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %%Error-Encountered error while reading file \"" + file + "\" at header \"" +
+                                        c.header + "\"\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "  (Parameter problem with '" + c.room + "'.)\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Parameter value problem)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(workdir + "/master-stop").rfind("E-Parameter value problem", 0), 0u) << r.out;
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+        EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
     }
 }
 
