@@ -18,6 +18,7 @@
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
 #include "har/sequential_blocks.h"
+#include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "multistep/result_components.h"
@@ -291,7 +292,9 @@ void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
     std::string tfilpb = fixed::blanks(4);
     int32_t n1 = 0;
     r1r1bd(swkun, "MMSHK", std::span<float>(s.shock.store()), 1, n1, blank_tag, tfilpb, errmes);
-    if (n1 != tshock) stop("MGRESL", "E-N1/TSHOCK problem", errmes);
+    // A servant's file is its master's: shocks its shocked list does not count come from a
+    // damaged file.
+    if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
     posfil(swkun, "UVAL", tempch, errmes);
     std::array<float, 1> value{};
     r1r1bd(swkun, "1", value, 1, n1, blank_tag, tfilpb, errmes);

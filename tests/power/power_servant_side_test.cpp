@@ -235,6 +235,7 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     struct failure_case {
         std::string missing;  // the master's file taken away
         std::string message;
+        std::string stop = "E-Parameter value problem";  // the Master Stop file's first words
     };
     const std::vector<failure_case> cases = {
         {"servant-set.ms0", "E-Unable to open Slave Set file"},
@@ -257,38 +258,47 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     }
 }
 
-// The master's shock work file with a run's count raised past the room the servant has for it
-// (a damaged file, or another model's): the servant ends as the user's error that names the
-// file, its header and the room, and tells its master why. The closure's exogenous list
-// (OREX, its second record), the shocks (SHOC) and the pivot threshold (UVAL, one value).
-TEST_F(power_servant_side, a_servant_refuses_a_shock_work_file_that_holds_more_than_its_room) {
+// The master's shock work file damaged (or another model's): a run's count raised past the room
+// the servant has for it, or shocks fewer than its shocked list counts. The servant ends as the
+// user's error that names the file and its header, with the room or the check that failed, and
+// tells its master why. The closure's exogenous list (OREX, its second record), the shocks
+// (SHOC) and the pivot threshold (UVAL, one value).
+TEST_F(power_servant_side, a_servant_refuses_a_damaged_shock_work_file) {
     run_master();
     struct damage_case {
         std::string header;
         std::size_t records_on;  // the run's first record after the header's name
-        std::string room;
+        int32_t total;           // the run's total and, when not 0, its record's count
+        int32_t count;
+        std::string message;
+        std::string stop = "E-Parameter value problem";  // the Master Stop file's first words
     };
-    const std::vector<damage_case> cases = {{"OREX", 2, "MMLIST"}, {"SHOC", 1, "MMSHK"}, {"UVAL", 1, "1"}};
+    const std::vector<damage_case> cases = {
+        {"OREX", 2, 99, 0, "  (Parameter problem with 'MMLIST'.)\n"},
+        {"SHOC", 1, 99, 0, "  (Parameter problem with 'MMSHK'.)\n"},
+        {"UVAL", 1, 2, 0, "  (Parameter problem with '1'.)\n"},
+        {"SHOC", 1, 1, 1, " (E-N1/TSHOCK problem)\n", "E-N1/TSHOCK problem"},  // one of the two shocks
+    };
+    int n = 0;
     for (const damage_case& c : cases) {
-        SCOPED_TRACE(c.header);
-        const std::string workdir = "raised-" + c.header;
+        SCOPED_TRACE(c.header + " " + std::to_string(c.total));
+        const std::string workdir = "damaged" + std::to_string(++n);
         prepare(3, workdir);
         const std::string file = workdir + "/servant-output.swk";
         std::string bytes = text(file);
         // the tag of four characters, then the records to come, the run's total, the count
-        const std::size_t total = test_support::body_after_record(bytes, c.header, c.records_on) + 8;
-        const int32_t raised = 99;
-        std::memcpy(bytes.data() + total, &raised, 4);
+        const std::size_t at = test_support::body_after_record(bytes, c.header, c.records_on) + 8;
+        std::memcpy(bytes.data() + at, &c.total, 4);
+        if (c.count != 0) std::memcpy(bytes.data() + at + 4, &c.count, 4);
         std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
         const auto r = run_servant(3, workdir);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "  %%Error-Encountered error while reading file \"" + file + "\" at header \"" +
                                         c.header + "\"\n"))
             << r.out;
-        EXPECT_TRUE(contains(r.out, "  (Parameter problem with '" + c.room + "'.)\n")) << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-Parameter value problem)")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
-        EXPECT_EQ(text(workdir + "/master-stop").rfind("E-Parameter value problem", 0), 0u) << r.out;
+        EXPECT_EQ(text(workdir + "/master-stop").rfind(c.stop, 0), 0u) << r.out;
         EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
         EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
     }
