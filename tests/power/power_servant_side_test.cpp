@@ -304,6 +304,38 @@ TEST_F(power_servant_side, a_servant_refuses_a_damaged_shock_work_file) {
     }
 }
 
+// With subtotals and two subintervals the servant of subinterval 2 starts from its master's
+// solutions at the end of subinterval 1 (the ENS file, one run per subtotal and the cumulative
+// one); a run counting more than the servant's results hold ends the servant as the user's
+// error that names the file and the room.
+TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
+    master_case c;
+    c.label = "subsub";
+    c.extra = "subintervals = 2 ;\n";
+    c.subtotals = true;
+    run_master(c);
+    if (HasFatalFailure()) return;
+    prepare(3, "damaged-ens");
+    const std::string file = "damaged-ens/servant-output.en0";
+    // the servant's PNS file, which it writes again from the ENS file as subinterval 2 starts
+    std::ofstream(dir.file("damaged-ens/servant-output.pn0"), std::ios::binary | std::ios::app).close();
+    std::string bytes = text(file);
+    // the first subtotal's run: after its number's record, the tag, the records to come, the total
+    const std::size_t at = test_support::body_after_record(bytes, std::string("    \x01\0\0\0", 8)) + 8;
+    const int32_t raised = 99;
+    std::memcpy(bytes.data() + at, &raised, 4);
+    std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+    const auto r = run_servant(3, "damaged-ens");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The records of file '" + file +
+                                    "' do not hold what they say: the file is damaged.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "  (Parameter problem with 'MBNCOL'.)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_EQ(text("damaged-ens/master-stop").rfind("E-Parameter value problem", 0), 0u) << r.out;
+    EXPECT_EQ(text("damaged-ens/servant-finished.ms0"), "Finished\n");
+}
+
 // With subtotals the servant reads the master's subtotals work file; without it the servant
 // stops as with any other missing input of its master.
 TEST_F(power_servant_side, a_servant_without_its_subtotals_file_stops) {
