@@ -22,7 +22,7 @@ using namespace power_test;
 const std::vector<std::string> master_inputs = {
     "servant-cmf.cmf",           "servant-job.ms0",           "servant-set.ms0",         "servant-slc.ms0",
     "servant-output.swk",        "servant-output.pwk",        "servant-output.sbt",      "servant-output.iwk",
-    "servant-output.en0",        "servant-output.pn0",
+    "servant-output.en0",        "servant-output.pn0",        "servant-output.cdk",
 };
 
 bool is_master_input(const std::string& name) {
@@ -42,6 +42,7 @@ struct master_case {
     int servant = 3;           // the calculation whose servant is started again
     int single_steps = 6;      // the one-process oracle's step count; 0: none
     std::vector<std::string> skip_lines;  // what the servant shows on its way to its subinterval
+    std::string debug_options = "124";    // the Command file's debug options
 };
 
 class power_servant_side : public power_fixture {
@@ -55,7 +56,8 @@ protected:
         name = c.label.empty() ? "mid" : c.label;
         command_options o;
         if (c.subtotals) o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
-        const std::string cmf = command_file(name, c.method, "2 4 6", c.extra + "debug options = 124 ;\n", o);
+        const std::string debug = "debug options = " + c.debug_options + " ;\n";
+        const std::string cmf = command_file(name, c.method, "2 4 6", c.extra + debug, o);
         const auto r = run(name, cmf, {"-serv2"});
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         ASSERT_TRUE(fs::is_directory(dir.file(name + "-ms3"))) << r.out;
@@ -334,6 +336,40 @@ TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
     EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
     EXPECT_EQ(text("damaged-ens/master-stop").rfind("E-Parameter value problem", 0), 0u) << r.out;
     EXPECT_EQ(text("damaged-ens/servant-finished.ms0"), "Finished\n");
+}
+
+// Under debug option 1 with an Extrapolation Accuracy file the servant writes its step results
+// of the XAC-retained components from its master's copy of the CND Work file, whose list the job
+// file gives the length of (CNDX): a job file that says otherwise ends the servant as the user's
+// error that names the CND Work file and both lengths.
+TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file) {
+    master_case c;
+    c.label = "xac";
+    c.extra = "extrapolation accuracy file = yes ;\n";
+    c.debug_options = "1 124";
+    run_master(c);
+    if (HasFatalFailure()) return;
+    prepare(3, "other-list");
+    ASSERT_TRUE(fs::exists(dir.file("other-list/servant-output.cdk")));
+    const std::string job = "other-list/servant-job.ms0";
+    std::string bytes = text(job);
+    // the values of header CNDX: copied (1), the list's length (0 here: every component retained)
+    const std::size_t values = test_support::body_after_record(bytes, "CNDX", 2);
+    int32_t length = 0;
+    std::memcpy(&length, bytes.data() + values - 4, 4);
+    const int32_t other = 1;
+    std::memcpy(bytes.data() + values + length - 4, &other, 4);
+    std::ofstream(dir.file(job), std::ios::binary | std::ios::trunc) << bytes;
+    const auto r = run_servant(3, "other-list");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The list SLXR of the CND Work file 'other-list/servant-output.cdk' holds 0 "
+                                "XAC-retained components, not the 1 this run expects:\n"
+                                "   the file is damaged or another run's.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-FoundTSXLSTValue problem [1])")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_EQ(text("other-list/master-stop").rfind("E-FoundTSXLSTValue problem [1]", 0), 0u) << r.out;
+    EXPECT_EQ(text("other-list/servant-finished.ms0"), "Finished\n");
 }
 
 // With subtotals the servant reads the master's subtotals work file; without it the servant
