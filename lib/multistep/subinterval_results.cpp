@@ -258,11 +258,14 @@ void mgceps(int32_t ensun, int32_t pnsun, bool ensop, bool pnsop, int32_t nsubto
     for (int32_t m = 1; m <= nsubto + 1; ++m) {
         std::array<int32_t, 1> read{};
         read_identification("MGCEPS", ensun, read, errmes);
-        if (read[0] != number(m)) stop("MGCEPS", "E-Unexepcted SubtNoRead (ENSUN)", errmes);
+        // A servant's ENS file is its master's: one its runs do not bear out is damaged.
+        if (read[0] != number(m)) {
+            sequential_blocks::refuse_run("MGCEPS", ensun, "E-Unexepcted SubtNoRead (ENSUN)", errmes);
+        }
         std::string tfilpb = fixed::blanks(4);
         int32_t n1 = 0;
         r1r1bd(ensun, "MBNCOL", pndsol, 1, n1, blank_tag, tfilpb, errmes);
-        if (n1 != tbcol) stop("MGCEPS", "E-Expect TBCOL values on ENSUN", errmes);
+        if (n1 != tbcol) sequential_blocks::refuse_run("MGCEPS", ensun, "E-Expect TBCOL values on ENSUN", errmes);
         const std::array<int32_t, 2> id{number(m), autacc ? ksint : ksint - 1};
         write_identification("MGCEPS", pnsun, id, errmes);
         wr1r1b(pnsun, pndsol, 1, tbcol, mmrlr, blank_tag, errmes);

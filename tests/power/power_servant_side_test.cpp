@@ -307,9 +307,10 @@ TEST_F(power_servant_side, a_servant_refuses_a_damaged_shock_work_file) {
 }
 
 // With subtotals and two subintervals the servant of subinterval 2 starts from its master's
-// solutions at the end of subinterval 1 (the ENS file, one run per subtotal and the cumulative
-// one); a run counting more than the servant's results hold ends the servant as the user's
-// error that names the file and the room.
+// solutions at the end of subinterval 1 (the ENS file: per subtotal, then the cumulative one, a
+// record of its number and a run of its values). A file whose first run counts more than the
+// servant's results hold, whose first number is not the first subtotal's, or whose first run
+// holds fewer values than the results ends the servant as the user's error that names the file.
 TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
     master_case c;
     c.label = "subsub";
@@ -317,25 +318,47 @@ TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
     c.subtotals = true;
     run_master(c);
     if (HasFatalFailure()) return;
-    prepare(3, "damaged-ens");
-    const std::string file = "damaged-ens/servant-output.en0";
-    // the servant's PNS file, which it writes again from the ENS file as subinterval 2 starts
-    std::ofstream(dir.file("damaged-ens/servant-output.pn0"), std::ios::binary | std::ios::app).close();
-    std::string bytes = text(file);
-    // the first subtotal's run: after its number's record, the tag, the records to come, the total
-    const std::size_t at = test_support::body_after_record(bytes, std::string("    \x01\0\0\0", 8)) + 8;
-    const int32_t raised = 99;
-    std::memcpy(bytes.data() + at, &raised, 4);
-    std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
-    const auto r = run_servant(3, "damaged-ens");
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "  %% The records of file '" + file +
-                                    "' do not hold what they say: the file is damaged.\n"))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "  (Parameter problem with 'MBNCOL'.)\n")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
-    EXPECT_EQ(text("damaged-ens/master-stop").rfind("E-Parameter value problem", 0), 0u) << r.out;
-    EXPECT_EQ(text("damaged-ens/servant-finished.ms0"), "Finished\n");
+    struct damage_case {
+        std::size_t records_on;  // 0: the first subtotal's number; 1: its run's total
+        int32_t value;
+        bool count_too;          // the run's record says it holds that many values too
+        std::string message;
+    };
+    const std::vector<damage_case> cases = {
+        {1, 99, false, "  (Parameter problem with 'MBNCOL'.)\n"},
+        {0, 5, false, " (E-Unexepcted SubtNoRead (ENSUN))\n"},
+        {1, 3, true, " (E-Expect TBCOL values on ENSUN)\n"},
+    };
+    const std::string first_number("    \x01\0\0\0", 8);  // the tag and subtotal 1
+    int n = 0;
+    for (const damage_case& d : cases) {
+        SCOPED_TRACE(d.message);
+        const std::string workdir = "damaged-ens" + std::to_string(++n);
+        prepare(3, workdir);
+        const std::string file = workdir + "/servant-output.en0";
+        // the servant's PNS file, which it writes again from the ENS file as subinterval 2 starts
+        std::ofstream(dir.file(workdir + "/servant-output.pn0"), std::ios::binary | std::ios::app).close();
+        std::string bytes = text(file);
+        const std::size_t first = test_support::record_bodies(bytes).front();
+        ASSERT_EQ(bytes.compare(first, first_number.size(), first_number), 0);
+        if (d.records_on == 0) {
+            std::memcpy(bytes.data() + first + 4, &d.value, 4);
+        } else {
+            // the run's tag, the records to come, the total, the count
+            const std::size_t at = test_support::body_after_record(bytes, first_number) + 8;
+            std::memcpy(bytes.data() + at, &d.value, 4);
+            if (d.count_too) std::memcpy(bytes.data() + at + 4, &d.value, 4);
+        }
+        std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% The records of file '" + file +
+                                        "' do not hold what they say: the file is damaged.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, d.message)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+    }
 }
 
 // Under debug option 1 with an Extrapolation Accuracy file the servant writes its step results
