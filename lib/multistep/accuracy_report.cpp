@@ -277,7 +277,11 @@ void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t 
         kvuni2("new", unit, description, errmes);
         bool openok = false;
         opflpn(unit, fixed::trim(cndwkfil), "old", "unformatted", openok, errmes);
-        if (!openok) stop(caller, "E-Unable to open CND Work file", errmes);
+        // A servant's is its master's copy in its directory; the opening has said why it failed.
+        if (!openok) {
+            error_text::stop_with_errmes(caller, "E-Unable to open CND Work file", termination::reached_by_input,
+                                         errmes);
+        }
         const auto& sizes = c.bvcncp.store();
         int32_t found = 0;
         rptrd(unit, "SLXR", true, "ha", c.numbvc, std::span<const int32_t>(sizes), slxcmp, found, "TSXLST", slxlst,

@@ -363,36 +363,54 @@ TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
 
 // Under debug option 1 with an Extrapolation Accuracy file the servant writes its step results
 // of the XAC-retained components from its master's copy of the CND Work file, whose list the job
-// file gives the length of (CNDX): a job file that says otherwise ends the servant as the user's
-// error that names the CND Work file and both lengths.
-TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file) {
+// file gives the length of (CNDX). A job file that says another length, or a directory without
+// the copy, ends the servant as the user's error that names the file, and its master is told.
+TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file_or_missing) {
     master_case c;
     c.label = "xac";
     c.extra = "extrapolation accuracy file = yes ;\n";
     c.debug_options = "1 124";
     run_master(c);
     if (HasFatalFailure()) return;
-    prepare(3, "other-list");
-    ASSERT_TRUE(fs::exists(dir.file("other-list/servant-output.cdk")));
-    const std::string job = "other-list/servant-job.ms0";
-    std::string bytes = text(job);
-    // the values of header CNDX: copied (1), the list's length (0 here: every component retained)
-    const std::size_t values = test_support::body_after_record(bytes, "CNDX", 2);
-    int32_t length = 0;
-    std::memcpy(&length, bytes.data() + values - 4, 4);
-    const int32_t other = 1;
-    std::memcpy(bytes.data() + values + length - 4, &other, 4);
-    std::ofstream(dir.file(job), std::ios::binary | std::ios::trunc) << bytes;
-    const auto r = run_servant(3, "other-list");
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "  %% The list SLXR of the CND Work file 'other-list/servant-output.cdk' holds 0 "
-                                "XAC-retained components, not the 1 this run expects:\n"
-                                "   the file is damaged or another run's.\n"))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-FoundTSXLSTValue problem [1])")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
-    EXPECT_EQ(text("other-list/master-stop").rfind("E-FoundTSXLSTValue problem [1]", 0), 0u) << r.out;
-    EXPECT_EQ(text("other-list/servant-finished.ms0"), "Finished\n");
+    struct list_case {
+        std::string workdir;
+        bool without_copy;  // the copy taken away, else the job file's length changed
+        std::string message;
+        std::string stop;  // the Master Stop file's first words
+    };
+    const std::vector<list_case> cases = {
+        {"other-list", false,
+         "  %% The list SLXR of the CND Work file 'other-list/servant-output.cdk' holds 0 XAC-retained components, "
+         "not the 1 this run expects:\n   the file is damaged or another run's.\n",
+         "E-FoundTSXLSTValue problem [1]"},
+        {"no-list", true, "  %% UNABLE TO OPEN FILE 'no-list/servant-output.cdk'.\n", "E-Unable to open CND Work file"},
+    };
+    for (const list_case& l : cases) {
+        SCOPED_TRACE(l.workdir);
+        prepare(3, l.workdir);
+        const std::string copy = l.workdir + "/servant-output.cdk";
+        ASSERT_TRUE(fs::exists(dir.file(copy)));
+        if (l.without_copy) {
+            fs::remove(dir.file(copy));
+        } else {
+            const std::string job = l.workdir + "/servant-job.ms0";
+            std::string bytes = text(job);
+            // the values of header CNDX: copied (1), the list's length (0 here: every component retained)
+            const std::size_t values = test_support::body_after_record(bytes, "CNDX", 2);
+            int32_t length = 0;
+            std::memcpy(&length, bytes.data() + values - 4, 4);
+            const int32_t other = 1;
+            std::memcpy(bytes.data() + values + length - 4, &other, 4);
+            std::ofstream(dir.file(job), std::ios::binary | std::ios::trunc) << bytes;
+        }
+        const auto r = run_servant(3, l.workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, l.message)) << r.out;
+        EXPECT_TRUE(contains(r.out, " (" + l.stop + ")\n")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(l.workdir + "/master-stop").rfind(l.stop, 0), 0u) << r.out;
+        EXPECT_EQ(text(l.workdir + "/servant-finished.ms0"), "Finished\n");
+    }
 }
 
 // With subtotals the servant reads the master's subtotals work file; without it the servant
