@@ -277,12 +277,25 @@ void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t 
         kvuni2("new", unit, description, errmes);
         bool openok = false;
         opflpn(unit, fixed::trim(cndwkfil), "old", "unformatted", openok, errmes);
-        if (!openok) stop(caller, "E-Unable to open CND Work file", errmes);
+        // A servant's is its master's copy in its directory; the opening has said why it failed.
+        if (!openok) {
+            error_text::stop_with_errmes(caller, "E-Unable to open CND Work file", termination::reached_by_input,
+                                         errmes);
+        }
         const auto& sizes = c.bvcncp.store();
         int32_t found = 0;
         rptrd(unit, "SLXR", true, "ha", c.numbvc, std::span<const int32_t>(sizes), slxcmp, found, "TSXLST", slxlst,
               errmes);
-        if (found != tsxlst) stop(caller, "E-FoundTSXLSTValue problem [1]", errmes);
+        if (found != tsxlst) {
+            // A servant's file is its master's copy, its length the job file's: files of another
+            // run, or damaged.
+            const std::string file(fixed::trim(cndwkfil));
+            kv_output::kv_to_out('t', 0, "\\\\n %% The list SLXR of the CND Work file '", file, "' holds ",
+                                 std::to_string(found), " XAC-retained components, not the ", std::to_string(tsxlst),
+                                 " this run expects:\\\\n  the file is damaged or another run's.");
+            error_text::stop_with_errmes(caller, "E-FoundTSXLSTValue problem [1]", termination::reached_by_input,
+                                         errmes);
+        }
         clseq(unit, "keep", errmes);
         kvuni2("end", unit, description, errmes);
     }

@@ -7,6 +7,7 @@
 #include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/os_services.h"
 #include "base/run_cleanup.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view caller = "MGRWCSSCR";
+constexpr int32_t max_header_number = 9999;
 
 // What this run made: the scratch directory and the copies written so far.
 struct made_by_run {
@@ -75,6 +77,15 @@ void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
     std::string desc = "CSSCUN";
     kvuni2("new", unit, desc, errmes);
     const std::string full = file_name(thiscsno, errmes);
+    // The header holds at most four characters: a model of more coefficients is the user's.
+    if (thiscsno > max_header_number) {
+        const std::string coefficient(fixed::trim(mrmgcom1::vars().csnam(thiscsno)));
+        kv_output::kv_to_out('t', 0, "\\\\n %% Coefficient \"", coefficient, "\" is number ", std::to_string(thiscsno),
+                             " of the model: the scratch copies\\\\n  of the minimum-memory data job (debug option ",
+                             "236) name at most ", std::to_string(max_header_number),
+                             " coefficients: run without debug option 236.");
+        termination::error_stop(caller, "E-THISCSNO too large for a scratch header", termination::reached_by_input);
+    }
     // The first copy of a coefficient is a new file: one of that name is not this run's.
     const bool first = write && !made().written.contains(thiscsno);
     std::error_code ec;
@@ -92,10 +103,6 @@ void mgrwcsscr(std::string_view action, int32_t thiscsno, std::string& errmes) {
     if (first) {
         made().written.insert(thiscsno);
         made().files.push_back(full);
-    }
-    // The header holds at most four characters.
-    if (thiscsno > 9999) {
-        termination::error_stop(caller, "E-THISCSNO too large for a scratch header", termination::internal_error);
     }
     const std::string header = std::to_string(thiscsno);
     if (write) {

@@ -18,6 +18,7 @@
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
 #include "har/sequential_blocks.h"
+#include "har/sequential_blocks_common.h"
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "multistep/result_components.h"
@@ -163,8 +164,12 @@ void mgcbs2(int32_t ksint, std::span<const float> extsol, std::span<float> endso
             }
         }
         if (anyfatal) {
+            // The subintervals' results together overflow the numbers the results are held in
+            // (a percentage change compounds): the shocks are too large for this simulation.
+            kv_output::kv_to_out_1(
+                't', 0, R"(\\n %% The combined results of the subintervals are too large to be held: use smaller shocks.)");
             error_text::stop_with_errmes("MGCBS2", "E-Arithmetic problem encountered during routine MGCBS2",
-                                         termination::internal_error, errmes);
+                                         termination::reached_by_input, errmes);
         }
     }
     kvaprw(padded("while combining solutions in subroutine MGCBS2"), " ", errmes);
@@ -253,11 +258,14 @@ void mgceps(int32_t ensun, int32_t pnsun, bool ensop, bool pnsop, int32_t nsubto
     for (int32_t m = 1; m <= nsubto + 1; ++m) {
         std::array<int32_t, 1> read{};
         read_identification("MGCEPS", ensun, read, errmes);
-        if (read[0] != number(m)) stop("MGCEPS", "E-Unexepcted SubtNoRead (ENSUN)", errmes);
+        // A servant's ENS file is its master's: one its runs do not bear out is damaged.
+        if (read[0] != number(m)) {
+            sequential_blocks::refuse_run("MGCEPS", ensun, "E-Unexepcted SubtNoRead (ENSUN)", errmes);
+        }
         std::string tfilpb = fixed::blanks(4);
         int32_t n1 = 0;
         r1r1bd(ensun, "MBNCOL", pndsol, 1, n1, blank_tag, tfilpb, errmes);
-        if (n1 != tbcol) stop("MGCEPS", "E-Expect TBCOL values on ENSUN", errmes);
+        if (n1 != tbcol) sequential_blocks::refuse_run("MGCEPS", ensun, "E-Expect TBCOL values on ENSUN", errmes);
         const std::array<int32_t, 2> id{number(m), autacc ? ksint : ksint - 1};
         write_identification("MGCEPS", pnsun, id, errmes);
         wr1r1b(pnsun, pndsol, 1, tbcol, mmrlr, blank_tag, errmes);
@@ -287,7 +295,9 @@ void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
     std::string tfilpb = fixed::blanks(4);
     int32_t n1 = 0;
     r1r1bd(swkun, "MMSHK", std::span<float>(s.shock.store()), 1, n1, blank_tag, tfilpb, errmes);
-    if (n1 != tshock) stop("MGRESL", "E-N1/TSHOCK problem", errmes);
+    // A servant's file is its master's: shocks its shocked list does not count come from a
+    // damaged file.
+    if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
     posfil(swkun, "UVAL", tempch, errmes);
     std::array<float, 1> value{};
     r1r1bd(swkun, "1", value, 1, n1, blank_tag, tfilpb, errmes);

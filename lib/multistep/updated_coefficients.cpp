@@ -58,9 +58,18 @@ bool open_header_file(int32_t unit, std::string_view name, std::string_view stat
     return openok;
 }
 
-// The header of coefficient csno: its number in exactly four digits.
+// The header of coefficient csno: its number in exactly four digits. A model of more
+// coefficients is the user's: no file of its values can name them all.
 std::string header_of(int32_t csno, std::string& errmes) {
-    if (csno < 1 || csno > 9999) internal("MGRWCV", "E-CSNO too large for the work files", errmes);
+    constexpr int32_t max_header_number = 9999;
+    if (csno > max_header_number) {
+        const std::string coefficient(fixed::trim(mrmgcom1::vars().csnam(csno)));
+        kv_output::kv_to_out('t', 0, "\\\\n %% Coefficient \"", coefficient, "\" is number ", std::to_string(csno),
+                             " of the model: a simulation's files\\\\n  of coefficient values (Update Work, Interval ",
+                             "Work, UC5/6/7, SLC and BCV files) name at\\\\n  most ", std::to_string(max_header_number),
+                             " coefficients: this model cannot be simulated.");
+        stop("MGRWCV", "E-CSNO too large for the work files", errmes, termination::reached_by_input);
+    }
     std::string text = std::to_string(csno);
     return std::string(4 - text.size(), '0') + text;
 }

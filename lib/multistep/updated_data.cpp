@@ -13,6 +13,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
+#include "base/memory_checks.h"
 #include "base/mgdebg.h"
 #include "base/run_cleanup.h"
 #include "base/run_control.h"
@@ -181,7 +182,10 @@ void mgextdat(int32_t ksint, int32_t mmres, std::span<int32_t> dsum, int32_t mmf
         values.assign(static_cast<std::size_t>(nmstsl) * static_cast<std::size_t>(std::max(nmax, 1)), 0.0);
         single.assign(static_cast<std::size_t>(std::max(nmax, 1)), 0.0f);
     } catch (const std::bad_alloc&) {
-        stop("MGEXTDAT", "E-Allocation error for work vectors", errmes);
+        // Too little memory is the machine's, not a fault of the program: the run ends as
+        // every failed allocation does.
+        fixed::assign(errmes, "E-Allocation error for work vectors");
+        termination::error_stop("MGEXTDAT", errmes, termination::allocation_error, memory_checks::no_memory_status);
     }
 
     int64_t r0 = 1;

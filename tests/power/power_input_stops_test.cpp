@@ -32,6 +32,12 @@ const std::vector<input_case> cases = {
     {"huge", "2 4 6", "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 7e12 ;\nshock p_x = 100 ;\n", "",
      "  %% The extrapolated results are too large to be held: use smaller shocks.\n",
      "(E-Arithmetic problem encountered during routine MGREXT)"},
+    // X driven up by a factor of about 1e35 in two subintervals: each subinterval's p_y and
+    // their extrapolation stay finite, the percentage change they compound to does not.
+    {"compounded", "2 4", "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = 8e36 ;\n",
+     "subintervals = 2 ;\n",
+     "  %% The combined results of the subintervals are too large to be held: use smaller shocks.\n",
+     "(E-Arithmetic problem encountered during routine MGCBS2)"},
 };
 
 class power_input_stops : public power_fixture {};

@@ -5,12 +5,14 @@
 // a run in one process with the servant's step count alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ using namespace power_test;
 const std::vector<std::string> master_inputs = {
     "servant-cmf.cmf",           "servant-job.ms0",           "servant-set.ms0",         "servant-slc.ms0",
     "servant-output.swk",        "servant-output.pwk",        "servant-output.sbt",      "servant-output.iwk",
-    "servant-output.en0",        "servant-output.pn0",
+    "servant-output.en0",        "servant-output.pn0",        "servant-output.cdk",
 };
 
 bool is_master_input(const std::string& name) {
@@ -40,6 +42,7 @@ struct master_case {
     int servant = 3;           // the calculation whose servant is started again
     int single_steps = 6;      // the one-process oracle's step count; 0: none
     std::vector<std::string> skip_lines;  // what the servant shows on its way to its subinterval
+    std::string debug_options = "124";    // the Command file's debug options
 };
 
 class power_servant_side : public power_fixture {
@@ -53,7 +56,8 @@ protected:
         name = c.label.empty() ? "mid" : c.label;
         command_options o;
         if (c.subtotals) o.closure = usual_closure + "subtotal c_u = shock to U ;\nsubtotal p_x = shock to X ;\n";
-        const std::string cmf = command_file(name, c.method, "2 4 6", c.extra + "debug options = 124 ;\n", o);
+        const std::string debug = "debug options = " + c.debug_options + " ;\n";
+        const std::string cmf = command_file(name, c.method, "2 4 6", c.extra + debug, o);
         const auto r = run(name, cmf, {"-serv2"});
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         ASSERT_TRUE(fs::is_directory(dir.file(name + "-ms3"))) << r.out;
@@ -233,6 +237,7 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     struct failure_case {
         std::string missing;  // the master's file taken away
         std::string message;
+        std::string stop = "E-Parameter value problem";  // the Master Stop file's first words
     };
     const std::vector<failure_case> cases = {
         {"servant-set.ms0", "E-Unable to open Slave Set file"},
@@ -252,6 +257,159 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
         EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
         EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
         expect_no_temporary_files(workdir);
+    }
+}
+
+// The master's shock work file damaged (or another model's): a run's count raised past the room
+// the servant has for it, or shocks fewer than its shocked list counts. The servant ends as the
+// user's error that names the file and its header, with the room or the check that failed, and
+// tells its master why. The closure's exogenous list (OREX, its second record), the shocks
+// (SHOC) and the pivot threshold (UVAL, one value).
+TEST_F(power_servant_side, a_servant_refuses_a_damaged_shock_work_file) {
+    run_master();
+    struct damage_case {
+        std::string header;
+        std::size_t records_on;  // the run's first record after the header's name
+        int32_t total;           // the run's total and, when not 0, its record's count
+        int32_t count;
+        std::string message;
+        std::string stop = "E-Parameter value problem";  // the Master Stop file's first words
+    };
+    const std::vector<damage_case> cases = {
+        {"OREX", 2, 99, 0, "  (Parameter problem with 'MMLIST'.)\n"},
+        {"SHOC", 1, 99, 0, "  (Parameter problem with 'MMSHK'.)\n"},
+        {"UVAL", 1, 2, 0, "  (Parameter problem with '1'.)\n"},
+        {"SHOC", 1, 1, 1, " (E-N1/TSHOCK problem)\n", "E-N1/TSHOCK problem"},  // one of the two shocks
+    };
+    int n = 0;
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.header + " " + std::to_string(c.total));
+        const std::string workdir = "damaged" + std::to_string(++n);
+        prepare(3, workdir);
+        const std::string file = workdir + "/servant-output.swk";
+        std::string bytes = text(file);
+        // the tag of four characters, then the records to come, the run's total, the count
+        const std::size_t at = test_support::body_after_record(bytes, c.header, c.records_on) + 8;
+        std::memcpy(bytes.data() + at, &c.total, 4);
+        if (c.count != 0) std::memcpy(bytes.data() + at + 4, &c.count, 4);
+        std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %%Error-Encountered error while reading file \"" + file + "\" at header \"" +
+                                        c.header + "\"\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(workdir + "/master-stop").rfind(c.stop, 0), 0u) << r.out;
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+        EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
+    }
+}
+
+// With subtotals and two subintervals the servant of subinterval 2 starts from its master's
+// solutions at the end of subinterval 1 (the ENS file: per subtotal, then the cumulative one, a
+// record of its number and a run of its values). A file whose first run counts more than the
+// servant's results hold, whose first number is not the first subtotal's, or whose first run
+// holds fewer values than the results ends the servant as the user's error that names the file.
+TEST_F(power_servant_side, a_servant_refuses_a_damaged_ens_file) {
+    master_case c;
+    c.label = "subsub";
+    c.extra = "subintervals = 2 ;\n";
+    c.subtotals = true;
+    run_master(c);
+    if (HasFatalFailure()) return;
+    struct damage_case {
+        std::size_t records_on;  // 0: the first subtotal's number; 1: its run's total
+        int32_t value;
+        bool count_too;          // the run's record says it holds that many values too
+        std::string message;
+    };
+    const std::vector<damage_case> cases = {
+        {1, 99, false, "  (Parameter problem with 'MBNCOL'.)\n"},
+        {0, 5, false, " (E-Unexepcted SubtNoRead (ENSUN))\n"},
+        {1, 3, true, " (E-Expect TBCOL values on ENSUN)\n"},
+    };
+    const std::string first_number("    \x01\0\0\0", 8);  // the tag and subtotal 1
+    int n = 0;
+    for (const damage_case& d : cases) {
+        SCOPED_TRACE(d.message);
+        const std::string workdir = "damaged-ens" + std::to_string(++n);
+        prepare(3, workdir);
+        const std::string file = workdir + "/servant-output.en0";
+        // the servant's PNS file, which it writes again from the ENS file as subinterval 2 starts
+        std::ofstream(dir.file(workdir + "/servant-output.pn0"), std::ios::binary | std::ios::app).close();
+        std::string bytes = text(file);
+        const std::size_t first = test_support::record_bodies(bytes).front();
+        ASSERT_EQ(bytes.compare(first, first_number.size(), first_number), 0);
+        if (d.records_on == 0) {
+            std::memcpy(bytes.data() + first + 4, &d.value, 4);
+        } else {
+            // the run's tag, the records to come, the total, the count
+            const std::size_t at = test_support::body_after_record(bytes, first_number) + 8;
+            std::memcpy(bytes.data() + at, &d.value, 4);
+            if (d.count_too) std::memcpy(bytes.data() + at + 4, &d.value, 4);
+        }
+        std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% The records of file '" + file +
+                                        "' do not hold what they say: the file is damaged.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, d.message)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+    }
+}
+
+// Under debug option 1 with an Extrapolation Accuracy file the servant writes its step results
+// of the XAC-retained components from its master's copy of the CND Work file, whose list the job
+// file gives the length of (CNDX). A job file that says another length, or a directory without
+// the copy, ends the servant as the user's error that names the file, and its master is told.
+TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file_or_missing) {
+    master_case c;
+    c.label = "xac";
+    c.extra = "extrapolation accuracy file = yes ;\n";
+    c.debug_options = "1 124";
+    run_master(c);
+    if (HasFatalFailure()) return;
+    struct list_case {
+        std::string workdir;
+        bool without_copy;  // the copy taken away, else the job file's length changed
+        std::string message;
+        std::string stop;  // the Master Stop file's first words
+    };
+    const std::vector<list_case> cases = {
+        {"other-list", false,
+         "  %% The list SLXR of the CND Work file 'other-list/servant-output.cdk' holds 0 XAC-retained components, "
+         "not the 1 this run expects:\n   the file is damaged or another run's.\n",
+         "E-FoundTSXLSTValue problem [1]"},
+        {"no-list", true, "  %% UNABLE TO OPEN FILE 'no-list/servant-output.cdk'.\n", "E-Unable to open CND Work file"},
+    };
+    for (const list_case& l : cases) {
+        SCOPED_TRACE(l.workdir);
+        prepare(3, l.workdir);
+        const std::string copy = l.workdir + "/servant-output.cdk";
+        ASSERT_TRUE(fs::exists(dir.file(copy)));
+        if (l.without_copy) {
+            fs::remove(dir.file(copy));
+        } else {
+            const std::string job = l.workdir + "/servant-job.ms0";
+            std::string bytes = text(job);
+            // the values of header CNDX: copied (1), the list's length (0 here: every component retained)
+            const std::size_t values = test_support::body_after_record(bytes, "CNDX", 2);
+            int32_t length = 0;
+            std::memcpy(&length, bytes.data() + values - 4, 4);
+            const int32_t other = 1;
+            std::memcpy(bytes.data() + values + length - 4, &other, 4);
+            std::ofstream(dir.file(job), std::ios::binary | std::ios::trunc) << bytes;
+        }
+        const auto r = run_servant(3, l.workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, l.message)) << r.out;
+        EXPECT_TRUE(contains(r.out, " (" + l.stop + ")\n")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(l.workdir + "/master-stop").rfind(l.stop, 0), 0u) << r.out;
+        EXPECT_EQ(text(l.workdir + "/servant-finished.ms0"), "Finished\n");
     }
 }
 

@@ -1,0 +1,108 @@
+// Models of more coefficients than the files of coefficient values can name, the header of a
+// value there being its coefficient's number in four digits. The power program whose storage
+// holds coefficients up to number 10001 (tests/power/many_coefficients) runs descriptions that
+// the description writer makes here: the power model without its post-simulation part
+// (models/test_cubes), or a data job of its own, with scalar coefficients PAD5, PAD6, ... after
+// power's four, up to the count asked. At 9999 coefficients each run completes; at 10000 it ends
+// as the user's error (exit status 1, never the banner that asks for a report) with a line naming
+// the coefficient and the limit, and leaves none of its new files.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "power/power_fixture.h"
+
+namespace {
+
+using namespace power_test;
+using nlohmann::json;
+
+json padded(json source, int count) {
+    for (int csno = 5; csno <= count; ++csno) source["coefficients"].push_back({{"name", "PAD" + std::to_string(csno)}});
+    return source;
+}
+
+json cubes(int count) { return padded(json::parse(test_support::read_file(CUBES_MODEL_SOURCE)), count); }
+
+// The last coefficient read from POWDATA and written to a new file, then U written there too.
+json data_job(int count) {
+    const std::string last = "PAD" + std::to_string(count);
+    const json source = {
+        {"model", "padded"},
+        {"version", 62},
+        {"created", "at 08:30:00 on 19-DEC-2026"},
+        {"mir_file", "padded.tab"},
+        {"files", json::array({{{"name", "POWDATA"}, {"kind", "old"}, {"format", "h"}},
+                               {{"name", "PADOUT"}, {"kind", "new"}, {"format", "h"}}})},
+        {"coefficients", json::array({{{"name", "U"}}, {{"name", "V"}}, {{"name", "X"}}, {{"name", "Y"}}})},
+        {"statements", json::array({{{"read", "U"}, {"file", "POWDATA"}, {"header", "UVAL"}},
+                                    {{"read", last}, {"file", "POWDATA"}, {"header", "VVAL"}},
+                                    {{"write", last}, {"file", "PADOUT"}, {"header", "PADV"}},
+                                    {{"write", "U"}, {"file", "PADOUT"}, {"header", "UVAL"}}})}};
+    return padded(source, count);
+}
+
+class power_coefficient_numbers : public power_fixture {
+protected:
+    // The program under `name`, its description files written from `source` beside it.
+    std::string program(const std::string& name, const json& source) {
+        std::ofstream(dir.file(name + ".json")) << source.dump();
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
+        EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
+        fs::copy_file(test_support::test_program("many_coefficients_test_model"), dir.file(name));
+        return dir.file(name);
+    }
+};
+
+// The minimum-memory data job (debug option 236) keeps a scratch copy of every coefficient of a
+// statement after it, under a header of the coefficient's number.
+TEST_F(power_coefficient_numbers, a_scratch_copy_of_the_minimum_memory_data_job_names_at_most_9999) {
+    const std::string files = "file POWDATA = power.har ;\nfile PADOUT = padout.har ;\n";
+    const std::string cmf = files + "debug options = 236 ;\n";
+    const auto fits = run("fits", cmf, {}, program("fits", data_job(9999)));
+    EXPECT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    EXPECT_TRUE(fs::exists(dir.file("padout.har")));
+    fs::remove(dir.file("padout.har"));
+    const auto r = run("past", cmf, {}, program("past", data_job(10000)));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out,
+                         "  %% Coefficient \"PAD10000\" is number 10000 of the model: the scratch copies\n"
+                         "   of the minimum-memory data job (debug option 236) name at most 9999 coefficients: "
+                         "run without debug option 236.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-THISCSNO too large for a scratch header)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("padout.har")));
+    // without the option the same job completes
+    const auto plain = run("plain", files, {}, dir.file("past"));
+    EXPECT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+}
+
+// A model of 10000 coefficients saves its Equations file in a run without a simulation, but
+// cannot write the values of its coefficients: a start from that file with the SLC file of the
+// model of 9999 (taken as the BCV file) stops at the first value past the limit.
+TEST_F(power_coefficient_numbers, a_simulation_s_files_of_coefficient_values_name_at_most_9999) {
+    command_options o;
+    o.gap_file = false;
+    const auto fits = run("fits", command_file("fits", "gragg", "2 4 6", "", o), {}, program("fits", cubes(9999)));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const std::string past = program("past", cubes(10000));
+    const auto saved = run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = past ;\n", {}, past);
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    o.start = "file POWDATA = power.har ;\nuse equations file past ;\nuse slc file fits ;\n";
+    const auto r = run("from", command_file("from", "gragg", "2 4 6", "", o), {}, past);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out,
+                         "  %% Coefficient \"PAD10000\" is number 10000 of the model: a simulation's files\n"
+                         "   of coefficient values (Update Work, Interval Work, UC5/6/7, SLC and BCV files) name at\n"
+                         "   most 9999 coefficients: this model cannot be simulated.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-CSNO too large for the work files)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
+}
+
+}  // namespace
