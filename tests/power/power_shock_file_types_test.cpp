@@ -67,4 +67,22 @@ TEST_F(power_shock_file_types, a_text_file_is_read_past_its_creation_lines) {
     EXPECT_EQ(updated, std::vector<float>{2.0f});
 }
 
+// A shock file's value that is not a number, read under debug switch 257 (each merge of a
+// statement's shocks into the list checked by a second merge): the check compares what the
+// two merges placed, so the value is its own match there and the run is not taken for a
+// program fault; the run ends at the solution's arithmetic problem as one without the switch.
+TEST_F(power_shock_file_types, a_value_that_is_not_a_number_passes_the_check_of_the_merge) {
+    har_test::oracle_write(dir.str(), "nan.har", R"([{"name":"NANS","layout":"2R","type":"r","dims":[1],)"
+                                                 R"("values":["7fc00000"]}])");
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock p_x = 1 ;\nshock c_u = file nan.har header \"NANS\" ;\n";
+    const auto r = run("nan", command_file("nan", "euler", "1", "debug options = 257 ;\n", o));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  Component 1,  value NaN")) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-Shock values problem")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    // The solution meets the value, as a run without the switch does.
+    EXPECT_TRUE(contains(r.out, "(E-Arithmetic problem - invalid operation)")) << r.out;
+}
+
 }  // namespace
