@@ -237,9 +237,17 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
     }
     std::unordered_map<std::string, int32_t> position;
     for (int32_t p = 1; p <= nbig; ++p) {
-        if (!position.emplace(element_key(element(setno2, p)), p).second) {
+        const auto [first, fresh] = position.emplace(element_key(element(setno2, p)), p);
+        if (!fresh) {
+            // Names read or made at run time are refused when two are alike; names the table
+            // file lists (header ELST) are not checked as it is read.
+            kv_output::kv_to_out('t', 0, "\\n %% Elements ", std::to_string(first->second), " and ", std::to_string(p),
+                                 " of set " + q + trimmed(m.stnam(setno2)) + q + " are the same " + q +
+                                     trimmed(element(setno2, p)) + q +
+                                     " (ignoring case). Where the description files list the set's elements"
+                                     " (header ELST of the auxiliary table file), they are damaged.");
             termination::error_stop("MGSSEL", "E-Found duplicate elements in set " + m.stnam(setno2),
-                                    termination::internal_error);
+                                    termination::reached_by_input);
         }
     }
     for (int32_t i = 1; i <= nsmall; ++i) {

@@ -101,7 +101,8 @@ TEST_F(subset_statements_test, QuotedElementSetGetsTheFifthLine) {
 TEST_F(subset_statements_test, BigSetWithRepeatedNameIsRefused) {
     big_and_small({"a", "b", "A"}, {"b"});
     const auto o = must_stop([&] { mgniss(1, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "Elements 1 and 3 of set \"BIG\" are the same \"A\" (ignoring case)."));
     EXPECT_TRUE(contains(o.out, "E-Found duplicate elements in set BIG"));
 }
 
