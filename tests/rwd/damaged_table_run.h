@@ -1,6 +1,6 @@
-// The driver's test model (description source models/test_sets) run as a user runs it, on a
-// copy of its table file (.axt) that `damage` changes, the binary and the statement file
-// copied beside it, with a small database of its own.
+// The driver's test model (description source models/test_sets) run as a user runs it on
+// description files of its own or damaged copies of them, the binary copied beside them, with
+// a small database.
 #pragma once
 
 #include <filesystem>
@@ -32,21 +32,27 @@ inline std::string data() {
                                 reals("SENT", 2, {4, 8, 1, 0, 0.5f, 1}), names("KNDS", {"basic", "fancy", "fancy"})});
 }
 
-inline test_support::child_result run(const test_support::scratch_dir& dir,
-                                      const std::function<void(std::string&)>& damage) {
+// The model run in dir on the description files given.
+inline test_support::child_result run_on(const test_support::scratch_dir& dir, const std::string& axs,
+                                         const std::string& axt) {
     namespace fs = std::filesystem;
-    const fs::path built(test_support::test_program("driver_test_model"));
-    for (const std::string suffix : {".axs", ".axt"}) {
-        std::string bytes = test_support::read_file(built.string() + suffix);
-        if (suffix == ".axt") damage(bytes);
-        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
-    }
-    fs::copy_file(built, dir.file("driver_test_model"));
+    std::ofstream(dir.file("driver_test_model.axs"), std::ios::binary) << axs;
+    std::ofstream(dir.file("driver_test_model.axt"), std::ios::binary) << axt;
+    fs::copy_file(test_support::test_program("driver_test_model"), dir.file("driver_test_model"));
     har_test::oracle_write(dir.str(), "input.har", data());
     std::ofstream(dir.file("in.txt")) << "";
     std::ofstream(dir.file("run.cmf"))
         << "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n";
     return test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+}
+
+// The model run in dir on its own description files, the table file changed by `damage`.
+inline test_support::child_result run(const test_support::scratch_dir& dir,
+                                      const std::function<void(std::string&)>& damage) {
+    const std::string built = test_support::test_program("driver_test_model");
+    std::string axt = test_support::read_file(built + ".axt");
+    damage(axt);
+    return run_on(dir, test_support::read_file(built + ".axs"), axt);
 }
 
 }  // namespace damaged_table

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rwd/damaged_table_run.h"
+#include "support/child.h"
 
 namespace {
 
@@ -45,6 +48,65 @@ TEST(rwd_damaged_description, a_read_or_write_over_sets_the_statement_cannot_tak
         for (const std::string& line : d.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
+// Description files the description writer makes from the model's source with the text
+// WRITE of PART (header TPRT) made a table WRITE (WRTB "S") of the first `columns` entries of
+// the column list WRCV, which a table WRITE that the program never carries out fills with the
+// coefficients `table` (its own columns none); `more` adds columns of the TPRT row.
+std::pair<std::string, std::string> table_write(const test_support::scratch_dir& dir, std::size_t columns,
+                                                const std::vector<std::string>& table, const std::string& more) {
+    std::string source = test_support::read_file(TEST_SETS_SOURCE);
+    const std::string tprt = R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT")";
+    const std::string last = R"({"line": 54, "write": "BACKSUM", "file": "OUTPUT", "header": "BKSM"})";
+    EXPECT_NE(source.find(tprt), std::string::npos);
+    EXPECT_NE(source.find(last), std::string::npos);
+    source.replace(source.find(tprt), tprt.size(),
+                   tprt + R"(, "columns": {"WRTB": "S", "WRTN": )" + std::to_string(columns) + more + "}");
+    std::string names;
+    for (const std::string& t : table) names += (names.empty() ? "\"" : ", \"") + t + "\"";
+    source.replace(source.find(last), last.size(),
+                   last + R"(,
+    {"line": 90, "write": {"table": [)" + names + R"(]}, "file": "TXTOUT", "header": "TTBL",
+     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})");
+    std::ofstream(dir.file("tables.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"tables.json", "tables"}, dir.str());
+    EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
+    return {test_support::read_file(dir.file("tables.axs")), test_support::read_file(dir.file("tables.axt"))};
+}
+
+// A table WRITE that the table file asks for and the writer cannot make ends as the user's
+// error with a line naming the header, and leaves no output file; its limit of a line is named.
+TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_error) {
+    struct table_case {
+        std::string what;
+        std::size_t columns;
+        std::vector<std::string> table;
+        std::string more;
+        std::vector<std::string> lines;
+    };
+    const std::vector<table_case> cases = {
+        // PART's rows over ZONE (2) at its first argument, of set WARE.
+        {"rows over a set outside a column's set", 1, {"PART"}, R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
+         {" %% The table WRITE of 'PART' ranges over set 'ZONE' at argument 1, which is no subset of set 'WARE' of "
+          "its column 'PART' (header WRAG of the auxiliary table file).",
+          "(E-Not a subset)"}},
+        // 300 columns of 15 characters and more each.
+        {"a row longer than a line", 300, std::vector<std::string>(300, "PART"), "",
+         {" %% A row of the table WRITE of 'PART' takes ", "characters, more than the 4095 of a line of a text file: the table has too many columns (300, headers "
+          "WRTN and WRCV of the auxiliary table file).",
+          "(E-MaxLenLine is too small)"}},
+    };
+    for (const table_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        const auto [axs, axt] = table_write(dir, c.columns, c.table, c.more);
+        const auto r = damaged_table::run_on(dir, axs, axt);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("out.txt")));
     }
 }
 
