@@ -32,9 +32,9 @@ inline std::string data() {
                                 reals("SENT", 2, {4, 8, 1, 0, 0.5f, 1}), names("KNDS", {"basic", "fancy", "fancy"})});
 }
 
-// The model run in dir on the description files given.
+// The model run in dir on the description files given, `more` ending its Command file.
 inline test_support::child_result run_on(const test_support::scratch_dir& dir, const std::string& axs,
-                                         const std::string& axt) {
+                                         const std::string& axt, const std::string& more = "") {
     namespace fs = std::filesystem;
     std::ofstream(dir.file("driver_test_model.axs"), std::ios::binary) << axs;
     std::ofstream(dir.file("driver_test_model.axt"), std::ios::binary) << axt;
@@ -42,7 +42,7 @@ inline test_support::child_result run_on(const test_support::scratch_dir& dir, c
     har_test::oracle_write(dir.str(), "input.har", data());
     std::ofstream(dir.file("in.txt")) << "";
     std::ofstream(dir.file("run.cmf"))
-        << "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n";
+        << "file INPUT = input.har ;\nfile OUTPUT = output.har ;\nfile TXTIN = in.txt ;\nfile TXTOUT = out.txt ;\n" << more;
     return test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
 }
 

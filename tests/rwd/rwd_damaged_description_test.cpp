@@ -85,6 +85,7 @@ TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_
         std::vector<std::string> table;
         std::string more;
         std::vector<std::string> lines;
+        std::string command = "";  // ends the Command file
     };
     const std::vector<table_case> cases = {
         // PART's rows over ZONE (2) at its first argument, of set WARE.
@@ -97,12 +98,18 @@ TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_
          {" %% A row of the table WRITE of 'PART' takes ", "characters, more than the 4095 of a line of a text file: the table has too many columns (300, headers "
           "WRTN and WRCV of the auxiliary table file).",
           "(E-MaxLenLine is too small)"}},
+        // Debug switch 232 writes the table's first column as a labelled text array.
+        {"rows over a set outside the set of a labelled array", 1, {"PART"}, R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
+         {" %% The WRITE ranges over set \"ZONE\", which is no subset of the argument set \"WARE\" it writes "
+          "(header WRAG of the auxiliary table file).",
+          "(E-Not a subset)"},
+         "debug options = 232 ;\n"},
     };
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
         const auto [axs, axt] = table_write(dir, c.columns, c.table, c.more);
-        const auto r = damaged_table::run_on(dir, axs, axt);
+        const auto r = damaged_table::run_on(dir, axs, axt, c.command);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
