@@ -111,8 +111,14 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
                 bool found = false;
                 int32_t pos = 0;
                 gicfd(elt, pvinc3::vars().stel.store(), m.stadd(colset), m.ssz(colset), found, pos, errmes);
-                if (!found)
-                    return stop("E-Element " + std::string(fixed::trim(elt)) + " not found in " + m.stnam(colset));
+                if (!found) {
+                    const std::string cname = trimmed(c.variable ? m.vcnam(c.number) : m.csnam(c.number));
+                    refuse(" %% The table WRITE of '" + lead_name + "' is at element \"" + trimmed(elt) + "\" of set '" +
+                               trimmed(m.stnam(ws)) + "' at argument " + std::to_string(i + 1) +
+                               ", which is not in set '" + trimmed(m.stnam(colset)) + "' of its column '" + cname +
+                               "' (headers WRAG and WREI of the auxiliary table file).",
+                           "E-Element " + std::string(fixed::trim(elt)) + " not found in " + m.stnam(colset));
+                }
                 c.element_pos[i] = pos - m.stadd(colset) + 1;
                 continue;
             }

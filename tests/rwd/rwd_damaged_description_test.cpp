@@ -52,24 +52,27 @@ TEST(rwd_damaged_description, a_read_or_write_over_sets_the_statement_cannot_tak
 }
 
 // Description files the description writer makes from the model's source with the text
-// WRITE of PART (header TPRT) made a table WRITE (WRTB "S") of the first `columns` entries of
-// the column list WRCV, which a table WRITE that the program never carries out fills with the
-// coefficients `table` (its own columns none); `more` adds columns of the TPRT row.
-std::pair<std::string, std::string> table_write(const test_support::scratch_dir& dir, std::size_t columns,
-                                                const std::vector<std::string>& table, const std::string& more) {
+// WRITE of PART (header TPRT) made a table WRITE (WRTB "S") of `item` and the first `columns`
+// entries of the column list WRCV, which a table WRITE that the program never carries out
+// fills with the coefficients `table` (its own columns none, its sets `table_sets` those of
+// the first); `more` adds columns of the TPRT row.
+std::pair<std::string, std::string> table_write(const test_support::scratch_dir& dir, const std::string& item,
+                                                std::size_t columns, const std::vector<std::string>& table,
+                                                const std::string& table_sets, const std::string& more) {
     std::string source = test_support::read_file(TEST_SETS_SOURCE);
     const std::string tprt = R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT")";
     const std::string last = R"({"line": 54, "write": "BACKSUM", "file": "OUTPUT", "header": "BKSM"})";
     EXPECT_NE(source.find(tprt), std::string::npos);
     EXPECT_NE(source.find(last), std::string::npos);
     source.replace(source.find(tprt), tprt.size(),
-                   tprt + R"(, "columns": {"WRTB": "S", "WRTN": )" + std::to_string(columns) + more + "}");
+                   R"({"line": 49, "write": ")" + item + R"(", "file": "TXTOUT", "header": "TPRT", )" +
+                       R"("columns": {"WRTB": "S", "WRTN": )" + std::to_string(columns) + more + "}");
     std::string names;
     for (const std::string& t : table) names += (names.empty() ? "\"" : ", \"") + t + "\"";
     source.replace(source.find(last), last.size(),
                    last + R"(,
     {"line": 90, "write": {"table": [)" + names + R"(]}, "file": "TXTOUT", "header": "TTBL",
-     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})");
+     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [)" + table_sets + R"(]}})");
     std::ofstream(dir.file("tables.json")) << source;
     const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"tables.json", "tables"}, dir.str());
     EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
@@ -81,25 +84,36 @@ std::pair<std::string, std::string> table_write(const test_support::scratch_dir&
 TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_error) {
     struct table_case {
         std::string what;
+        std::string item;
         std::size_t columns;
         std::vector<std::string> table;
+        std::string table_sets;  // WARE 1, ZONE 2
         std::string more;
         std::vector<std::string> lines;
         std::string command = "";  // ends the Command file
     };
     const std::vector<table_case> cases = {
         // PART's rows over ZONE (2) at its first argument, of set WARE.
-        {"rows over a set outside a column's set", 1, {"PART"}, R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
+        {"rows over a set outside a column's set", "PART", 1, {"PART"}, "1, 2, 0, 0, 0, 0, 0",
+         R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
          {" %% The table WRITE of 'PART' ranges over set 'ZONE' at argument 1, which is no subset of set 'WARE' of "
           "its column 'PART' (header WRAG of the auxiliary table file).",
           "(E-Not a subset)"}},
         // 300 columns of 15 characters and more each.
-        {"a row longer than a line", 300, std::vector<std::string>(300, "PART"), "",
-         {" %% A row of the table WRITE of 'PART' takes ", "characters, more than the 4095 of a line of a text file: the table has too many columns (300, headers "
+        {"a row longer than a line", "PART", 300, std::vector<std::string>(300, "PART"), "1, 2, 0, 0, 0, 0, 0", "",
+         {" %% A row of the table WRITE of 'PART' takes ",
+          "characters, more than the 4095 of a line of a text file: the table has too many columns (300, headers "
           "WRTN and WRCV of the auxiliary table file).",
           "(E-MaxLenLine is too small)"}},
+        // ZONEMADE at element 1 of ZONE ("hill"), which its column KINDOF over WARE lacks.
+        {"an element outside a column's set", "ZONEMADE", 2, {"ZONEMADE", "KINDOF"}, "2, 0, 0, 0, 0, 0, 0",
+         R"(, "WRAG": [-1, 0, 0, 0, 0, 0, 0], "WREI": [2, 0, 0, 0, 0, 0, 0])",
+         {" %% The table WRITE of 'ZONEMADE' is at element \"hill\" of set 'ZONE' at argument 1, which is not in set "
+          "'WARE' of its column 'KINDOF' (headers WRAG and WREI of the auxiliary table file).",
+          "(E-Element hill not found in WARE)"}},
         // Debug switch 232 writes the table's first column as a labelled text array.
-        {"rows over a set outside the set of a labelled array", 1, {"PART"}, R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
+        {"rows over a set outside the set of a labelled array", "PART", 1, {"PART"}, "1, 2, 0, 0, 0, 0, 0",
+         R"(, "WRAG": [2, 2, 0, 0, 0, 0, 0])",
          {" %% The WRITE ranges over set \"ZONE\", which is no subset of the argument set \"WARE\" it writes "
           "(header WRAG of the auxiliary table file).",
           "(E-Not a subset)"},
@@ -108,7 +122,7 @@ TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
-        const auto [axs, axt] = table_write(dir, c.columns, c.table, c.more);
+        const auto [axs, axt] = table_write(dir, c.item, c.columns, c.table, c.table_sets, c.more);
         const auto r = damaged_table::run_on(dir, axs, axt, c.command);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
