@@ -102,6 +102,12 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
 
     const bool ignorepostsimss = m.igpostsim(igno) == "n";
     const std::string lead_name = trimmed(lead.variable ? m.vcnam(lead.number) : m.csnam(lead.number));
+    if (nind > 2) {
+        refuse(" %% The table WRITE of '" + lead_name + "' has " + std::to_string(nind) +
+                   " arguments: a table WRITE takes coefficients and variables of one or two arguments"
+                   " (header WRTB of the auxiliary table file).",
+               "E-Not implemented");
+    }
     for (auto& c : columns) {
         for (int32_t i = 0; i < std::min(nind, 2); ++i) {
             const int32_t colset = own_set(c, i + 1);
@@ -169,7 +175,6 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
         heading += (c == 0 ? " " : "  ") + std::string(fixed::trim(cname)) + ",";
     }
     write(wrun, heading + " ");
-    if (nind > 2) return stop("E-Not implemented");
 
     const auto& store = pvinc3::vars();
     for (int32_t r2 = 1; r2 <= rows_of[1]; ++r2) {

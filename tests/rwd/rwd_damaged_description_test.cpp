@@ -131,4 +131,38 @@ TEST(rwd_damaged_description, a_table_write_the_writer_cannot_make_is_the_users_
     }
 }
 
+// The view program, its description files made from its source with the WRITE of rTO (GOODS x
+// MAKERS x LANDS) sent to a new text file and made a table WRITE of rTO alone: a table of three
+// arguments is the user's error naming the header, and the text file is not kept.
+TEST(rwd_damaged_description, a_table_write_of_three_arguments_is_the_users_error) {
+    test_support::scratch_dir dir;
+    std::string source = test_support::read_file(ORMAVIEW_SOURCE);
+    const std::string files = R"({"name": "VIEWOUT", "kind": "new", "format": "h"})";
+    const std::string rto = R"({"write": "rTO", "file": "VIEWOUT", "header": "RTO")";
+    const std::string last = R"("long_name": "Output less cost of each maker, percent of output", "line": 909})";
+    for (const std::string& part : {files, rto, last}) ASSERT_NE(source.find(part), std::string::npos) << part;
+    source.replace(source.find(files), files.size(), files + R"(,
+    {"name": "VIEWTXT", "kind": "new", "format": "t"})");
+    source.replace(source.find(rto), rto.size(),
+                   R"({"write": "rTO", "file": "VIEWTXT", "header": "RTO", "columns": {"WRTB": "S", "WRTN": 1})");
+    source.replace(source.find(last), last.size(), last + R"(,
+    {"write": {"table": ["rTO"]}, "file": "VIEWTXT", "header": "TTBL", "line": 950,
+     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [3, 2, 1, 0, 0, 0, 0]}})");
+    std::ofstream(dir.file("view.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"view.json", "view"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    fs::copy_file(ORMAVIEW_PROGRAM, dir.file("view"));
+    for (const char* f : {"sets.har", "data.har"}) fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+    std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
+                                          "file VIEWOUT = view.har ;\nfile VIEWTXT = view.txt ;\n";
+    const auto r = test_support::run_child(dir.file("view"), {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The table WRITE of 'rTO' has 3 arguments: a table WRITE takes coefficients and "
+                                "variables of one or two arguments (header WRTB of the auxiliary table file)."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Not implemented)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("view.txt")));
+}
+
 }  // namespace
