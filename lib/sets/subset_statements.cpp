@@ -241,8 +241,8 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
         if (!fresh) {
             // Names read or made at run time are refused when two are alike; names the table
             // file lists (header ELST) are not checked as it is read.
-            kv_output::kv_to_out('t', 0, "\\n %% Elements ", std::to_string(first->second), " and ", std::to_string(p),
-                                 " of set " + q + trimmed(m.stnam(setno2)) + q + " are the same " + q +
+            kv_output::kv_to_out('t', 0, "\\\\n %% Elements ", std::to_string(first->second), " and ",
+                                 std::to_string(p), " of set " + q + trimmed(m.stnam(setno2)) + q + " are the same " + q +
                                      trimmed(element(setno2, p)) + q +
                                      " (ignoring case). Where the description files list the set's elements"
                                      " (header ELST of the auxiliary table file), they are damaged.");
