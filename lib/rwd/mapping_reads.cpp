@@ -190,7 +190,11 @@ void mgrmpe(int32_t igno, int32_t& actun, std::span<const int32_t> fullargsetno,
                "DSSDECN local to MGRMPE", 0, ssdecn, subset_search::single_statements, errmes);
         if (!answer) {
             say("ArgSetNo(1)=" + std::to_string(set) + ", FullArgSetNo(1)=" + std::to_string(fullargsetno[0]));
-            return stop("E-Not a subset", termination::internal_error);
+            // The READ's set comes from the table file (RDAG), unchecked against the domain.
+            say(" %% This read of the mapping '" + mapping + "' ranges over set '" + trimmed(m.stnam(set)) +
+                "', which is no subset of its domain '" + trimmed(m.stnam(fullargsetno[0])) +
+                "' (for a READ of the model: header RDAG of the auxiliary table file).");
+            return stop("E-Not a subset", termination::reached_by_input);
         }
     }
     const std::string& kind = m.sttp(set);

@@ -21,10 +21,18 @@
 namespace {
 
 constexpr int32_t max_level = 30;
-constexpr int32_t max_total_steps = 1000;
 constexpr std::size_t max_line = 4095;
 
 [[noreturn]] void stop(std::string_view text) { termination::error_stop("MGWRTBL", text, termination::internal_error); }
+
+// What the table file asks of a table WRITE (its sets, header WRAG; its columns, WRTN and
+// WRCV) and the writer cannot do: the user's, said in a line before the stop.
+[[noreturn]] void refuse(std::string_view line, std::string_view text) {
+    kv_output::kv_to_out('t', 0, line);
+    termination::error_stop("MGWRTBL", text, termination::reached_by_input);
+}
+
+std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
 // One column of the table and, per argument, how a row position reaches its own set.
 struct table_column {
@@ -93,7 +101,13 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
     }
 
     const bool ignorepostsimss = m.igpostsim(igno) == "n";
-    int32_t total_steps = 0;
+    const std::string lead_name = trimmed(lead.variable ? m.vcnam(lead.number) : m.csnam(lead.number));
+    if (nind > 2) {
+        refuse(" %% The table WRITE of '" + lead_name + "' has " + std::to_string(nind) +
+                   " arguments: a table WRITE takes coefficients and variables of one or two arguments"
+                   " (header WRTB of the auxiliary table file).",
+               "E-Not implemented");
+    }
     for (auto& c : columns) {
         for (int32_t i = 0; i < std::min(nind, 2); ++i) {
             const int32_t colset = own_set(c, i + 1);
@@ -103,8 +117,14 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
                 bool found = false;
                 int32_t pos = 0;
                 gicfd(elt, pvinc3::vars().stel.store(), m.stadd(colset), m.ssz(colset), found, pos, errmes);
-                if (!found)
-                    return stop("E-Element " + std::string(fixed::trim(elt)) + " not found in " + m.stnam(colset));
+                if (!found) {
+                    const std::string cname = trimmed(c.variable ? m.vcnam(c.number) : m.csnam(c.number));
+                    refuse(" %% The table WRITE of '" + lead_name + "' is at element \"" + trimmed(elt) + "\" of set '" +
+                               trimmed(m.stnam(ws)) + "' at argument " + std::to_string(i + 1) +
+                               ", which is not in set '" + trimmed(m.stnam(colset)) + "' of its column '" + cname +
+                               "' (headers WRAG and WREI of the auxiliary table file).",
+                           "E-Element " + std::string(fixed::trim(elt)) + " not found in " + m.stnam(colset));
+                }
                 c.element_pos[i] = pos - m.stadd(colset) + 1;
                 continue;
             }
@@ -114,9 +134,14 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
             mrsmis(ws, colset, ignorepostsimss, m.numss, answer, level, max_level, "MaxLevel", 0, ssdecn,
                    subset_search::single_statements, errmes);
             // Without the relation the chain is undefined and maps would be read at wrong places.
-            if (!answer) return stop("E-Not a subset");
-            total_steps += level;
-            if (total_steps > max_total_steps) return stop("E-TotNumSSMap is too small");
+            if (!answer) {
+                const std::string cname = trimmed(c.variable ? m.vcnam(c.number) : m.csnam(c.number));
+                refuse(" %% The table WRITE of '" + lead_name + "' ranges over set '" + trimmed(m.stnam(ws)) +
+                           "' at argument " + std::to_string(i + 1) + ", which is no subset of set '" +
+                           trimmed(m.stnam(colset)) + "' of its column '" + cname +
+                           "' (header WRAG of the auxiliary table file).",
+                       "E-Not a subset");
+            }
             const bool intertemporal = m.sttp(ws) == "i" && m.sttp(colset) == "i";
             c.steps[i] = intertemporal ? -level : level;
             for (int32_t k = 0; k < level; ++k)
@@ -150,7 +175,6 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
         heading += (c == 0 ? " " : "  ") + std::string(fixed::trim(cname)) + ",";
     }
     write(wrun, heading + " ");
-    if (nind > 2) return stop("E-Not implemented");
 
     const auto& store = pvinc3::vars();
     for (int32_t r2 = 1; r2 <= rows_of[1]; ++r2) {
@@ -186,7 +210,13 @@ void mgwrtbl(int32_t igno, int32_t thiswriteno, int32_t wrun, std::string& errme
                 line += names.substr(0, static_cast<std::size_t>(std::max(lnames, 0))) + " ,";
             }
             line += values;
-            if (line.size() > max_line) return stop("E-MaxLenLine is too small");
+            if (line.size() > max_line) {
+                refuse(" %% A row of the table WRITE of '" + lead_name + "' takes " + std::to_string(line.size()) +
+                           " characters, more than the " + std::to_string(max_line) + " of a line of a text file: " +
+                           "the table has too many columns (" + std::to_string(ncol) +
+                           ", headers WRTN and WRCV of the auxiliary table file).",
+                       "E-MaxLenLine is too small");
+            }
             write(wrun, line);
         }
     }

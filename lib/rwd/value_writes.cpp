@@ -75,6 +75,14 @@ void describe_coefficient(const value_writes::mgwcvva_args& a, bool copy_real, i
     it.dbl = it.type == 'r' && mgbas1::vars().usedoublec;
     if (it.type == 's') it.chlen = t.cschlen(cs);
     const bool refused = it.type == 's' || (it.type == 'i' && !a.writereal) || (it.type != 'r' && it.type != 'i');
+    if (copy_real && it.type == 's') {
+        // A shock from a coefficient, a levels coefficient or a write to a GAMS file names it.
+        statement_text::say(" %% Coefficient \"" + name_of(it.name) + "\"" +
+                            " holds strings, which cannot be taken here: the values must come from a real or "
+                            "integer coefficient.");
+        return fatal("MGWCVVA", "E-Cannot copy to out array in integer case here", termination::reached_by_input,
+                     errmes);
+    }
     if (copy_real && refused) {
         return fatal("MGWCVVA", "E-Cannot copy to out array in integer case here", termination::internal_error, errmes);
     }

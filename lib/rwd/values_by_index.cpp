@@ -107,7 +107,11 @@ void mgss2bs(int32_t smallsetposno, int32_t smallsetno, int32_t bigsetno, int32_
         const std::string q = "\"";
         kv_output::kv_to_out('t', 0, "Set " + q, fixed::trim(m.stnam(smallsetno)),
                              q + " is not a subset of set " + q, fixed::trim(m.stnam(bigsetno)), q + ".");
-        termination::error_stop("MGSS2BS", "E-Not a subset", termination::internal_error);
+        // The written set comes from the table file (WRAG), unchecked against the item's.
+        kv_output::kv_to_out('t', 0, " %% The WRITE ranges over set " + q, fixed::trim(m.stnam(smallsetno)),
+                             q + ", which is no subset of the argument set " + q, fixed::trim(m.stnam(bigsetno)),
+                             q + " it writes (header WRAG of the auxiliary table file).");
+        termination::error_stop("MGSS2BS", "E-Not a subset", termination::reached_by_input);
     }
     int64_t p = smallsetposno;
     for (int32_t k = 0; k < level; ++k) {

@@ -109,6 +109,22 @@ bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
     termination::error_stop("MGNISS", text, termination::reached_by_input);
 }
 
+// Kind "e" between sets one of which has no names (the description files give its size
+// alone): the map is found by the names, so the statement cannot be carried out.
+[[noreturn]] void refuse_names(int32_t ssno) {
+    const auto& m = mrmgcom1::vars();
+    const int32_t small = m.ssltsn(ssno);
+    const int32_t big = m.ssbgsn(ssno);
+    const int32_t nameless = m.stelst(small) != "k" ? small : big;
+    kv_output::kv_to_out('t', 0, "\\\\n %% The SUBSET statement of set '" + trimmed(m.stnam(small)) + "' in set '" +
+                                     trimmed(m.stnam(big)) + "' is checked by the element names (kind \"e\"), but set '" +
+                                     trimmed(m.stnam(nameless)) +
+                                     "' has none: the description files give its size alone (headers SSTP and ELST of "
+                                     "the auxiliary table file).");
+    termination::error_stop("MGNISS", "E-Subset by element names of a set without names",
+                            termination::reached_by_input);
+}
+
 // Kind "s" without names: the earlier maps composed along the chain of SUBSET statements.
 void compose_chain(int32_t ssno, std::string& errmes) {
     auto& m = mrmgcom1::vars();
@@ -197,6 +213,7 @@ void mgniss(int32_t igno, std::string& errmes) {
     // A chain between sets with known names is checked by the names themselves.
     const bool names_known = m.stelst(small) == "k" && m.stelst(big) == "k" && !mgdebg::is_on(243);
     if (kind == "s" && !names_known) return compose_chain(ssno, errmes);
+    if (kind == "e" && (m.stelst(small) != "k" || m.stelst(big) != "k")) refuse_names(ssno);
     if (kind == "e" || kind == "s" || kind == "n") {
         int64_t start = 0;
         if (!map_start(ssno, "MGNISS", start)) return;
@@ -237,9 +254,17 @@ void mgssel(int32_t setno1, int32_t setno2, int64_t ssmpskippos, std::string& er
     }
     std::unordered_map<std::string, int32_t> position;
     for (int32_t p = 1; p <= nbig; ++p) {
-        if (!position.emplace(element_key(element(setno2, p)), p).second) {
+        const auto [first, fresh] = position.emplace(element_key(element(setno2, p)), p);
+        if (!fresh) {
+            // Names read or made at run time are refused when two are alike; names the table
+            // file lists (header ELST) are not checked as it is read.
+            kv_output::kv_to_out('t', 0, "\\\\n %% Elements ", std::to_string(first->second), " and ",
+                                 std::to_string(p), " of set " + q + trimmed(m.stnam(setno2)) + q + " are the same " + q +
+                                     trimmed(element(setno2, p)) + q +
+                                     " (ignoring case). Where the description files list the set's elements"
+                                     " (header ELST of the auxiliary table file), they are damaged.");
             termination::error_stop("MGSSEL", "E-Found duplicate elements in set " + m.stnam(setno2),
-                                    termination::internal_error);
+                                    termination::reached_by_input);
         }
     }
     for (int32_t i = 1; i <= nsmall; ++i) {

@@ -2,6 +2,8 @@
 // columns already have, a target statement replaces them, and the new columns are inserted
 // so that the list stays in column order.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "base/kv_output.h"
@@ -49,11 +51,14 @@ std::vector<float> merged_by_sorting(shock_run& r, const statement_in_hand& h) {
     return list;
 }
 
+// The two merges must place the same values: compared bit for bit, so that a value that is
+// not a number (a shock file may hold one) matches itself.
 void compare_merges(shock_run& r, const std::vector<float>& check) {
     const auto n = static_cast<int64_t>(check.size());
+    const auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
     int64_t first = 0;
     for (int64_t i = 1; i <= n && first == 0; ++i) {
-        if (r.value(i) != check[static_cast<std::size_t>(i - 1)]) first = i;
+        if (bits(r.value(i)) != bits(check[static_cast<std::size_t>(i - 1)])) first = i;
     }
     if (first == 0) return;
     kv_output::kv_to_out('t', 0, "CMCHSH. ** Problem is with I=", m_str::str_from_int8(first));

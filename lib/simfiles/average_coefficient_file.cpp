@@ -169,6 +169,8 @@ void average_one(int32_t csno, int32_t slcun, int32_t udcun, int32_t avcun,
 bool average_coefficient_file::averaged(int32_t csno, int32_t slcun, int32_t udcun) {
     const auto& m = mrmgcom1::vars();
     if (flag(m.cspostsim(csno), 'y')) return false;
+    // Strings have no average: a coefficient of strings is left out.
+    if (flag(m.cstp(csno), 's')) return false;
     const std::string header = four_digits(csno);
     return har_files::file_has_header(slcun, header) && har_files::file_has_header(udcun, header);
 }

@@ -24,8 +24,9 @@ struct services {
     std::function<bool(std::string_view prbln1, std::string_view prbln2, std::string& errmes)> note;
 };
 
-// Whether coefficient csno (1..NUMUCS) is averaged: one that is not a post-simulation
-// coefficient and whose values the SLC and UDC files (open on slcun and udcun) both carry.
+// Whether coefficient csno (1..NUMUCS) is averaged: one of numbers that is not a
+// post-simulation coefficient and whose values the SLC and UDC files (open on slcun and
+// udcun) both carry.
 // The files decide, since they took the coefficients calculated and allocated when they
 // were written; the last passes may have freed a coefficient or not needed it since.
 bool averaged(int32_t csno, int32_t slcun, int32_t udcun);

@@ -61,19 +61,21 @@ statement of_statement(const mrmgcom1::variables& m, int32_t igno) {
 
 void check_numbers(const statement& s, std::string& errmes) {
     if (s.from < 1) stop("E-FLN1 problem", errmes);
-    if (s.to_updated() && s.to != -s.from) refuse(s, "E-FLN2 problem", errmes);
+    if (s.to_updated() && s.to != -s.from) stop("E-FLN2 problem", errmes);
 }
 
 void check_files(const mrmgcom1::variables& m, const statement& s, std::string& errmes) {
-    // Beyond the file tables the numbers name no file at all.
+    // The table file's reader refuses the model's own TRANSFERs of other numbers and forms, and
+    // of a file read that is not old; the Command file's reader refuses its TRANSFERs' first.
+    // It lets a TRANSFER to an old file pass.
     if (s.from > m.numfl) stop("E-FLN1 problem", errmes);
-    if (!s.to_updated() && s.to > m.numfl) refuse(s, "E-FLN2 problem", errmes);
-    if (m.flfm(s.from) != "h") refuse(s, "E-FLFM(FLN1) problem", errmes);
+    if (!s.to_updated() && s.to > m.numfl) stop("E-FLN2 problem", errmes);
+    if (m.flfm(s.from) != "h") stop("E-FLFM(FLN1) problem", errmes);
     if (!s.to_updated()) {
-        if (m.flfm(s.to) != "h") refuse(s, "E-FLFM(FLN2) problem", errmes);
+        if (m.flfm(s.to) != "h") stop("E-FLFM(FLN2) problem", errmes);
         if (fixed::trim(m.fltyp(s.to)) != "new") refuse(s, "E-FLTYP(FLN2) problem", errmes);
     }
-    if (fixed::trim(m.fltyp(s.from)) != "old") refuse(s, "E-FLTYP(FLN1) problem", errmes);
+    if (fixed::trim(m.fltyp(s.from)) != "old") stop("E-FLTYP(FLN1) problem", errmes);
 }
 
 std::string progress_line(const mrmgcom1::variables& m, const statement& s, std::string& errmes) {

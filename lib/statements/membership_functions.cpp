@@ -69,7 +69,11 @@ void compute_one(int32_t mfno, std::string& errmes) {
     const int32_t cod = m.mfcodomain(mfno);
     say(" Membership function from " + quoted(set_name(dom)) + " to " + quoted(set_name(cod)));
     if (m.stelst(dom) != "k") {
-        fatal("MG1MF ", "E-Expect known elements", termination::internal_error, errmes);
+        // The start-up knows the names of every set but one the description files size alone.
+        say(" %% The membership function takes the element names of set " + quoted(set_name(dom)) +
+            ", which has none: the description files give its size alone (headers MFDM and ELST of the auxiliary "
+            "table file).");
+        fatal("MG1MF ", "E-Expect known elements", termination::reached_by_input, errmes);
     }
     m.mfskippos(mfno) = m.topmfvaluesarray;
     const int32_t n = m.ssz(dom);

@@ -121,8 +121,8 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
     const auto word = [](std::string header, int32_t value) {
         return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
     };
-    const auto letter = [](std::string header, char c) {
-        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 16] = c; };
+    const auto letter = [](std::string header, char c, std::size_t at = 1) {
+        return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 15 + at] = c; };
     };
     struct damage {
         std::string what;
@@ -140,6 +140,18 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
         {"ELST e, STZS f", {letter("ELST", 'e'), letter("STZS", 'f')},
          {" %% Header 'ELST' of auxiliary table file '", "': entry 1 is \"e\", not \"f\"",
           "(E-Bad auxiliary table file)"}},
+        // CARRIAGE (set 4) given a fixed size and no names: subset 1, CARRIAGE in GOODS, is
+        // declared by element names.
+        {"ELST u, STZS f of a small set", {letter("ELST", 'u', 4), letter("STZS", 'f', 4)},
+         {" %% The SUBSET statement of set 'CARRIAGE' in set 'GOODS' is checked by the element names (kind \"e\"), "
+          "but set 'CARRIAGE' has none: the description files give its size alone (headers SSTP and ELST of the "
+          "auxiliary table file).",
+          "(E-Subset by element names of a set without names)"}},
+        // LANDS (set 1) given the same and made the domain of the membership function (MFDM).
+        {"ELST u, STZS f of a function's domain", {letter("ELST", 'u'), letter("STZS", 'f'), word("MFDM", 1)},
+         {" %% The membership function takes the element names of set \"LANDS\", which has none: the description "
+          "files give its size alone (headers MFDM and ELST of the auxiliary table file).",
+          "(E-Expect known elements)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);

@@ -1,7 +1,7 @@
 // The coefficient-value and accuracy files beside the Solution file as a user asks for them:
-// the UDC and AVC files with the SLC file, an AVC file without a UDC file refused, and the
-// Extrapolation Accuracy file of a single calculation (debug switch 1), which shows each step's
-// results.
+// the UDC and AVC files with the SLC file (the AVC file without coefficients of strings), an
+// AVC file without a UDC file refused, and the Extrapolation Accuracy file of a single
+// calculation (debug switch 1), which shows each step's results.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +75,36 @@ TEST_F(power_new_files, the_solution_file_is_named_after_the_command_file_or_ref
         << r.out;
     EXPECT_TRUE(contains(r.out, " (Alternatively, change Command file name suffix to \".CMF\".\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "(E-Solution file name not specified)")) << r.out;
+}
+
+// A coefficient of strings, read by the model (description files the description writer makes
+// from the transfer model's source with its READ of Y made a READ of the strings NOTE): the
+// AVC file averages the coefficients of numbers and leaves it out, where the run stopped as an
+// internal error ("E-Unexpected CSTP: s").
+TEST_F(power_new_files, the_avc_file_leaves_out_a_coefficient_of_strings) {
+    std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    const std::string gapv = R"("post_sim": true})";
+    const std::string read_y = R"({"read": "Y", "file": "POWDATA", "header": "YVAL", "long_name": "Cube of X"})";
+    ASSERT_NE(source.find(gapv), std::string::npos);
+    ASSERT_NE(source.find(read_y), std::string::npos);
+    source.insert(source.find(gapv) + gapv.size(), R"(,
+    {"name": "NOTE", "type": "string", "string_length": 8, "label": "A note"})");
+    source.replace(source.find(read_y), read_y.size(), R"({"read": "NOTE", "file": "POWDATA", "header": "NOTE"})");
+    std::ofstream(dir.file("noted.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"noted.json", "noted"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    fs::copy_file(test_support::test_program("transfer_test_model"), dir.file("noted"));
+    std::vector<std::string> items = scalar_items();
+    items.push_back(R"({"name":"NOTE","layout":"1C","dims":[1],"strlen":8,"values":["memo"]})");
+    database = har_test::json_list(items);
+    const auto r = run("avc", command_file("avc", "euler", "1", "udc file = yes ;\navc file = yes ;\n"), {},
+                       dir.file("noted"));
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "Unexpected CSTP")) << r.out;
+    EXPECT_TRUE(headers("avc.slc").contains("0006")) << "NOTE is on the SLC file";
+    const auto averaged = headers("avc.avc");
+    EXPECT_TRUE(averaged.contains("0001"));
+    EXPECT_FALSE(averaged.contains("0006"));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // A shock read from a header-array file whose header holds data of a type no shock can take
 // (logicals, 8-byte integers, or a type letter of a damaged file) ends the run as the user's
-// error, naming the header and the file, instead of the internal-error banner.
+// error, naming the header and the file, instead of the internal-error banner; so does a shock
+// from a coefficient of strings, naming the coefficient.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/child.h"
 
 namespace {
 
@@ -65,6 +68,50 @@ TEST_F(power_shock_file_types, a_text_file_is_read_past_its_creation_lines) {
         EXPECT_EQ(x, updated);
     }
     EXPECT_EQ(updated, std::vector<float>{2.0f});
+}
+
+// A shock file's value that is not a number, read under debug switch 257 (each merge of a
+// statement's shocks into the list checked by a second merge): the check compares what the
+// two merges placed, so the value is its own match there and the run is not taken for a
+// program fault; the run ends at the solution's arithmetic problem as one without the switch.
+TEST_F(power_shock_file_types, a_value_that_is_not_a_number_passes_the_check_of_the_merge) {
+    har_test::oracle_write(dir.str(), "nan.har", R"([{"name":"NANS","layout":"2R","type":"r","dims":[1],)"
+                                                 R"("values":["7fc00000"]}])");
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock p_x = 1 ;\nshock c_u = file nan.har header \"NANS\" ;\n";
+    const auto r = run("nan", command_file("nan", "euler", "1", "debug options = 257 ;\n", o));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  Component 1,  value NaN")) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-Shock values problem")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    // The solution meets the value, as a run without the switch does.
+    EXPECT_TRUE(contains(r.out, "(E-Arithmetic problem - invalid operation)")) << r.out;
+}
+
+// A shock taken from a coefficient of strings, in description files the description writer
+// makes from the transfer model's source with such a coefficient added: the user's error, with
+// a line that names the coefficient, instead of the internal-error banner.
+TEST_F(power_shock_file_types, a_shock_from_a_coefficient_of_strings_is_the_users_error) {
+    std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    const std::string last = R"("post_sim": true})";
+    ASSERT_NE(source.find(last), std::string::npos);
+    source.insert(source.find(last) + last.size(),
+                  R"(,
+    {"name": "NOTE", "type": "string", "string_length": 8, "label": "A note"})");
+    std::ofstream(dir.file("noted.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"noted.json", "noted"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    fs::copy_file(test_support::test_program("transfer_test_model"), dir.file("noted"));
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock p_x = 1 ;\nshock c_u = coefficient NOTE ;\n";
+    const auto r = run("noted", command_file("noted", "euler", "1", "", o), {}, dir.file("noted"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Coefficient \"NOTE\" holds strings, which cannot be taken here: the values "
+                                "must come from a real or integer coefficient."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Cannot copy to out array in integer case here)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("noted.sl4")));
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(ValueWrites, RefusedWrites) {
         {"integer into reals", [&](std::string& e) { value_writes::caller_arrays to; to.outarray = out; mgccuvv("cs", 2, false, "arr-gaps", false, to, e); },
          4, "E-Cannot copy to out array in integer case here"},
         {"strings into reals", [&](std::string& e) { value_writes::caller_arrays to; to.outarray = out; mgccuvv("cs", 3, false, "arr-gaps", true, to, e); },
-         4, "E-Cannot copy to out array in integer case here"},
+         1, "holds strings, which cannot be taken here: the values must come from a real or integer coefficient."},
         {"substituted variable", [&](std::string& e) { mgwcuvv("vc", 2, "har", 0, "YVAR", "", false, false, e); }, 1,
          "E-Cannot write subbed out variable"},
         {"updated values of a variable", [&](std::string& e) { value_writes::caller_arrays to; to.outarray = out; mgccuvv("vc", 1, true, "arr-gaps", false, to, e); },

@@ -101,7 +101,8 @@ TEST_F(subset_statements_test, QuotedElementSetGetsTheFifthLine) {
 TEST_F(subset_statements_test, BigSetWithRepeatedNameIsRefused) {
     big_and_small({"a", "b", "A"}, {"b"});
     const auto o = must_stop([&] { mgniss(1, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "Elements 1 and 3 of set \"BIG\" are the same \"A\" (ignoring case)."));
     EXPECT_TRUE(contains(o.out, "E-Found duplicate elements in set BIG"));
 }
 
@@ -122,16 +123,27 @@ TEST_F(subset_statements_test, ChainOfEarlierMapsByNamesOrComposed) {
             pvinc6::vars().nssmp = 0;
             mgdebg::debg(243) = debug243;
             sets({{"C", {"p", "q", "r", "s", "t"}}, {"A", {"t", "q"}}, {"B", {"s", "t", "q"}}});
-            if (!by_names) mrmgcom1::vars().stelst(SMALL) = "u";
             subsets({{SMALL, MID}, {MID, BIG}, {SMALL, BIG, "s"}});
             const auto o = run([&] {
-                for (int32_t ig = 1; ig <= 3; ++ig) mgniss(ig, errmes);
+                for (int32_t ig = 1; ig <= 2; ++ig) mgniss(ig, errmes);
+                // Without the small set's names the third is composed along the first two.
+                if (!by_names) mrmgcom1::vars().stelst(SMALL) = "u";
+                mgniss(3, errmes);
             });
             ASSERT_EQ(o.status, -1) << o.out;
             EXPECT_EQ(map(1), (std::vector<int64_t>{2, 3}));
             EXPECT_EQ(map(3), (std::vector<int64_t>{5, 2})) << by_names << debug243;
         }
     }
+}
+
+TEST_F(subset_statements_test, SubsetByNamesOfASetWithoutNamesIsRefused) {
+    big_and_small({"a", "b"}, {"b"});
+    mrmgcom1::vars().stelst(SMALL) = "u";
+    const auto o = must_stop([&] { mgniss(1, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "is checked by the element names (kind \"e\"), but set")) << o.out;
+    EXPECT_TRUE(contains(o.out, "E-Subset by element names of a set without names")) << o.out;
 }
 
 TEST_F(subset_statements_test, ComplementListsTheBigSetLessTheRemovedSet) {

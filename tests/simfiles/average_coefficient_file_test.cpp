@@ -194,12 +194,14 @@ TEST_F(AverageCoefficientFile, AMissingUdcFileEndsTheRun) {
     EXPECT_TRUE(contains(o.out, "E-Unable to reopen UDC file")) << o.out;
 }
 
-TEST_F(AverageCoefficientFile, AStringCoefficientAmongThoseAveragedIsAnInternalError) {
+TEST_F(AverageCoefficientFile, AStringCoefficientOnBothFilesIsLeftOut) {
     mrmgcom1::vars().cscalc(3) = "y";
     write_both();
     const auto o = average();
-    EXPECT_EQ(o.status, 4) << o.out;
-    EXPECT_TRUE(contains(o.out, "E-Unexpected CSTP: s")) << o.out;
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(contains(o.out, "E-Unexpected CSTP: s")) << o.out;
+    EXPECT_FALSE(avc().contains("0003"));
+    EXPECT_EQ(avc().size(), 3u);
 }
 
 TEST_F(AverageCoefficientFile, AFatalArithmeticProblemStopsAfterTheFilesAreClosed) {

@@ -109,11 +109,13 @@ TEST_F(Membership, InternalErrors) {
     auto o = must_stop([&] { mg1mf(4, false, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-Expect MF")) << o.out;
-    // A domain without known names stops even when it is the codomain.
+    // A domain without known names stops even when it is the codomain: the description files
+    // give that set its size alone, the user's error.
     auto& m = mrmgcom1::vars();
     m.mfdomain(2) = m.mfcodomain(2) = 3;
     o = run_state::fresh_run([&] { mg1mf(2, false, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "which has none: the description files give its size alone")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Expect known elements")) << o.out;
 }
 
