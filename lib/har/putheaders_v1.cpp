@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "har/block_records.h"
 #include "har/block_walk.h"
 #include "har/har_data_write_methods.h"
@@ -26,8 +28,12 @@ public:
     strings_out(int32_t unit, std::string caller, int64_t total, int64_t len)
         : unit_(unit), caller_(std::move(caller)), total_(total), len_(len) {
         if (len < 1 || len > string_budget) {
+            // The length is that of the strings written, a string coefficient's declared one.
+            kv_output::kv_to_out('t', 0, " %% Strings of ", std::to_string(len), " characters cannot be written to file '",
+                                 units::file_name(unit), "': a header-array file holds strings of 1 to ",
+                                 std::to_string(string_budget), " characters (the description must declare them shorter).");
             termination::error_stop(caller_, "String length " + std::to_string(len) + " does not fit a 1C record",
-                                    termination::internal_error);
+                                    termination::reached_by_input);
         }
         per_ = std::min(string_budget / len, std::max<int64_t>(total, 1));
         nrec_ = total == 0 ? 1 : (total - 1) / per_ + 1;

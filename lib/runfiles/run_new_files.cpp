@@ -20,6 +20,7 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/creation_info.h"
+#include "har/har_files.h"
 #include "har/model_headers.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_reports.h"
@@ -152,6 +153,13 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
     opflps(f.mgun1.bcvun, "old", "unformatted", slcname, cvl ? ".cvl" : ".slc", mgbas1::vars().bcvfil, openok,
            errmes);
     if (!openok) stop("E-Could not open existing SLC file", errmes);
+    // Its values are read by header from the file's index, which only a header-array file has.
+    if (!har_files::is_indexed(f.mgun1.bcvun)) {
+        say(" %% File '" + std::string(fixed::trim(mgbas1::vars().bcvfil)) +
+            "' is not an SLC file: it is not of header-array style. Name the SLC (or CVL) file of the run that "
+            "wrote the Equations file in the statement \"use slc file\".");
+        stop("E-SLC file not of header-array style", errmes);
+    }
     f.mglg1.bcvop = true;
     s.usoebc = true;
     kviefn(0, f.mgun1.bcvun, "Using existing SLC file", errmes);

@@ -749,6 +749,33 @@ TEST_F(program_start, strings_longer_than_the_text_reader_takes_are_refused) {
     EXPECT_FALSE(fs::exists(dir.file("out.har")));
 }
 
+// A string coefficient declared longer than a header-array record holds, read from a
+// header-array file, ends its WRITE to a header-array file as the user's error, saying how
+// long its strings may be.
+TEST_F(program_start, strings_longer_than_a_header_record_holds_are_refused) {
+    program = "driver_read_check_run";
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "HIN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "TAGS", "args": ["S"], "type": "string", "string_length": 30000}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "TAGS", "file": "HIN", "header": "TG"},
+    {"write": "TAGS", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "hin.har", "[" + har_test::json_text_header("TG", 8, {"first", "second"}) + "]");
+    files = "file HIN = hin.har ;\nfile OUT = out.har ;\n";
+    const auto c = run({"-cmf", "run.cmf"});
+    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+    for (const std::string m : {"Writing TAGS(S)",
+                                " %% Strings of 30000 characters cannot be written to file 'out.har': a header-array "
+                                "file holds strings of 1 to 29996 characters (the description must declare them "
+                                "shorter).",
+                                "(E-String length 30000 does not fit a 1C record)"}) {
+        EXPECT_TRUE(contains(c.out, m)) << m << "\n" << c.out;
+    }
+    EXPECT_FALSE(contains(c.out, "A fatal error has occurred while running this program.")) << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
 // Strings are read from a text data file only over the coefficient's own sets: a READ over a
 // subset of them ends the run as the user's error and says what the statement must do.
 TEST_F(program_start, strings_read_over_a_subset_from_a_text_file_are_refused) {

@@ -494,6 +494,11 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          {"%% The variables of the file leave more components outside the list than this model can hold.",
           "( The list was read from 'bad.sl4'.)", "(Parameter problem with 'MMLIST'.)",
           "(E-Parameter value problem)"}},
+        // A block-record file in the SLC file's place: its values are read by header.
+        {"an Environment file of block records named as the SLC file", "first4b.en4", "bad.slc",
+         "use equations file first4b ;\nuse slc file bad ;\n" + usual + shock, true, [](std::string&) {},
+         {" %% File 'bad.slc' is not an SLC file: it is not of header-array style.",
+          "(E-SLC file not of header-array style)"}},
         {"a keep array one short", "first.lu4", "bad.lu4", lu4, false, in_type("IK48", first_dimension, -1),
          {"(%% Cannot use the LU decomposition on the LU file 'bad.lu4'.)", "(E-NIKeep1Read /=  6*NENDOG+2+3*nblock)"}},
         {"a factor's row numbers one short", "first.lu4", "bad.lu4", lu4, false, in_type("IR48", first_dimension, -1),
