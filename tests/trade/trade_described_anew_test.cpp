@@ -89,27 +89,46 @@ TEST_F(described_anew, a_tear_set_without_elements) {
                     " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Tear set has no elements)\n"});
 }
 
-// The equation E_xprod given its term in xprod twice, as a submatrix of its own each: on the
-// classic road the LHS analysis meets the two entries of each row and column of xprod.
-TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation_on_the_classic_road) {
-    describe([](std::string& s) {
-        const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
-                                 "\"coefficient_args\": [\"i\", \"s\"]}";
-        const std::size_t at = s.find(term);
-        ASSERT_NE(at, std::string::npos);
-        s.insert(at + term.size(), ", " + term);
-        const std::string count = "\"indices\": [\"i\", \"s\"], \"status\": \"c\", \"submatrices\": 2";
-        const std::size_t c = s.rfind(count, at);
-        ASSERT_NE(c, std::string::npos);
-        s.replace(c + count.size() - 1, 1, "3");
-    });
-    const auto r = run_copy("twice", "KorvineLU = no ;\n");
-    expect_refused(r, "twice",
-                   {" Duplicate entry in position ",
-                    " %% Two entries of the LHS stand in the same row and column: the model's description files "
-                    "give a variable more than one submatrix in an equation, or the Equations file in use holds an "
-                    "entry twice. Mend the description or the Equations file.",
-                    " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"});
+// The equation E_xprod given its term in xprod twice, as a submatrix of its own each.
+void xprod_twice_in_its_equation(std::string& s) {
+    const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
+                             "\"coefficient_args\": [\"i\", \"s\"]}";
+    const std::size_t at = s.find(term);
+    ASSERT_NE(at, std::string::npos);
+    s.insert(at + term.size(), ", " + term);
+    const std::string count = "\"indices\": [\"i\", \"s\"], \"status\": \"c\", \"submatrices\": 2";
+    const std::size_t c = s.rfind(count, at);
+    ASSERT_NE(c, std::string::npos);
+    s.replace(c + count.size() - 1, 1, "3");
+}
+
+// The LHS analysis meets the two entries of each row and column of xprod: on the classic road
+// it stops at the first, on the default road it sums them and its flag counts them.
+TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
+    describe(xprod_twice_in_its_equation);
+    const struct {
+        std::string name, extra;
+        std::vector<std::string> shown;
+    } roads[] = {
+        {"classic",
+         "KorvineLU = no ;\n",
+         {" Duplicate entry in position ",
+          " %% Two entries of the LHS stand in the same row and column: the model's description files give a "
+          "variable more than one submatrix in an equation, or the Equations file in use holds an entry twice. "
+          "Mend the description or the Equations file.",
+          " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"}},
+        {"default",
+         "",
+         {"  After call to lu48a, INFO(1) = 1.\n",
+          " %% 6 entries of the LHS stand in the same row and column as another: the model's description files "
+          "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
+          "twice. Mend the description or the Equations file.",
+          " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU48A/LU48B)\n"}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        expect_refused(run_copy(road.name, road.extra), road.name, road.shown);
+    }
 }
 
 }  // namespace
