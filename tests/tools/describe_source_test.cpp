@@ -301,6 +301,12 @@ TEST(describe_source, refusals) {
         {source(R"({"set": {"name": "s", "elements": ["a"]}})"), "set 's' is declared twice"},
         {source(R"({"set": {"name": "W", "elements": ["a", "A"]}})"), "set 'W': element 'A' is listed twice"},
         {source(R"({"set": {"name": "W"}})"), "give exactly one of elements"},
+        {source(R"({"set": {"name": "W", "elements": []}})"), "set 'W': the set lists no elements"},
+        {source(R"({"equation": {"name": "E", "args": ["S"], "indices": ["i"], "terms": [
+                     {"variable": "z", "args": [{"element": "w1"}], "constant": "1"}]}},
+                   {"set": {"name": "W", "elements": ["w1"]}})",
+                R"(, "variables": [{"name": "z", "args": ["W"]}])"),
+         "equation 'E', term, args: element 'w1' of set 'W' is named before the set is defined"},
         {source(R"({"set": {"name": "W", "expression": ["S", "union"]}})"), "the expression is incomplete"},
         {source(R"({"set": {"name": "W", "expression": ["S", "T"]}})"), "two sets without operator"},
         {source(R"({"set": {"name": "W", "expression": ["S", "union", "W2"]}}, {"set": {"name": "W2", "elements": ["a"]}})"),
