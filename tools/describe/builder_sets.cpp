@@ -78,9 +78,6 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
             names.push_back(element);
             set_long_elements_.back().push_back(long_name.empty() ? element : long_name);
         }
-        // A program's SET statement checks where the set's block of its element store starts
-        // (ELAD), and a block without names has no start to give.
-        if (names.empty()) refuse(set.where(), "the set lists no elements");
         set_rows_.set(st, "SZUB", static_cast<int32_t>(names.size()));
         set_rows_.set(st, "ELST", "f");
     } else if (set.has("read")) {
