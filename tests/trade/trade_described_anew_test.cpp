@@ -89,6 +89,23 @@ TEST_F(described_anew, a_tear_set_without_elements) {
                     " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Tear set has no elements)\n"});
 }
 
+// The set WARE listed without elements: its SET statement takes the empty block where the
+// next set's names start, and the run goes on until the data file's wares do not fit.
+TEST_F(described_anew, a_listed_set_without_elements) {
+    describe([](std::string& s) {
+        const std::string wares = "\"elements\": [\"grain\", \"cloth\", \"tools\"]";
+        const std::size_t at = s.find(wares);
+        ASSERT_NE(at, std::string::npos);
+        s.replace(at, wares.size(), "\"elements\": []");
+    });
+    const auto r = run_copy("nowares", "");
+    expect_refused(r, "nowares",
+                   {" Set 'WARE'\n   [Set has size 0.]\n Set 'INPUT'\n   [Set has size 2.]\n",
+                    "    Dimensions on file       : 2 x 3 x 2\n    Dimensions of coefficient: 2 x 0 x 2\n",
+                    " (E-Mismatch between on file dimensions and coefficient dimensions)\n"});
+    EXPECT_FALSE(contains(r.out, "ELAD")) << r.out;
+}
+
 // The equation E_xprod given its term in xprod twice, as a submatrix of its own each.
 void xprod_twice_in_its_equation(std::string& s) {
     const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
