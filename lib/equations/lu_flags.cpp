@@ -53,6 +53,7 @@ private:
     }
     void check_arguments();
     void singular(std::string_view text);
+    void duplicate_entries();
     void structurally_singular();
     void numerically_singular();
     [[noreturn]] void memory_report_a();
@@ -101,7 +102,17 @@ void diagnosis::run() {
         return;
     }
     say("\\\\n  After call to ", whichr_, ", INFO(1) = ", str_from_int(flag), ".");
+    if (lu48a() && info(11) > 0) duplicate_entries();
     stop("E--Problem detected in LU48A/LU48B", termination::ordinary_error);
+}
+
+// INFO(11) counts the entries the analysis found in a row and column already taken. The
+// entries are the model's: two submatrices of one variable in one equation, as a description
+// may give them, or an Equations file in use that holds an entry twice.
+void diagnosis::duplicate_entries() {
+    say(" %% ", str_from_int(info(11)), " entries of the LHS stand in the same row and column as another: the "
+        "model's description files give a variable more than one submatrix in an equation, or the Equations file "
+        "in use holds an entry twice. Mend the description or the Equations file.");
 }
 
 // The singular-matrix hook may give the run back: the caller then returns at once.

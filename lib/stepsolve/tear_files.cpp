@@ -1,6 +1,7 @@
 // Writing the ".LHS" and ".SBBD" files in the order the run fills them.
 #include "stepsolve/tear_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <span>
@@ -107,7 +108,10 @@ private:
 std::vector<int32_t> retained_counts(std::string& errmes) {
     const auto& b = pvinc1::vars();
     std::vector<int32_t> cndcmp(static_cast<std::size_t>(b.numbvc), 0);
-    std::vector<int32_t> cndlst(static_cast<std::size_t>(std::max(pvinc5::sol().mmlist, 0)), 0);
+    // The list is the run's retained one, which may name more components than the condensed
+    // variables have (MMLIST): a backsolved variable retained in part.
+    const auto& s = pvinc5::sol();
+    std::vector<int32_t> cndlst(static_cast<std::size_t>(std::max({s.mmlist, s.tcnlst, 0})), 0);
     const int32_t unit = take_unit("CNDWKU", errmes);
     bool openok = false;
     opflpn(unit, mgmemwf::vars().cndwkfil, "old", "unformatted", openok, errmes);

@@ -149,6 +149,18 @@ TEST(describe_source, set_kinds) {
     EXPECT_EQ(header(d, "SSEF").ints, (std::vector<int32_t>{0, 1}));
 }
 
+// A listed set without elements has an empty block where the next listed set's starts, or one
+// past the last name when no listed set follows: the program checks each block's start against
+// the names before it.
+TEST(describe_source, listed_sets_without_elements) {
+    const description d = of(source(R"({"set": {"name": "Z", "elements": []}},
+        {"set": {"name": "V", "elements": ["v1"]}}, {"set": {"name": "Z2", "elements": []}})"));
+    EXPECT_EQ(header(d, "SZUB").ints, (std::vector<int32_t>{3, 2, 0, 1, 0}));
+    EXPECT_EQ(trimmed(header(d, "ELST")), (std::vector<std::string>{"f", "f", "f", "f", "f"}));
+    EXPECT_EQ(header(d, "ELAD").ints, (std::vector<int32_t>{1, 4, 6, 6, 7}));
+    EXPECT_EQ(trimmed(header(d, "STEL")), (std::vector<std::string>{"s1", "s2", "s3", "t1", "t2", "v1"}));
+}
+
 // Argument codes: a whole set or subset by its number, one element as minus its position
 // with the set that holds it, a loop index in a WRITE as the loop record and its set.
 TEST(describe_source, argument_selections) {
@@ -301,6 +313,11 @@ TEST(describe_source, refusals) {
         {source(R"({"set": {"name": "s", "elements": ["a"]}})"), "set 's' is declared twice"},
         {source(R"({"set": {"name": "W", "elements": ["a", "A"]}})"), "set 'W': element 'A' is listed twice"},
         {source(R"({"set": {"name": "W"}})"), "give exactly one of elements"},
+        {source(R"({"equation": {"name": "E", "args": ["S"], "indices": ["i"], "terms": [
+                     {"variable": "z", "args": [{"element": "w1"}], "constant": "1"}]}},
+                   {"set": {"name": "W", "elements": ["w1"]}})",
+                R"(, "variables": [{"name": "z", "args": ["W"]}])"),
+         "equation 'E', term, args: element 'w1' of set 'W' is named before the set is defined"},
         {source(R"({"set": {"name": "W", "expression": ["S", "union"]}})"), "the expression is incomplete"},
         {source(R"({"set": {"name": "W", "expression": ["S", "T"]}})"), "two sets without operator"},
         {source(R"({"set": {"name": "W", "expression": ["S", "union", "W2"]}}, {"set": {"name": "W2", "elements": ["a"]}})"),

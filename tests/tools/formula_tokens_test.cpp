@@ -19,8 +19,9 @@ namespace {
 using describe::column;
 using describe::description;
 
-// Two sets, coefficients A(S), B(S,T), N, and one formula before the formula under test.
-std::string source(const std::string& tokens) {
+// Two sets, coefficients A(S), B(S,T), N, and one formula before the formula under test;
+// `after`: statements behind it.
+std::string source(const std::string& tokens, const std::string& after = "") {
     return R"({"model": "m", "created": "at 10:00:00 on 01-JAN-2026", "indices": ["i", "j"],
       "coefficients": [{"name": "A", "args": ["S"]}, {"name": "B", "args": ["S", "T"]},
                        {"name": "N", "type": "integer"}],
@@ -28,7 +29,7 @@ std::string source(const std::string& tokens) {
                      {"set": {"name": "T", "elements": ["t1", "t2"]}},
                      {"formula": "N"},
                      {"formula": "A", "tokens": [)" +
-           tokens + "]}]}";
+           tokens + "]}" + after + "]}";
 }
 
 const std::string sum_formula =
@@ -189,8 +190,9 @@ TEST(formula_tokens, refuses_expressions_of_an_equation_it_cannot_name) {
 
 TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
     struct bad {
-        std::string tokens, message;
+        std::string tokens, message, after;
     };
+    const std::string later = R"(, {"set": {"name": "W", "elements": ["w1"]}})";
     const std::vector<bad> cases = {
         {R"({"coefficient": "Z"})", "unknown coefficient 'Z'"},
         {R"({"op": "ABCD"})", "'ABCD' is not an operator of the stored expressions"},
@@ -200,6 +202,8 @@ TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
         {R"({"element": "t3", "set": "T"})", "element 't3' is not in set 'T'"},
         {R"({"element": 3, "set": "T"})", "set 'T' has no element 3"},
         {R"({"element": 0, "set": "T"})", "set 'T' has no element 0"},
+        {R"({"element": "w1", "set": "W"})", "element 'w1' of set 'W' is named before the set is defined", later},
+        {R"({"element": 1, "set": "W"})", "element '1' of set 'W' is named before the set is defined", later},
         {R"({"coefficient": "A", "index": "i"})", "a token has one kind"},
         {R"({"colour": "red"})", "a token is one of op"},
         {R"("A")", "expected an object"},
@@ -210,7 +214,7 @@ TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
     };
     for (const auto& c : cases) {
         try {
-            describe::describe_source(source(c.tokens));
+            describe::describe_source(source(c.tokens, c.after));
             if (!c.message.empty()) ADD_FAILURE() << "accepted: " << c.tokens;
         } catch (const describe::source_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

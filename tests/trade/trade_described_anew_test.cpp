@@ -89,27 +89,63 @@ TEST_F(described_anew, a_tear_set_without_elements) {
                     " (ERROR RETURN FROM ROUTINE:MGTearCVE)\n (E-Tear set has no elements)\n"});
 }
 
-// The equation E_xprod given its term in xprod twice, as a submatrix of its own each: on the
-// classic road the LHS analysis meets the two entries of each row and column of xprod.
-TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation_on_the_classic_road) {
+// The set WARE listed without elements: its SET statement takes the empty block where the
+// next set's names start, and the run goes on until the data file's wares do not fit.
+TEST_F(described_anew, a_listed_set_without_elements) {
     describe([](std::string& s) {
-        const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
-                                 "\"coefficient_args\": [\"i\", \"s\"]}";
-        const std::size_t at = s.find(term);
+        const std::string wares = "\"elements\": [\"grain\", \"cloth\", \"tools\"]";
+        const std::size_t at = s.find(wares);
         ASSERT_NE(at, std::string::npos);
-        s.insert(at + term.size(), ", " + term);
-        const std::string count = "\"indices\": [\"i\", \"s\"], \"status\": \"c\", \"submatrices\": 2";
-        const std::size_t c = s.rfind(count, at);
-        ASSERT_NE(c, std::string::npos);
-        s.replace(c + count.size() - 1, 1, "3");
+        s.replace(at, wares.size(), "\"elements\": []");
     });
-    const auto r = run_copy("twice", "KorvineLU = no ;\n");
-    expect_refused(r, "twice",
-                   {" Duplicate entry in position ",
-                    " %% Two entries of the LHS stand in the same row and column: the model's description files "
-                    "give a variable more than one submatrix in an equation, or the Equations file in use holds an "
-                    "entry twice. Mend the description or the Equations file.",
-                    " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"});
+    const auto r = run_copy("nowares", "");
+    expect_refused(r, "nowares",
+                   {" Set 'WARE'\n   [Set has size 0.]\n Set 'INPUT'\n   [Set has size 2.]\n",
+                    "    Dimensions on file       : 2 x 3 x 2\n    Dimensions of coefficient: 2 x 0 x 2\n",
+                    " (E-Mismatch between on file dimensions and coefficient dimensions)\n"});
+    EXPECT_FALSE(contains(r.out, "ELAD")) << r.out;
+}
+
+// The equation E_xprod given its term in xprod twice, as a submatrix of its own each.
+void xprod_twice_in_its_equation(std::string& s) {
+    const std::string term = "{\"variable\": \"xprod\", \"args\": [\"i\", \"s\"], \"coefficient\": \"VOUT\", "
+                             "\"coefficient_args\": [\"i\", \"s\"]}";
+    const std::size_t at = s.find(term);
+    ASSERT_NE(at, std::string::npos);
+    s.insert(at + term.size(), ", " + term);
+    const std::string count = "\"indices\": [\"i\", \"s\"], \"status\": \"c\", \"submatrices\": 2";
+    const std::size_t c = s.rfind(count, at);
+    ASSERT_NE(c, std::string::npos);
+    s.replace(c + count.size() - 1, 1, "3");
+}
+
+// The LHS analysis meets the two entries of each row and column of xprod: on the classic road
+// it stops at the first, on the default road it sums them and its flag counts them.
+TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
+    describe(xprod_twice_in_its_equation);
+    const struct {
+        std::string name, extra;
+        std::vector<std::string> shown;
+    } roads[] = {
+        {"classic",
+         "KorvineLU = no ;\n",
+         {" Duplicate entry in position ",
+          " %% Two entries of the LHS stand in the same row and column: the model's description files give a "
+          "variable more than one submatrix in an equation, or the Equations file in use holds an entry twice. "
+          "Mend the description or the Equations file.",
+          " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"}},
+        {"default",
+         "",
+         {"  After call to lu48a, INFO(1) = 1.\n",
+          " %% 6 entries of the LHS stand in the same row and column as another: the model's description files "
+          "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
+          "twice. Mend the description or the Equations file.",
+          " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU48A/LU48B)\n"}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        expect_refused(run_copy(road.name, road.extra), road.name, road.shown);
+    }
 }
 
 }  // namespace

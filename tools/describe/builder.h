@@ -86,6 +86,8 @@ private:
     // The argument codes of a READ, WRITE or DISPLAY ("select"), into rows 1..7 of two columns.
     void add_selection(const source_entry& s, int32_t number, bool is_variable, column_group& group,
                        int32_t entry, const std::string& arg_header, const std::string& set_header);
+    // Refuses an element of a set whose SET statement comes later in the source.
+    void require_defined(const std::string& where, int32_t setno, const std::string& element) const;
     int32_t element_position(const std::string& where, int32_t setno, const std::string& element) const;
     std::vector<int32_t> coefficient_numbers(const source_entry& s, const std::string& key) const;
     void apply_overrides(const source_entry& e, column_group& group, int32_t entry) const;

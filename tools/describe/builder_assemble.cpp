@@ -55,12 +55,14 @@ description builder::build() {
 
 void builder::finish_tables() {
     check_formula_sets();
-    // Element-name blocks of the sets whose names the source lists, in set order from 1.
+    // Element-name blocks of the sets whose names the source lists, in set order from 1. A set
+    // that lists none has its empty block where the next one starts: a program's SET statement
+    // checks every listed set's block against the names before it.
     int32_t next = 1;
     for (int32_t st = 1; st <= set_rows_.entries(); ++st) {
         const auto& names = set_elements_[static_cast<std::size_t>(st - 1)];
         if (set_rows_["ELST"].texts[static_cast<std::size_t>(st - 1)] != "f") continue;
-        set_rows_.set(st, "ELAD", names.empty() ? 0 : next);
+        set_rows_.set(st, "ELAD", next);
         next += static_cast<int32_t>(names.size());
     }
     for (const json& item : top_.list("mapping_functions")) {

@@ -117,8 +117,16 @@ bool builder::is_subset_of(int32_t small, int32_t big) const {
     return false;
 }
 
+void builder::require_defined(const std::string& where, int32_t setno, const std::string& element) const {
+    // The sets are numbered at the start, their rows made as their statements come.
+    if (setno > set_rows_.entries()) {
+        refuse(where, "element '" + element + "' of set '" + sets_.name(setno) + "' is named before the set is defined");
+    }
+}
+
 int32_t builder::element_position(const std::string& where, int32_t setno, const std::string& element) const {
-    const std::vector<std::string>& names = set_elements_.at(static_cast<std::size_t>(setno - 1));
+    require_defined(where, setno, element);
+    const std::vector<std::string>& names = set_elements_[static_cast<std::size_t>(setno - 1)];
     if (set_rows_["ELST"].texts[static_cast<std::size_t>(setno - 1)] != "f") {
         refuse(where, "set '" + sets_.name(setno) + "' has no element names in the source");
     }

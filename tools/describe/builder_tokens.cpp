@@ -119,6 +119,7 @@ void builder::add_tokens(const source_entry& s, const std::string& header, const
             int32_t position = 0;
             if (t.value().at("element").is_number_integer()) {
                 position = t.required_integer(key);
+                require_defined(t.where(), set, std::to_string(position));
                 const int32_t bound = set_rows_["SZUB"].ints[static_cast<std::size_t>(set - 1)];
                 if (position < 1 || position > bound) {
                     refuse(t.where(), "set '" + sets_.name(set) + "' has no element " + std::to_string(position));
