@@ -55,10 +55,11 @@ void read_coefficients_of_reads(int32_t unit) {
 }
 
 // The per-argument columns of the READs, WRITEs or DISPLAYs (7 rows each, flat entries
-// counted as the header holds them): an argument over a set names it; in a WRITE whose
-// companion entry names a set, it is the LOOP record whose index picks the element; one
-// element is minus its position in the set the companion entry names (its size is known
-// only when the statement runs).
+// counted as the header holds them): an argument over a set names it; one element is minus
+// its position in the set the companion entry names (its size is known only when the
+// statement runs). In a WRITE whose companion entry names a set, a positive argument is the
+// LOOP record whose index would pick the element; no loop of these programs gives its index
+// a value, so such a WRITE is refused here rather than met with no element when it runs.
 void check_arguments(int32_t unit, std::string_view args_header, std::string_view sets_header,
                      const mrmgcom1::column<mrmgcom1::per_argument>& args,
                      const mrmgcom1::column<mrmgcom1::per_argument>& sets, int32_t n, bool write) {
@@ -71,7 +72,16 @@ void check_arguments(int32_t unit, std::string_view args_header, std::string_vie
             axt_read::check_number(caller, unit, sets_header, entry, s,
                                    a < 0 ? axt_read::sets() : axt_read::sets_or_none());
             if (a <= 0) continue;
-            axt_read::check_number(caller, unit, args_header, entry, a, write && s > 0 ? loops : axt_read::sets());
+            if (!write || s <= 0) {
+                axt_read::check_number(caller, unit, args_header, entry, a, axt_read::sets());
+                continue;
+            }
+            axt_read::check_number(caller, unit, args_header, entry, a, loops);
+            const std::string_view loop = fixed::trim(mrmgcom1::vars().loopigarray.at(static_cast<std::size_t>(a - 1)).loopname);
+            axt_read::refuse(caller, unit, args_header,
+                             "entry " + std::to_string(entry) + " of a WRITE picks its element by the index of LOOP '" +
+                                 std::string(loop) + "' (record " + std::to_string(a) +
+                                 "), which has no value in this program: write the whole set or name the element");
         }
     }
 }

@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <set>
 
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/interrupts.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "base/os_services.h"
 #include "base/run_cleanup.h"
@@ -33,6 +37,22 @@ std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, 
     if (aa) args.emplace_back("-aa");
     if (tr) args.emplace_back("-tr");
     return args;
+}
+
+std::vector<std::string> job_words(const std::vector<std::string>& words) {
+    static const std::set<std::string, std::less<>> keys{"meth", "steps", "msc", "si", "ap", "af", "ac"};
+    std::vector<std::string> taken;
+    for (const std::string& w : words) {
+        if (!w.starts_with('-')) continue;
+        const std::size_t eq = w.find('=');
+        std::string key = w.substr(1, eq == std::string::npos ? std::string::npos : eq - 1);
+        if (eq != std::string::npos) {
+            std::ranges::transform(key, key.begin(), [](unsigned char c) { return std::tolower(c); });
+        }
+        const bool parameter = key.size() == 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '9';
+        if (parameter || keys.contains(key)) taken.push_back(w);
+    }
+    return taken;
 }
 
 int32_t spawn_program(const std::string& program, const std::vector<std::string>& argv) {
@@ -100,6 +120,15 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
     const std::vector<std::string> own = servant_start::servant_arguments(
         thiskmstsl, m.slaveworkdir[i], automaticaccuracysetcommandline, ludectransposesetcommandline);
     argv.insert(argv.end(), own.begin(), own.end());
+    // The servant reads the master's Command file; the master's words that change what that
+    // file asks for go with it, so that the servant computes the master's job.
+    const auto& kv = kvbas1_variables::vars();
+    std::vector<std::string> words;
+    for (int32_t w = 0; w < kv.pgnumotherwordscommandline; ++w) {
+        words.emplace_back(fixed::trim(kv.pgotherwordscommandline.at(static_cast<std::size_t>(w))));
+    }
+    const std::vector<std::string> job = servant_start::job_words(words);
+    argv.insert(argv.end(), job.begin(), job.end());
 
     if (mgdebg::is_on(205)) {
         kv_output::kv_to_out('t', 0, " [Before starting servant to do multi-step calculation ", k,

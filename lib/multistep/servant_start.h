@@ -28,6 +28,13 @@ settings_block& settings();
 // asked. The work directory stays one word whatever characters it holds.
 std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, bool aa, bool tr);
 
+// Of this program's own command-line words, in their order, those that shape the job a servant
+// computes from the master's Command file: the Command-file parameters "-p<digit>=" and the
+// words that replace the simulation's method, steps, calculations, subintervals and accuracy
+// statements ("-meth=", "-steps=", "-msc=", "-si=", "-ap=", "-af=", "-ac="). Keys are matched as
+// the master matched them: lower case before an "=", as written without one.
+std::vector<std::string> job_words(const std::vector<std::string>& words);
+
 // Starts program with the argument vector argv (argv[0] included) through posix_spawn, no
 // shell, its standard input and output on /dev/null; the child's process id, or -1 with errno
 // set when it could not be started.

@@ -91,8 +91,8 @@ struct element_source {
     const std::vector<std::string>* argeltnamarray;  // names of the "e" arguments; null: not allowed
 };
 
-// The argument list "(a,b)", "a" or "1"; numbers go into the rest of chr, where kvpitc or
-// kvpi8tc stop when they do not fit.
+// The argument list "(a,b)", "a" or "1"; a name or number that does not fit into chr ends
+// the run with "E-CHAR too short".
 template <class Position>
 void argument_list(std::string_view routine, int32_t narg, const std::vector<Position>& arg,
                    const std::vector<int32_t>& argset, const element_source<Position>& source,
@@ -134,11 +134,16 @@ void argument_list(std::string_view routine, int32_t narg, const std::vector<Pos
                 return;
             }
         } else {
-            std::string rest(chr.size() - static_cast<std::size_t>(lchar), ' ');
+            // The number is written into room for any value first: a text too short for it
+            // is the caller's text, refused as for a name.
+            std::string digits(30, ' ');
             int32_t length = 0;
-            number_text(position, rest, length, errmes);
+            number_text(position, digits, length, errmes);
             if (fixed::begins_with(errmes, 'E')) return;
-            append(chr, lchar, rest.substr(0, static_cast<std::size_t>(length)));
+            if (!append(chr, lchar, digits.substr(0, static_cast<std::size_t>(length)))) {
+                stop(routine, too_short, termination::ordinary_error, errmes);
+                return;
+            }
         }
         if (!append(chr, lchar, i < narg ? sep : (narg >= 2 ? ")" : ""))) {
             stop(routine, too_short, termination::ordinary_error, errmes);

@@ -186,7 +186,7 @@ TEST_F(ElementNames, ResultTooShortIsRefused) {
         {8, {1, 1}, {2, 1}, "(E-CHAR too short)"},  // no room for the quoted USA
         {3, {1}, {2}, "(E-CHAR too short)"},        // food itself
         {3, {1, 4}, {2, 3}, "(E-CHAR too short)"},
-        {8, {1, 4}, {2, 3}, "(E-At line __LINE__: input character string not long enough)"},
+        {8, {1, 4}, {2, 3}, "(E-CHAR too short)"},  // no room for the number 4
     };
     for (const row& r : rows) {
         std::string err = fixed::blanks(60);
@@ -196,7 +196,7 @@ TEST_F(ElementNames, ResultTooShortIsRefused) {
             kvatc2(static_cast<int32_t>(r.arg.size()), r.arg, r.sets, model, store, ",", true, text, lchar,
                    err);
         });
-        EXPECT_EQ(o.status, r.message.find("LINE") == std::string::npos ? 1 : 4) << r.message;
+        EXPECT_EQ(o.status, 1) << r.message;
         EXPECT_TRUE(contains(o.out, r.message)) << o.out;
         EXPECT_EQ(text.size(), r.width);
     }

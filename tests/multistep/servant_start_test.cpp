@@ -51,6 +51,17 @@ TEST_F(servant_start_test, ServantArguments) {
     EXPECT_EQ(servant_start::servant_arguments(1, "-ms1", false, true), (args{"-servant1=-ms1", "-tr"}));
 }
 
+// The master's words that change the job of its Command file, as given and in their order;
+// every other word (the servants, debug switches, a new Command file) stays the master's.
+TEST_F(servant_start_test, JobWords) {
+    using args = std::vector<std::string>;
+    EXPECT_EQ(servant_start::job_words({"-serv1", "-steps=4,6,8", "-deb=7", "-SI=2", "-p3=x=y", "-newcmf=n", "-nrp",
+                                        "-meth=euler", "-msc=13", "-ap=90", "-af=3", "-ac=both", "-aa", "-tr", "-STEPS",
+                                        "-p10=1", "plain"}),
+              (args{"-steps=4,6,8", "-SI=2", "-p3=x=y", "-meth=euler", "-msc=13", "-ap=90", "-af=3", "-ac=both"}));
+    EXPECT_EQ(servant_start::job_words({}), args{});
+}
+
 TEST_F(servant_start_test, ChildGetsTheExactArguments) {
     std::vector<std::string> argv{test_support::test_child(), "os_job_args"};
     argv.insert(argv.end(), odd_names.begin(), odd_names.end());

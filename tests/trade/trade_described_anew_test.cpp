@@ -148,5 +148,25 @@ TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
     }
 }
 
+// A WRITE inside a LOOP that picks its element by the loop's index, added behind the model's
+// statements: no loop of the program gives its index a value, so the writing would have no
+// element ("E-Do not expect ArgEltNo negative" had it run). The table file is refused as it is
+// read, naming the header and the loop, before anything is computed.
+TEST_F(described_anew, a_write_that_picks_its_element_by_a_loop_index) {
+    describe([](std::string& s) {
+        const std::size_t end = s.rfind(']');
+        ASSERT_NE(end, std::string::npos);
+        s.insert(s.rfind('}', end) + 1,
+                 ",\n    {\"loop\": {\"index\": \"f\", \"over\": \"INPUT\", \"name\": \"EACHINPUT\"}, \"body\": "
+                 "[{\"write\": \"WLEV\", \"file\": \"terminal\", \"select\": [{\"index\": \"f\"}, \"AREA\"]}]}");
+    });
+    const auto r = run_copy("looped", "");
+    expect_refused(r, "looped",
+                   {" %% Header 'WRAG' of auxiliary table file '" + dir.file("trade.axt") +
+                        "': entry 1 of a WRITE picks its element by the index of LOOP 'EACHINPUT' (record 1), which "
+                        "has no value in this program: write the whole set or name the element.",
+                    "(E-Bad auxiliary table file)"});
+}
+
 }  // namespace
 }  // namespace trade_test

@@ -4,6 +4,7 @@
 // servant killed while it computes ends the master with its message.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <fstream>
@@ -81,6 +82,49 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
                   std::set<std::string>{});
         EXPECT_FALSE(har_test::headers_of(in(label + "/master"), "sim-upd.har").empty());
         EXPECT_EQ(servant_runs::work_directories_left(dir.path() / label / "master", "sim", 3), std::vector<std::string>{});
+    }
+}
+
+// The master's command-line words that change what its Command file asks for (the steps, the
+// subintervals, the method, a Command-file parameter) reach its servants: the run with a servant
+// completes with the results of the run without one. (A servant factorises its first step
+// afresh where the one process reuses its pivots, so results agree to rounding, not bit for bit.)
+TEST_F(trade_servants, servants_compute_the_job_of_the_masters_command_line) {
+    const struct {
+        const char* label;
+        const char* steps;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"steps", "2 4 6", {"-steps=4,6,8"}},
+        {"subintervals", "2 4 6", {"-si=2"}},
+        {"parameter", "2 4 <p1>", {"-p1=8"}},
+        {"method", "2 4 6", {"-meth=euler", "-STEPS=1,2,3", "-SI=2"}},
+    };
+    const auto agree = [](const results& a, const results& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (const auto& [name, values] : a) {
+            ASSERT_TRUE(b.contains(name)) << name;
+            ASSERT_EQ(values.size(), b.at(name).size()) << name;
+            for (std::size_t j = 0; j < values.size(); ++j)
+                EXPECT_NEAR(values[j], b.at(name)[j], 1e-5 * (1.0 + std::abs(values[j]))) << name << " " << j;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string label = c.label;
+        const std::string plain = command_file("sim", "gragg", c.steps, shocks);
+        const auto one = run_in(label + "/one", plain, c.words);
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master = run_in(label + "/master", plain + "servants = 1 ;\n", c.words);
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
+        const auto h_one = har_test::headers_of(in(label + "/one"), "sim.sl4");
+        const auto h_master = har_test::headers_of(in(label + "/master"), "sim.sl4");
+        for (const std::string header : {"CUMS", "001S", "002S"}) {
+            SCOPED_TRACE(header);
+            EXPECT_EQ(results_of(h_master, header).size(), 8u);
+            agree(results_of(h_one, header), results_of(h_master, header));
+        }
     }
 }
 
