@@ -12,6 +12,7 @@
 #include "base/installation_constants.h"
 #include "base/release_info.h"
 #include "base/run_control.h"
+#include "base/run_passes.h"
 #include "base/units.h"
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
@@ -72,6 +73,7 @@ protected:
         s.exlst(1) = s.exlst(2) = s.endlst(1) = s.shlst(1) = s.shlst(2) = -1;
         s.shock(1) = s.shock(2) = -1.0f;
         s.tshock = 0;
+        pvinc1::run().totrow = 1;  // the condensed equations, one per endogenous component
         int32_t unit = 0;
         std::string desc = "READ";
         kvuni2("new", unit, desc, errmes);
