@@ -300,6 +300,15 @@ void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
     // A servant's file is its master's: shocks its shocked list does not count come from a
     // damaged file.
     if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
+    // The shocks of the accurate complementarity run, which its servants read at each step in
+    // place of SHOC: checked the same way where the file holds them.
+    bool accurate = false;
+    psfils(swkun, "SHCI", tempch, accurate, errmes);
+    if (accurate) {
+        std::vector<float> shocks(s.shock.store().size(), 0.0f);
+        r1r1bd(swkun, "MMSHK", std::span<float>(shocks), 1, n1, blank_tag, tfilpb, errmes);
+        if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
+    }
     posfil(swkun, "UVAL", tempch, errmes);
     std::array<float, 1> value{};
     r1r1bd(swkun, "1", value, 1, n1, blank_tag, tfilpb, errmes);

@@ -3,6 +3,7 @@
 // with the complementarity shocks when that run is in progress, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "model/solution_storage.h"
 #include "multistep/servant_job_files.h"
 #include "multistep/subinterval_results.h"
+#include "support/framed_records.h"
 #include "support/run_state.h"
 #include "tables/condensation_tables.h"
 #include "work_unit.h"
@@ -140,6 +142,35 @@ TEST_F(ServantWorkFile, shock_counts_that_disagree_are_refused) {
         run_state::reset_exit_settings();
         kvscmp(errmes);
     }
+}
+
+// The servant of the accurate complementarity run takes its shocks from SHCI at each step: a
+// copy whose SHCI holds fewer shocks than its shocked list counts is refused as SHOC is.
+TEST_F(ServantWorkFile, a_copy_whose_complementarity_shocks_its_list_does_not_count_is_refused) {
+    std::filesystem::create_directory("ms1");
+    pvinc5::sol().tshock = 2;
+    const auto w = run_state::run([&] {
+        servant_job_files::write_servant_work_file(master, "ms1/servant-output.swk", true, 0.0625f, errmes);
+    });
+    ASSERT_EQ(w.status, -1) << w.out;
+    units::flush();
+    std::string bytes;
+    {
+        std::ifstream in("ms1/servant-output.swk", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // the run's tag, the records to come, then its total and its count: one of the two shocks
+    const std::size_t at = test_support::body_after_record(bytes, "SHCI") + 8;
+    const int32_t one = 1;
+    std::memcpy(bytes.data() + at, &one, 4);
+    std::memcpy(bytes.data() + at + 4, &one, 4);
+    std::ofstream("ms1/servant-output.swk", std::ios::binary | std::ios::trunc) << bytes;
+    float ulu28 = 0.0f;
+    const auto r = servant_reads(ulu28);
+    EXPECT_NE(r.status, -1) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-N1/TSHOCK problem")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ms1/servant-output.swk")) << r.out;
+    run_state::reset_exit_settings();
 }
 
 }  // namespace
