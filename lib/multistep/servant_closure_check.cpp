@@ -18,8 +18,8 @@ namespace multistep {
 namespace {
 
 [[noreturn]] void refuse(const std::string& file, const std::string& what) {
-    kv_output::kv_to_out('t', 0, "\\\\n %% The closure lists of file '", file, "' are not a closure of this model:\\\\n  ",
-                         what, ".\\\\n  The file is damaged or another run's.");
+    kv_output::kv_to_out('t', 0, "\\\\n %% The closure lists of file '", file,
+                         "' are not a closure of this model:\\\\n  ", what, ".\\\\n  The file is damaged or another run's.");
     termination::error_stop("MGRESL", "E-Closure lists unlike the model", termination::ordinary_error);
 }
 
