@@ -22,6 +22,7 @@
 #include "har/sequential_search.h"
 #include "model/solution_storage.h"
 #include "multistep/result_components.h"
+#include "multistep/servant_closure_check.h"
 #include "statements/arithmetic_checks.h"
 #include "tables/condensation_tables.h"
 
@@ -286,6 +287,7 @@ void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
     rptrd(swkun, "OREX", true, "4b", c.numcvc, sizes, counts(c.excmp), s.texlst, "MMLIST", counts(s.exlst), errmes);
     rptrd(swkun, "ORND", true, "4b", c.numcvc, sizes, counts(c.endcmp), s.tndlst, "MMLIST", counts(s.endlst), errmes);
     rptrd(swkun, "SHCK", true, "4b", c.numcvc, sizes, counts(c.shcomp), s.tshlst, "MMLIST", counts(s.shlst), errmes);
+    multistep::refuse_lists_unlike_a_closure(units::file_name(swkun));
     int32_t tshock = 0;
     for (int32_t v = 1; v <= c.numcvc; ++v) tshock += c.shcomp(v);
     s.tshock = tshock;
@@ -298,6 +300,15 @@ void mgresl(int32_t swkun, float& ulu28, std::string& errmes) {
     // A servant's file is its master's: shocks its shocked list does not count come from a
     // damaged file.
     if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
+    // The shocks of the accurate complementarity run, which its servants read at each step in
+    // place of SHOC: checked the same way where the file holds them.
+    bool accurate = false;
+    psfils(swkun, "SHCI", tempch, accurate, errmes);
+    if (accurate) {
+        std::vector<float> shocks(s.shock.store().size(), 0.0f);
+        r1r1bd(swkun, "MMSHK", std::span<float>(shocks), 1, n1, blank_tag, tfilpb, errmes);
+        if (n1 != tshock) sequential_blocks::refuse_run("MGRESL", swkun, "E-N1/TSHOCK problem", errmes);
+    }
     posfil(swkun, "UVAL", tempch, errmes);
     std::array<float, 1> value{};
     r1r1bd(swkun, "1", value, 1, n1, blank_tag, tfilpb, errmes);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bound/bound_levels_oracle.h"
+#include "support/framed_records.h"
 
 namespace bound_test {
 namespace {
@@ -1097,6 +1099,68 @@ TEST_F(bound_run, a_transfer_acts_once_in_the_run_that_writes) {
             EXPECT_EQ(copied.at(header).values, original.at(header).values);
         }
         EXPECT_FALSE(copied.contains("XXPR"));
+    }
+}
+
+// A servant of the accurate run started by hand ("-servant3=DIR") on the files its master wrote
+// for it (kept by debug switch 124): its shock work file holds the accurate run's shocks (SHCI),
+// which the servant takes at each step. Whole, the servant completes; a run of SHCI with fewer
+// shocks than the shocked list counts, or more than the servant has room for, ends it as the
+// user's error after the line that names the file, and its master is told.
+TEST_F(BoundComplementarity, AServantRefusesAccurateShocksItsListDoesNotCount) {
+    const std::string body =
+        "method = euler ;\nsteps = 2 4 6 ;\nexogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n"
+        "complementarity steps_approx_run = 10 ;\ndebug options = 124 ;\n";
+    std::ofstream(dir.file("kept.cmf")) << command_file("kept", body);
+    const auto master = test_support::run_child(BOUND_PROGRAM, {"-cmf", "kept.cmf", "-serv2"}, dir.str(), "",
+                                                {"TEMP=" + dir.file("tmp")});
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+    const fs::path kept = dir.path() / "kept-ms3";
+    ASSERT_TRUE(fs::is_directory(kept)) << master.out;
+    struct damage_case {
+        std::string workdir;
+        int32_t total;  // the SHCI run's total and count; 0: the file as the master wrote it
+        int32_t count;
+        std::string message;
+        std::string stop;  // the Master Stop file's first words
+    };
+    const std::vector<damage_case> cases = {
+        {"whole", 0, 0, "", ""},
+        {"fewer", 1, 1, " (E-N1/TSHOCK problem)\n", "E-N1/TSHOCK problem"},
+        {"more", 99, 0, "  (Parameter problem with 'MMSHK'.)\n", "E-Parameter value problem"},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.workdir);
+        const fs::path to = dir.path() / c.workdir;
+        fs::create_directories(to);
+        for (const fs::directory_entry& e : fs::directory_iterator(kept)) {
+            const std::string file = e.path().filename().string();
+            const bool written_by_servant = file == "servant-output" || file == "servant-running.ms0" ||
+                                            file == "servant-finished.ms0" || file == "servant-log.ms0" ||
+                                            file == "master-stop" || file.rfind("servant-output-", 0) == 0;
+            if (!written_by_servant) fs::copy_file(e.path(), to / file);
+        }
+        const std::string file = c.workdir + "/servant-output.swk";
+        if (c.total != 0) {
+            std::string bytes = test_support::read_file(dir.file(file));
+            // the run's tag, the records to come, then its total and its count
+            const std::size_t at = test_support::body_after_record(bytes, "SHCI") + 8;
+            std::memcpy(bytes.data() + at, &c.total, 4);
+            if (c.count != 0) std::memcpy(bytes.data() + at + 4, &c.count, 4);
+            std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        }
+        const auto r = test_support::run_child(BOUND_PROGRAM, {"-servant3=" + c.workdir}, dir.str(), "",
+                                               {"TEMP=" + dir.file("tmp")});
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(test_support::read_file(dir.file(c.workdir + "/servant-finished.ms0")), "Finished\n");
+        if (c.message.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_TRUE(contains(r.out, file)) << r.out;
+        EXPECT_EQ(test_support::read_file(dir.file(c.workdir + "/master-stop")).rfind(c.stop, 0), 0u) << r.out;
     }
 }
 

@@ -3,6 +3,7 @@
 // with the complementarity shocks when that run is in progress, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "base/installation_constants.h"
 #include "base/release_info.h"
 #include "base/run_control.h"
+#include "base/run_passes.h"
 #include "base/units.h"
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
@@ -19,6 +21,7 @@
 #include "model/solution_storage.h"
 #include "multistep/servant_job_files.h"
 #include "multistep/subinterval_results.h"
+#include "support/framed_records.h"
 #include "support/run_state.h"
 #include "tables/condensation_tables.h"
 #include "work_unit.h"
@@ -72,6 +75,7 @@ protected:
         s.exlst(1) = s.exlst(2) = s.endlst(1) = s.shlst(1) = s.shlst(2) = -1;
         s.shock(1) = s.shock(2) = -1.0f;
         s.tshock = 0;
+        pvinc1::run().totrow = 1;  // the condensed equations, one per endogenous component
         int32_t unit = 0;
         std::string desc = "READ";
         kvuni2("new", unit, desc, errmes);
@@ -138,6 +142,35 @@ TEST_F(ServantWorkFile, shock_counts_that_disagree_are_refused) {
         run_state::reset_exit_settings();
         kvscmp(errmes);
     }
+}
+
+// The servant of the accurate complementarity run takes its shocks from SHCI at each step: a
+// copy whose SHCI holds fewer shocks than its shocked list counts is refused as SHOC is.
+TEST_F(ServantWorkFile, a_copy_whose_complementarity_shocks_its_list_does_not_count_is_refused) {
+    std::filesystem::create_directory("ms1");
+    pvinc5::sol().tshock = 2;
+    const auto w = run_state::run([&] {
+        servant_job_files::write_servant_work_file(master, "ms1/servant-output.swk", true, 0.0625f, errmes);
+    });
+    ASSERT_EQ(w.status, -1) << w.out;
+    units::flush();
+    std::string bytes;
+    {
+        std::ifstream in("ms1/servant-output.swk", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // the run's tag, the records to come, then its total and its count: one of the two shocks
+    const std::size_t at = test_support::body_after_record(bytes, "SHCI") + 8;
+    const int32_t one = 1;
+    std::memcpy(bytes.data() + at, &one, 4);
+    std::memcpy(bytes.data() + at + 4, &one, 4);
+    std::ofstream("ms1/servant-output.swk", std::ios::binary | std::ios::trunc) << bytes;
+    float ulu28 = 0.0f;
+    const auto r = servant_reads(ulu28);
+    EXPECT_NE(r.status, -1) << r.out;
+    EXPECT_TRUE(contains(r.out, "E-N1/TSHOCK problem")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ms1/servant-output.swk")) << r.out;
+    run_state::reset_exit_settings();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "base/release_info.h"
 #include "base/run_control.h"
+#include "base/run_passes.h"
 #include "base/units.h"
 #include "files/unit_pool.h"
 #include "base/installation_constants.h"
@@ -253,6 +254,7 @@ TEST_F(SubintervalFiles, AServantReadsTheClosureShocksAndPivotThreshold) {
     c.numcvc = 2;
     c.cvcncp(1) = 2;
     c.cvcncp(2) = 1;
+    pvinc1::run().totrow = 1;  // the condensed equations, one per endogenous component
     pvinc5::allmli(4, errmes);
     pvinc5::allsh(2, errmes);
     const int32_t swk = open_work("sim.wk");

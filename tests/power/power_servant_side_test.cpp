@@ -372,26 +372,35 @@ TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file
     c.debug_options = "1 124";
     run_master(c);
     if (HasFatalFailure()) return;
+    enum class damage { job_length, no_copy, list_run };
     struct list_case {
         std::string workdir;
-        bool without_copy;  // the copy taken away, else the job file's length changed
+        damage what;  // the job file's length changed, the copy taken away, its list counting more
         std::string message;
         std::string stop;  // the Master Stop file's first words
     };
     const std::vector<list_case> cases = {
-        {"other-list", false,
+        {"other-list", damage::job_length,
          "  %% The list SLXR of the CND Work file 'other-list/servant-output.cdk' holds 0 XAC-retained components, "
          "not the 1 this run expects:\n   the file is damaged or another run's.\n",
          "E-FoundTSXLSTValue problem [1]"},
-        {"no-list", true, "  %% UNABLE TO OPEN FILE 'no-list/servant-output.cdk'.\n", "E-Unable to open CND Work file"},
+        {"no-list", damage::no_copy, "  %% UNABLE TO OPEN FILE 'no-list/servant-output.cdk'.\n",
+         "E-Unable to open CND Work file"},
+        {"long-list", damage::list_run, "  (Parameter problem with 'TSXLST'.)\n", "E-Parameter value problem"},
     };
     for (const list_case& l : cases) {
         SCOPED_TRACE(l.workdir);
         prepare(3, l.workdir);
         const std::string copy = l.workdir + "/servant-output.cdk";
         ASSERT_TRUE(fs::exists(dir.file(copy)));
-        if (l.without_copy) {
+        if (l.what == damage::no_copy) {
             fs::remove(dir.file(copy));
+        } else if (l.what == damage::list_run) {
+            // the list's run: its tag, the records to come, the total raised past the job file's length
+            std::string bytes = text(copy);
+            const int32_t total = 99;
+            std::memcpy(bytes.data() + test_support::body_after_record(bytes, "SLXR", 2) + 8, &total, 4);
+            std::ofstream(dir.file(copy), std::ios::binary | std::ios::trunc) << bytes;
         } else {
             const std::string job = l.workdir + "/servant-job.ms0";
             std::string bytes = text(job);
@@ -410,6 +419,53 @@ TEST_F(power_servant_side, a_servant_refuses_a_retained_list_unlike_its_job_file
         EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
         EXPECT_EQ(text(l.workdir + "/master-stop").rfind(l.stop, 0), 0u) << r.out;
         EXPECT_EQ(text(l.workdir + "/servant-finished.ms0"), "Finished\n");
+    }
+}
+
+// The closure and the shocked list of the servant's shock work file (OREX, ORND, SHCK: a run
+// of counts per condensed variable, then a run of the components of the partly listed ones)
+// must make a closure of the servant's own model. A count changed in one list ends the servant
+// as the user's error that names the file and the component, and its master is told.
+TEST_F(power_servant_side, a_servant_refuses_closure_lists_unlike_its_model) {
+    run_master();
+    struct list_case {
+        std::string header;  // the list whose count is changed
+        int exogenous;       // of the variables that OREX lists (c_u, p_x), the one changed
+        int32_t count;       // its new count
+        std::string what;
+    };
+    const std::vector<list_case> cases = {
+        {"OREX", 2, 0, "component 1 of variable p_x is neither exogenous nor endogenous"},
+        {"ORND", 1, 1, "component 1 of variable c_u is both exogenous and endogenous"},
+    };
+    int n = 0;
+    for (const list_case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string workdir = "closure" + std::to_string(++n);
+        prepare(3, workdir);
+        const std::string file = workdir + "/servant-output.swk";
+        std::string bytes = text(file);
+        // each counts run: its tag, the records to come, the total, the count, then the values
+        const std::size_t exogenous = test_support::body_after_record(bytes, "OREX") + 16;
+        const std::size_t changed = test_support::body_after_record(bytes, c.header) + 16;
+        std::size_t v = 0;
+        for (int seen = 0; seen < c.exogenous; ++v) {
+            int32_t count = 0;
+            std::memcpy(&count, bytes.data() + exogenous + 4 * v, 4);
+            if (count != 0) ++seen;
+        }
+        std::memcpy(bytes.data() + changed + 4 * (v - 1), &c.count, 4);
+        std::ofstream(dir.file(file), std::ios::binary | std::ios::trunc) << bytes;
+        const auto r = run_servant(3, workdir);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% The closure lists of file '" + file + "' are not a closure of this model:\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.what + ".\n   The file is damaged or another run's.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, " (E-Closure lists unlike the model)\n")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_EQ(text(workdir + "/master-stop").rfind("E-Closure lists unlike the model", 0), 0u) << r.out;
+        EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+        EXPECT_FALSE(fs::exists(dir.file(workdir + "/servant-output")));
     }
 }
 
