@@ -162,22 +162,22 @@ TEST(describe_source, listed_sets_without_elements) {
 }
 
 // Argument codes: a whole set or subset by its number, one element as minus its position
-// with the set that holds it, a loop index in a WRITE as the loop record and its set.
+// with the set that holds it.
 TEST(describe_source, argument_selections) {
     const description d = of(source(
         R"({"set": {"name": "V", "elements": ["s2"]}},
            {"subset": {"small": "V", "big": "S"}},
            {"read": "B", "file": "IN", "header": "HB", "select": ["V", {"element": "t2"}]},
            {"loop": {"index": "i", "over": "S"}, "body": [
-              {"write": "B", "file": "OUT", "header": "WB", "select": [{"index": "i"}, "T"]}]},
+              {"write": "B", "file": "OUT", "header": "WB", "select": ["V", "T"]}]},
            {"display": "B", "select": [{"element": "s2", "set": "V"}, "T"]},
            {"write": {"table": ["A", "B"]}, "file": "OUT", "header": "TB"},
            {"write": {"set": "T"}, "file": "terminal"})"));
     EXPECT_EQ(header(d, "RDAG").ints, (std::vector<int32_t>{3, -2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(header(d, "RDEI").ints, (std::vector<int32_t>{0, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));
-    EXPECT_EQ(header(d, "WREI").ints, (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    EXPECT_EQ(header(d, "WREI").ints, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));
     EXPECT_EQ(header(d, "DSAG").ints, (std::vector<int32_t>{-1, 2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(header(d, "DSEI").ints, (std::vector<int32_t>{3, 0, 0, 0, 0, 0, 0}));
@@ -326,8 +326,13 @@ TEST(describe_source, refusals) {
         {source(R"({"subset": {"small": "S", "big": "S"}})"), "a set is not a subset of itself"},
         {source(R"({"subset": {"small": "T", "big": "S", "kind": "x"}})"), "'kind' must be one letter of \"ensfC\""},
         {source(R"({"loop": {"index": "i", "over": "S"}})"), "'body' is missing"},
-        {source(R"({"write": "A", "file": "OUT", "header": "W", "select": [{"index": "k"}]})"),
-         "'k' is not the index of an open loop"},
+        // No loop gives its index a value: an element picked by one would be no element.
+        {source(R"({"loop": {"index": "i", "over": "S", "name": "EACH"}, "body": [
+                     {"write": "B", "file": "OUT", "header": "W", "select": [{"index": "i"}, "T"]}]})"),
+         "statement 4 (write), select 1: 'i' is a loop index, which has no value in the programs: select the whole "
+         "set or name the element"},
+        {source(R"({"read": "A", "file": "IN", "header": "H", "select": [{"index": "k"}]})"),
+         "statement 3 (read), select 1: 'k' is a loop index"},
         {source(R"({"transfer": "H", "from": "IN", "to": "IN"})"), "a transfer copies between two files"},
         {source(R"({"transfer": "H", "from": "OUT", "to": "IN"})"),
          "'from' file 'OUT' must be a header-array file of kind old"},

@@ -150,16 +150,31 @@ TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
 
 // A WRITE inside a LOOP that picks its element by the loop's index, added behind the model's
 // statements: no loop of the program gives its index a value, so the writing would have no
-// element ("E-Do not expect ArgEltNo negative" had it run). The table file is refused as it is
-// read, naming the header and the loop, before anything is computed.
+// element ("E-Do not expect ArgEltNo negative" had it run). The description writer refuses such
+// a selection; a table file that holds one anyway (here its argument columns given as they
+// are: the first argument LOOP record 1 over INPUT, set 3, the second the whole of AREA, set 1)
+// is refused as it is read, naming the header and the loop, before anything is computed.
 TEST_F(described_anew, a_write_that_picks_its_element_by_a_loop_index) {
-    describe([](std::string& s) {
-        const std::size_t end = s.rfind(']');
-        ASSERT_NE(end, std::string::npos);
-        s.insert(s.rfind('}', end) + 1,
-                 ",\n    {\"loop\": {\"index\": \"f\", \"over\": \"INPUT\", \"name\": \"EACHINPUT\"}, \"body\": "
-                 "[{\"write\": \"WLEV\", \"file\": \"terminal\", \"select\": [{\"index\": \"f\"}, \"AREA\"]}]}");
-    });
+    const auto looped = [](const std::string& write) {
+        return [write](std::string& s) {
+            const std::size_t end = s.rfind(']');
+            ASSERT_NE(end, std::string::npos);
+            s.insert(s.rfind('}', end) + 1,
+                     ",\n    {\"loop\": {\"index\": \"f\", \"over\": \"INPUT\", \"name\": \"EACHINPUT\"}, \"body\": "
+                     "[{\"write\": \"WLEV\", \"file\": \"terminal\", " + write + "}]}");
+        };
+    };
+    std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
+    looped("\"select\": [{\"index\": \"f\"}, \"AREA\"]")(source);
+    std::ofstream(dir.file("selected.json")) << source;
+    const auto refused = test_support::run_child(DESCRIBE_PROGRAM, {"selected.json", "selected"}, dir.str());
+    EXPECT_EQ(refused.exit_status, 1) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "(write), select 1: 'f' is a loop index, which has no value in the programs: "
+                                      "select the whole set or name the element"))
+        << refused.err;
+    EXPECT_FALSE(fs::exists(dir.file("selected.axt")));
+
+    describe(looped("\"columns\": {\"WRAG\": [1, 1, 0, 0, 0, 0, 0], \"WREI\": [3, 0, 0, 0, 0, 0, 0]}"));
     const auto r = run_copy("looped", "");
     expect_refused(r, "looped",
                    {" %% Header 'WRAG' of auxiliary table file '" + dir.file("trade.axt") +

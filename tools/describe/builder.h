@@ -128,13 +128,8 @@ private:
     };
     occurrence_lists occurrences_;
     occurrence_lists written_occurrences() const;
-    // The loops open at the current statement, innermost last.
-    struct open_loop {
-        std::string index;
-        int32_t record = 0;
-        int32_t set = 0;
-    };
-    std::vector<open_loop> open_loops_;
+    // The number of loops open at the current statement.
+    int32_t open_loops_ = 0;
     // Sets whose members a set formula flags: declared by the SET statement, completed by
     // the set formula that follows it.
     struct formula_set {

@@ -226,7 +226,7 @@ void builder::add_set_formula(const source_entry& s, const source_entry& sf) {
     sf.allow_only({"set", "big", "subset"});
     const std::string name = sf.required_text("set");
     // Its marker is that of a formula carried out once per run, which a loop does not take.
-    if (!open_loops_.empty()) refuse(sf.where(), "a set formula stands outside loops");
+    if (open_loops_ > 0) refuse(sf.where(), "a set formula stands outside loops");
     const int32_t st = sets_.number(sf.where(), name);
     const auto defined = std::find_if(formula_sets_.begin(), formula_sets_.end(),
                                       [&](const formula_set& f) { return f.set == st; });

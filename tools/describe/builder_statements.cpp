@@ -158,20 +158,16 @@ void builder::add_selection(const source_entry& s, int32_t number, bool is_varia
             } else {
                 const source_entry sel(item, s.where() + ", select " + std::to_string(row));
                 sel.allow_only({"element", "set", "index"});
+                // No loop of the programs gives its index a value, so an element picked by
+                // one would be no element when the statement runs.
                 if (sel.has("index")) {
-                    if (arg_header != "WRAG") refuse(sel.where(), "loop indices select only in writes");
-                    const std::string index = sel.text("index");
-                    const auto loop = std::find_if(open_loops_.rbegin(), open_loops_.rend(),
-                                                   [&](const open_loop& l) { return upper(l.index) == upper(index); });
-                    if (loop == open_loops_.rend()) refuse(sel.where(), "'" + index + "' is not the index of an open loop");
-                    if (!is_subset_of(loop->set, args[k])) refuse(sel.where(), "the loop's set is not in the argument set");
-                    code = loop->record;
-                    in_set = loop->set;
-                } else {
-                    in_set = sel.has("set") ? sets_.number(sel.where(), sel.text("set")) : args[k];
-                    if (!is_subset_of(in_set, args[k])) refuse(sel.where(), "the element's set is not in the argument set");
-                    code = -element_position(sel.where(), in_set, sel.required_text("element"));
+                    refuse(sel.where(), "'" + sel.text("index") +
+                                            "' is a loop index, which has no value in the programs: select the "
+                                            "whole set or name the element");
                 }
+                in_set = sel.has("set") ? sets_.number(sel.where(), sel.text("set")) : args[k];
+                if (!is_subset_of(in_set, args[k])) refuse(sel.where(), "the element's set is not in the argument set");
+                code = -element_position(sel.where(), in_set, sel.required_text("element"));
             }
         }
         group.set(entry, arg_header, code, row);
@@ -353,9 +349,9 @@ void builder::add_loop(const source_entry& s, int32_t level) {
 
     const int32_t begin = loop_rows_.add_entry();
     const int32_t begin_ig = add_statement_row(s, "lp", begin, {}, 'b');
-    open_loops_.push_back({index, begin, set});
+    ++open_loops_;
     read_statements(s.value().at("body"), level + 1);
-    open_loops_.pop_back();
+    --open_loops_;
     const int32_t end = loop_rows_.add_entry();
     const int32_t end_ig = add_statement_row(s, "lp", end, {}, 'e');
     for (const auto& [record, ig, match, letter] :
