@@ -58,7 +58,8 @@ TEST_F(servant_start_test, JobWords) {
     EXPECT_EQ(servant_start::job_words({"-serv1", "-steps=4,6,8", "-deb=7", "-SI=2", "-p3=x=y", "-newcmf=n", "-nrp",
                                         "-meth=euler", "-msc=13", "-ap=90", "-af=3", "-ac=both", "-aa", "-tr", "-STEPS",
                                         "-p10=1", "plain"}),
-              (args{"-steps=4,6,8", "-SI=2", "-p3=x=y", "-meth=euler", "-msc=13", "-ap=90", "-af=3", "-ac=both"}));
+              (args{"-steps=4,6,8", "-SI=2", "-p3=x=y", "-nrp", "-meth=euler", "-msc=13", "-ap=90", "-af=3",
+                    "-ac=both"}));
     EXPECT_EQ(servant_start::job_words({}), args{});
 }
 

@@ -104,6 +104,8 @@ TEST_F(trade_servants, servants_compute_the_job_of_the_masters_command_line) {
     } cases[] = {
         {"steps", "2 4 6", {"-steps=4,6,8"}, "", false},
         {"steps-fresh-pivots", "2 4 6", {"-steps=4,6,8"}, "NRP = yes ;\n", true},
+        {"fresh-pivots-word", "2 4 6", {"-steps=4,6,8", "-nrp"}, "", true},
+        {"lu28-word", "2 4 6", {"-m28", "-nrp"}, "", true},
         {"subintervals", "2 4 6", {"-si=2"}, "", false},
         {"parameter", "2 4 <p1>", {"-p1=8"}, "", false},
         {"method", "2 4 6", {"-meth=euler", "-STEPS=1,2,3", "-SI=2"}, "", false},
