@@ -92,7 +92,15 @@ void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::
     if (is_print && !is_new) return stop("E-PRINT FILES CANNOT BE OLD FILES", errmes);
     // No file the run reads is ever opened for writing, under any name.
     if (is_new || is_wro) file_conflicts::refuse_if_read(fname, "new file");
-    if (fixed::trimmed_length(fname) > 512) return stop("E-CONVNM not long enough", errmes);
+    if (fixed::trimmed_length(fname) > 512) {
+        // A name built from another (a Command file's or a Solution file's) with a suffix added.
+        kv_output::kv_to_out('t', 0, R"(\\n %% The file name ')", fixed::trim(fname), "' has ",
+                             std::to_string(fixed::trimmed_length(fname)),
+                             R"( characters, more than the 512 a file name may have:\\n  give a shorter name )",
+                             "to the file, or to the Command or Solution file it is named after.");
+        fixed::assign(errmes, "E-CONVNM not long enough");
+        termination::error_stop("OPSFPN", errmes, termination::reached_by_input);
+    }
 
     std::string convnm(512, ' ');
     bool isconv = false;

@@ -127,7 +127,15 @@ void command_file_base(mrmgcom1::variables& t, int32_t r, const std::string& def
         return;
     }
     if (r > 9999) {
-        stop("E-LCHINT too large", termination::internal_error, errmes);
+        // The default name numbers the row in at most four digits.
+        const bool file = r <= t.numfl;
+        const std::string what = file ? "data file with logical name '" + trimmed(t.fllnam(r)) + "'" : "extra data";
+        const std::string statement =
+            file ? "intermediate file " + trimmed(t.fllnam(r)) + " = <name> ;" : "intermediate extra data = <name> ;";
+        kv_output::kv_to_out('t', 0, R"(\\n %% The default names of intermediate updated files number at most 9999 )",
+                             R"(files,\\n  and the )", what, " is number ", std::to_string(r),
+                             R"(:\\n  name its intermediate files in a statement ")", statement, R"(".)");
+        stop("E-LCHINT too large", termination::reached_by_input, errmes);
     }
     fixed::assign(base, (root.empty() ? std::string() : root + "-") + "KVXXX" + std::to_string(r));
 }

@@ -102,4 +102,28 @@ TEST_F(simulation, the_tear_case_stops_without_a_case_that_fits) {
     }
 }
 
+// The tear case's files are named after the Solution file, which is named after the Command
+// file: a Command file at a path of 512 characters (the longest a name may have) gives the LHS
+// file a name of 512 and the SBBD file one of 513, and the run ends as the user's error naming
+// the file and the limit.
+TEST_F(simulation, a_tear_case_file_named_past_the_longest_name_ends_the_run) {
+    const std::string deep = std::string(250, 'd') + "/" + std::string(200, 'e') + "/" + std::string(54, 'f');
+    fs::create_directories(in(deep));
+    std::string cmf = command_file("deep", "euler", "2", shock, "debug options = 259 ;\ntear-case = blocs ;\n");
+    const std::string named = "solution file = deep ;\n";
+    cmf.erase(cmf.find(named), named.size());
+    const std::string path = deep + "/x.cmf";
+    ASSERT_EQ(path.size(), 512U);
+    std::ofstream(in(path)) << cmf;
+    const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", path}, dir_->str(), "",
+                                           {"TEMP=" + dir_->file("tmp")});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "x.SBBD' has 513 characters, more than the 512 a file name may have:\n"
+                                "   give a shorter name to the file, or to the Command or Solution file it is "
+                                "named after.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-CONVNM not long enough)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+}
+
 }  // namespace
