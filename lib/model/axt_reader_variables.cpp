@@ -216,6 +216,8 @@ void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgds
     axt_read::echo_off quiet;
     auto& v = mrmgcom1::vars();
     if (pgdoeq && v.numvc >= 1) read_variables(axtun);
+    // A statement file that counts no variables still says how many are condensed.
+    if (pgdoeq && v.numvc < 1) refuse_other_counts(axtun, 0);
     if (pgdoeq && v.numeq > 0) read_equations(axtun);
     auto& c = pvcomp::vars();
     axt_read::matrix(caller, axtun, "CPIN", c.cpint, c.numcp);
