@@ -296,4 +296,29 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
     }
 }
 
+// Description files the writer accepts but that are not the program's: the UPDATE of WLEV
+// left out, so that the program updates a coefficient the files give no change array. The
+// run ends as the user's error naming the array and what is wrong with the files.
+TEST(trade_damaged_description, files_that_give_an_array_no_storage_are_the_users_error) {
+    std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
+    const std::string update_of_wlev = R"({"update": "WLEV", "uses": [{"variable": "wfac"}]},)";
+    const std::size_t at = source.find(update_of_wlev);
+    ASSERT_NE(at, std::string::npos);
+    source.erase(at, update_of_wlev.size());
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("other.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    copy_program(dir, test_support::read_file(dir.file("other.axs")), test_support::read_file(dir.file("other.axt")));
+    const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The program uses the change of coefficient 'WLEV' where the description files "
+                                "beside it give it no storage: they are not the files the program was made with, or "
+                                "are damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Storage not allocated)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+}
+
 }  // namespace
