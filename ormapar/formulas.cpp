@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "driver/statement_frame.h"
 #include "ormapar/storage.h"
@@ -37,9 +38,14 @@ std::vector<int64_t> loop_extents(int32_t csno, std::string& errmes) {
         loops.push_back(i.setno > 0 ? statement_frame::extent(i.setno) : i.fixed);
     }
     const auto stored = s.extents(csno);
+    // The description files plan the storage and the sets' sizes: other files than the
+    // program's (or damaged ones) give the formula's coefficient none of these sizes.
     if (!s.allocated(csno) || !std::equal(loops.begin(), loops.end(), stored.begin(), stored.end())) {
+        kv_output::kv_to_out('t', 0, " %% The program computes coefficient '", s.entry(csno).name,
+                             "' where the description files beside it give it no storage over its sets' sizes: they "
+                             "are not the files the program was made with, or are damaged.");
         fixed::assign(errmes, "E-Coefficient storage does not match the set sizes");
-        termination::error_stop("FMLOOPS", errmes, termination::internal_error);
+        termination::error_stop("FMLOOPS", errmes, termination::reached_by_input);
     }
     return loops;
 }

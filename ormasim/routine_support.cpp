@@ -25,24 +25,29 @@ namespace gen {
 
 namespace {
 
-[[noreturn]] void outside(std::string_view caller) {
+// The element positions and the storage follow the description files beside the program:
+// an element outside its array means they are not the files the program was made with (or
+// are damaged), which the user mends. `what` names the array, or says what the caller knows.
+[[noreturn]] void outside(std::string_view caller, std::string_view what) {
+    kv_output::kv_to_out('t', 0, " %% The program uses an element of ", std::string(what),
+                         " outside the storage the description files beside it give: they are not the files the "
+                         "program was made with, or are damaged.");
     std::string errmes = fixed::make("E-Element outside its array", 70);
-    termination::error_stop(caller, errmes, termination::internal_error);
+    termination::error_stop(caller, errmes, termination::reached_by_input);
 }
 
-// The column-major position of (i, j, ...) in an array of these extents.
-std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller) {
-    const int64_t pos = coefficient_storage::element_position(extents, at);
-    if (pos < 0) outside(caller);
-    return static_cast<std::size_t>(pos);
-}
-
-template <class T>
+// The element (i, j, ...) of an array of these extents, column-major; name() names the array
+// when it is not there.
+template <class T, class Name>
 T& element_of(std::span<T> a, std::span<const int64_t> extents, std::initializer_list<int32_t> at,
-              std::string_view caller) {
-    const std::size_t pos = offset(extents, at, caller);
-    if (pos >= a.size()) outside(caller);
-    return a[pos];
+              std::string_view caller, const Name& name) {
+    const int64_t pos = coefficient_storage::element_position(extents, at);
+    if (pos < 0 || static_cast<std::size_t>(pos) >= a.size()) outside(caller, name());
+    return a[static_cast<std::size_t>(pos)];
+}
+
+std::string quoted(std::string_view kind, std::string_view name) {
+    return std::string(kind) + " '" + std::string(name) + "'";
 }
 
 // A zero divisor that the rule refuses.
@@ -152,7 +157,11 @@ T& data::reach(views::kind k, int32_t no, std::initializer_list<int32_t> at) {
         a = real_array(k, no);
     }
     fill(a, epoch_);
-    return element_of(a.elements, a.extents, at, a.caller);
+    return element_of(a.elements, a.extents, at, a.caller, [&] {
+        const auto& s = program_storage();
+        if (k == views::kind::variable) return quoted("variable", s.variables.entry(no).name);
+        return quoted(k == views::kind::change ? "the change of coefficient" : "coefficient", s.coefficients.entry(no).name);
+    });
 }
 
 template float& data::reach<float>(views::kind, int32_t, std::initializer_list<int32_t>);
@@ -214,7 +223,7 @@ submatrix_context::submatrix_context(simulation_frame::compiled_submatrix& m, co
     variable_.take({extents.data(), indices.size()});
 }
 
-void submatrix_context::outside_the_variable() { outside("ORMAVARS"); }
+void submatrix_context::outside_the_variable() { outside("ORMAVARS", "a variable of a submatrix"); }
 
 // A zero divisor gives the quotient 1 and the entry is formed with it; the frame records the
 // first and ends the run after the loops.
@@ -373,10 +382,11 @@ void range_check(int32_t csno, generated_program::sequencer_args& a) {
 
 float scalar(int32_t csno) {
     auto& s = program_storage().coefficients;
+    const auto name = [&] { return quoted("coefficient", s.entry(csno).name); };
     if (s.entry(csno).type == coefficient_storage::element::integer) {
-        return static_cast<float>(element_of(s.integers(csno), s.extents(csno), {}, "ORMACOEF"));
+        return static_cast<float>(element_of(s.integers(csno), s.extents(csno), {}, "ORMACOEF", name));
     }
-    return element_of(s.reals(csno), s.extents(csno), {}, "ORMACOEF");
+    return element_of(s.reals(csno), s.extents(csno), {}, "ORMACOEF", name);
 }
 
 }  // namespace gen

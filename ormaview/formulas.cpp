@@ -172,8 +172,9 @@ array_view view(int32_t csno, std::string& errmes) {
         const std::string name(s.entry(csno).name);
         refuse("FMVIEW",
                "%% Coefficient number " + std::to_string(csno) + (name.empty() ? "" : " " + quoted(name)) +
-                   " is not held with the sizes of its sets.",
-               "E-Coefficient storage does not match the set sizes", termination::internal_error, errmes);
+                   " is not held with the sizes of its sets: the description files beside the program are not the "
+                   "files it was made with, or are damaged.",
+               "E-Coefficient storage does not match the set sizes", termination::reached_by_input, errmes);
     }
     v.data = s.reals(csno).data();
     return v;

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -158,6 +159,23 @@ void check_complementarity_bounds(int32_t unit, const pvcomp::variables& c) {
 // The coefficient and variable numbers of each complementarity's CPIN column, as far as the
 // routines read them: rows 8 and 10 may hold anything, the bound coefficients are read only
 // where the kind and form in CPCH ask for them, rows 9 and 11 may be 0 (no such variable).
+// Each complementarity has a dummy variable of its own (CPIN row 7): the accurate run makes
+// each complementarity's dummy endogenous once.
+void refuse_shared_dummies(int32_t unit, const pvcomp::variables& c) {
+    const auto& v = mrmgcom1::vars();
+    std::map<int32_t, int32_t> first_with;  // dummy variable -> complementarity
+    for (int32_t k = 1; k <= c.numcp && k <= c.cpint.size(); ++k) {
+        const int32_t dummy = c.cpint(k)[6];
+        const auto [at, added] = first_with.emplace(dummy, k);
+        if (added) continue;
+        axt_read::refuse(caller, unit, "CPIN",
+                         "entries " + std::to_string(int64_t{at->second - 1} * 11 + 7) + " and " +
+                             std::to_string(int64_t{k - 1} * 11 + 7) + " give complementarities " +
+                             std::to_string(at->second) + " and " + std::to_string(k) + " the one dummy variable '" +
+                             std::string(fixed::trim(v.vcnam(dummy))) + "', where each has its own");
+    }
+}
+
 void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
     const auto& v = mrmgcom1::vars();
     const axt_read::number_range coefficient = axt_read::coefficients();
@@ -206,6 +224,7 @@ void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
         check(9, variable_or_none);
         check(11, variable_or_none);
     }
+    refuse_shared_dummies(unit, c);
 }
 
 }  // namespace
@@ -216,6 +235,8 @@ void mgrxt2(int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /*pgds
     axt_read::echo_off quiet;
     auto& v = mrmgcom1::vars();
     if (pgdoeq && v.numvc >= 1) read_variables(axtun);
+    // A statement file that counts no variables still says how many are condensed.
+    if (pgdoeq && v.numvc < 1) refuse_other_counts(axtun, 0);
     if (pgdoeq && v.numeq > 0) read_equations(axtun);
     auto& c = pvcomp::vars();
     axt_read::matrix(caller, axtun, "CPIN", c.cpint, c.numcp);

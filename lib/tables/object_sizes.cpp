@@ -66,6 +66,14 @@ std::string array_description(std::string_view csvctp, int32_t csvcno) {
     return fixed::make(text, 80);
 }
 
+// The program asks for the size of its own variable csvcno, which description files that are
+// not the program's (or damaged ones) may not have.
+void say_not_described(std::string_view kind, int32_t csvcno, int32_t count) {
+    kv_output::kv_to_out('t', 0, " %% The program's ", kind, " number ", std::to_string(csvcno), " is not among the ",
+                         std::to_string(count), " of the description files ", mgbas1::description_files(),
+                         ": they are not the files the program was made with, or are damaged.");
+}
+
 }  // namespace
 
 void mgcvsizi8(std::string_view csvctp, int32_t csvcno, int64_t& size, std::string& /*errmes*/) {
@@ -143,6 +151,11 @@ void mgcvsizbytes(std::string_view csvctp, int32_t csvcno, int64_t& sizebytes, s
 void mgtarsz2(std::string_view csvctp, int32_t csvcno, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGTARSZ2"};
     kv_callinfo::call_frame frame(name);
+    const auto& m = mrmgcom1::vars();
+    if (csvctp == "vc" && (csvcno < 1 || csvcno > m.numvc)) {
+        say_not_described("variable", csvcno, m.numvc);
+        termination::error_stop("MGTARSZ2", "E - vcno out of range", termination::reached_by_input);
+    }
     std::vector<int32_t> sets;
     if (!argument_sets("MGTARSZ2", csvctp, csvcno, sets)) return;
     if (csvctp == "cs") {

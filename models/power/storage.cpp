@@ -31,8 +31,14 @@ variable_storage::store& variables() {
 
 using model_storage::only;
 
-float& value(int32_t csno) { return only(coefficients().reals(csno), "PWCOEF"); }
-float& change(int32_t csno) { return only(coefficients().updates(csno), "PWUPDT"); }
-float solution(int32_t vcno) { return only(variables().values(vcno), "PWVARS"); }
+float& value(int32_t csno) {
+    return only(coefficients().reals(csno), "PWCOEF", "coefficient", coefficients().entry(csno).name);
+}
+float& change(int32_t csno) {
+    return only(coefficients().updates(csno), "PWUPDT", "the change of coefficient", coefficients().entry(csno).name);
+}
+float solution(int32_t vcno) {
+    return only(variables().values(vcno), "PWVARS", "the solution of variable", variables().entry(vcno).name);
+}
 
 }  // namespace power

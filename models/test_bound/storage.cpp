@@ -32,8 +32,14 @@ variable_storage::store& variables() {
 
 using model_storage::only;
 
-float& value(int32_t csno) { return only(coefficients().reals(csno), "TBCOEF"); }
-float& change(int32_t csno) { return only(coefficients().updates(csno), "TBUPDT"); }
-float solution(int32_t vcno) { return only(variables().values(vcno), "TBVARS"); }
+float& value(int32_t csno) {
+    return only(coefficients().reals(csno), "TBCOEF", "coefficient", coefficients().entry(csno).name);
+}
+float& change(int32_t csno) {
+    return only(coefficients().updates(csno), "TBUPDT", "the change of coefficient", coefficients().entry(csno).name);
+}
+float solution(int32_t vcno) {
+    return only(variables().values(vcno), "TBVARS", "the solution of variable", variables().entry(vcno).name);
+}
 
 }  // namespace test_bound

@@ -1,13 +1,12 @@
 #include "models/trade/storage.h"
 
-#include <string>
+#include <string_view>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "base/run_state.h"
-#include "base/termination.h"
 #include "driver/coefficient_storage.h"
 #include "driver/statement_frame.h"
+#include "models/scalar_storage.h"
 
 namespace trade {
 
@@ -49,44 +48,49 @@ int32_t extent(int32_t setno) { return statement_frame::extent(setno); }
 
 namespace {
 
-[[noreturn]] void outside(std::string_view caller) {
-    std::string errmes = fixed::make("E-Storage not allocated", 70);
-    termination::error_stop(caller, errmes, termination::internal_error);
-}
+// The array of `kind` and `name` ("coefficient", "WLEV") that the run asks for.
+struct array_name {
+    std::string_view kind;
+    std::string_view name;
+};
 
 // The column-major position of (i, j, ...) in an array of these extents.
-std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller) {
+std::size_t offset(std::span<const int64_t> extents, std::initializer_list<int32_t> at, std::string_view caller,
+                   const array_name& what) {
     const int64_t pos = coefficient_storage::element_position(extents, at);
-    if (pos < 0) outside(caller);
+    if (pos < 0) model_storage::no_storage(caller, what.kind, what.name);
     return static_cast<std::size_t>(pos);
 }
 
 float& element_of(std::span<float> a, std::span<const int64_t> extents, std::initializer_list<int32_t> at,
-                  std::string_view caller) {
-    const std::size_t pos = offset(extents, at, caller);
-    if (pos >= a.size()) outside(caller);
+                  std::string_view caller, const array_name& what) {
+    const std::size_t pos = offset(extents, at, caller, what);
+    if (pos >= a.size()) model_storage::no_storage(caller, what.kind, what.name);
     return a[pos];
 }
 
 }  // namespace
 
 float& value(int32_t csno, std::initializer_list<int32_t> at) {
-    return element_of(coefficients().reals(csno), coefficients().extents(csno), at, "TRCOEF");
+    return element_of(coefficients().reals(csno), coefficients().extents(csno), at, "TRCOEF",
+                      {"coefficient", coefficients().entry(csno).name});
 }
 
 float& change(int32_t csno, std::initializer_list<int32_t> at) {
-    return element_of(coefficients().updates(csno), coefficients().extents(csno), at, "TRUPDT");
+    return element_of(coefficients().updates(csno), coefficients().extents(csno), at, "TRUPDT",
+                      {"the change of coefficient", coefficients().entry(csno).name});
 }
 
 float& solution(int32_t vcno, std::initializer_list<int32_t> at) {
-    return element_of(variables().values(vcno), variables().extents(vcno), at, "TRVARS");
+    return element_of(variables().values(vcno), variables().extents(vcno), at, "TRVARS",
+                      {"the solution of variable", variables().entry(vcno).name});
 }
 
 // Over the sets' current sizes, not the solution array's: a run that only writes the
 // equations has no solution arrays.
 int32_t component(int32_t vcno, std::initializer_list<int32_t> at) {
     const std::vector<int64_t> extents = coefficient_storage::index_extents(variables().entry(vcno).indices);
-    return static_cast<int32_t>(offset(extents, at, "TRVARS")) + 1;
+    return static_cast<int32_t>(offset(extents, at, "TRVARS", {"variable", variables().entry(vcno).name})) + 1;
 }
 
 }  // namespace trade

@@ -206,8 +206,9 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
 // The program beside description files written from the model's description with the
 // complementarity's text or numbers replaced: a bound the kind needs but the text does not
 // give, a coefficient or variable number outside the model, or a levels coefficient and an
-// expression over different numbers of sets, is damage to the description file, refused as it
-// is read and named, not met later as an internal error.
+// expression over different numbers of sets, two complementarities with one dummy variable, is
+// damage to the description file, refused as it is read and named, not met later as an
+// internal error.
 TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     std::ifstream in(std::string(BOUND_MODEL_DIR) + "/test_bound.json");
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -252,6 +253,15 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
          "CPIN",
          "entries 1 and 2 are coefficients 'PSTD' and 'GSUP', with 0 and 1 argument sets, where a "
          "complementarity's levels and expression have as many."},
+        // The complementarity twice: both with the one dummy, which the accurate run makes
+        // endogenous once.
+        {"twice",
+         {{R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})",
+           R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"},
+              {"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})"}},
+         "CPIN",
+         "entries 7 and 18 give complementarities 1 and 2 the one dummy variable '$dum_StdFloor', where each has its "
+         "own."},
     };
     for (const damage& c : damages) {
         SCOPED_TRACE(c.name);

@@ -265,4 +265,32 @@ TEST(damaged_description, a_mapping_written_over_a_set_outside_its_domain_is_the
     EXPECT_FALSE(fs::exists(dir.file("par.har")));
 }
 
+// Description files the writer accepts but that are not the program's: the ZERODIVIDE
+// statement before the formula of MAPB left out, so that the statements after it are numbered
+// one lower than the program's and the formula meets its coefficient before the SET statement
+// that sizes it. The run ends as the user's error naming the coefficient and what is wrong
+// with the files.
+TEST(damaged_description, files_that_size_a_coefficient_otherwise_are_the_users_error) {
+    std::string source = test_support::read_file(ORMAPAR_MODEL_SOURCE);
+    const std::string zerodivide = R"({"zerodivide": {}, "line": 269},)";
+    const std::size_t at = source.find(zerodivide);
+    ASSERT_NE(at, std::string::npos);
+    source.erase(at, zerodivide.size());
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("other.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    lay_out(dir, test_support::read_file(dir.file("other.axt")));
+    fs::copy_file(dir.file("other.axs"), dir.file("ormapar.axs"), fs::copy_options::overwrite_existing);
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The program computes coefficient 'MAPB' where the description files beside it "
+                                "give it no storage over its sets' sizes: they are not the files the program was made "
+                                "with, or are damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Coefficient storage does not match the set sizes)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("par.har")));
+}
+
 }  // namespace

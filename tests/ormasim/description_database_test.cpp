@@ -564,6 +564,48 @@ ON_BOTH_DATABASES(the_program_reads_it_and_its_own_balance_checks_are_zero) {
 }
 #endif
 
+#if defined(ORMAPAR_PROGRAM) && defined(DESCRIBE_PROGRAM) && defined(ORMASIM_PROGRAM)
+// Description files the writer accepts but that are not the program's: the formula of C00416
+// left out of the source, so that the statements after it are numbered one lower than the
+// program's and a formula meets a coefficient the files hold otherwise. The run ends as the
+// user's error naming the coefficient and what is wrong with the files.
+TEST_F(example_database, description_files_that_are_not_the_programs_are_the_users_error) {
+    namespace fs = std::filesystem;
+    const std::string dir = scratch_->str() + "/other";
+    fs::create_directories(dir);
+    for (const char* f : {"sets.har", "data.har"}) fs::copy_file(scratch_->str() + "/" + f, dir + "/" + f);
+    fs::copy_file(ORMASIM_PROGRAM, dir + "/ormasim");
+    nlohmann::json source = model_source();
+    auto& statements = source.at("statements");
+    for (auto& st : statements) {
+        if (st.contains("equation")) st.erase("open");
+    }
+    const auto formula = std::find_if(statements.begin(), statements.end(),
+                                      [](const nlohmann::json& st) { return st.value("formula", "") == "C00416"; });
+    ASSERT_NE(formula, statements.end());
+    statements.erase(formula);
+    std::ofstream(dir + "/source.json") << source.dump();
+    const auto described = test_support::run_child(DESCRIBE_PROGRAM, {"source.json", "ormasim"}, dir);
+    ASSERT_EQ(described.exit_status, 0) << described.err;
+    std::ofstream(dir + "/par.cmf") << "file SETDATA = sets.har ;\nfile PAROUT = par.har ;\n";
+    ASSERT_EQ(test_support::run_child(ORMAPAR_PROGRAM, {"-cmf", "par.cmf"}, dir).exit_status, 0);
+    std::ofstream(dir + "/run.cmf") << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\n"
+                                       "file ORMAPARM = par.har ;\nfile ORMAOUT = out.har ;\n"
+                                       "updated file ORMADATA = upd.har ;\nlog file = run.log ;\n"
+                                       "simulation = no ;\n";
+    const auto run = test_support::run_child(dir + "/ormasim", {"-cmf", "run.cmf"}, dir);
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    EXPECT_NE(run.out.find(" %% The program uses an element of coefficient 'C00062' outside the storage the "
+                           "description files beside it give: they are not the files the program was made with, "
+                           "or are damaged."),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("(E-Element outside its array)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("internal program error"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir + "/out.har"));
+}
+#endif
+
 // The larger build keeps the example's lands, goods and nests in front and adds its own: a land
 // and a bloc per added land, a good per added good with an activity of its own and its labels,
 // in the firms' top nest before the composite. Sizes out of range are refused.

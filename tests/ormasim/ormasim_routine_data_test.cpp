@@ -136,7 +136,7 @@ TEST_F(ormasim_routine_data, each_context_reaches_the_arrays_where_they_are_now)
     } catch (const process_exit::exit_called& e) {
         status = e.status;
     }
-    EXPECT_EQ(status, 4);
+    EXPECT_EQ(status, 1);  // the storage the description files give: the user's error
 }
 
 TEST_F(ormasim_routine_data, a_position_outside_the_array_ends_the_run) {
@@ -160,7 +160,7 @@ TEST_F(ormasim_routine_data, a_position_outside_the_array_ends_the_run) {
         } catch (const process_exit::exit_called& e) {
             status = e.status;
         }
-        EXPECT_EQ(status, 4) << c.what;  // an internal error
+        EXPECT_EQ(status, 1) << c.what;  // the description files are not the program's: the user's error
     }
 }
 

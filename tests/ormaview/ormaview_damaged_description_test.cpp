@@ -172,4 +172,35 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
     }
 }
 
+// Description files the writer accepts but that are not the program's: the first formula of
+// GDPEXP no longer lists PRIVEXP among the coefficients it uses, so that the files plan no
+// storage of PRIVEXP there. The run ends as the user's error naming the coefficient and what
+// is wrong with the files.
+TEST(ormaview_damaged_description, files_that_plan_other_storage_are_the_users_error) {
+    std::string source = test_support::read_file(ORMAVIEW_DESCRIPTION_SOURCE);
+    const std::string uses = R"({"formula": "GDPEXP", "uses": ["PRIVEXP"], "line": 466})";
+    const std::size_t at = source.find(uses);
+    ASSERT_NE(at, std::string::npos);
+    source.replace(at, uses.size(), R"({"formula": "GDPEXP", "uses": [], "line": 466})");
+    test_support::scratch_dir dir;
+    std::ofstream(dir.file("other.json")) << source;
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "ormaview"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    std::error_code linked;
+    fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+    if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+    for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+        fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+    }
+    const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "%% Coefficient number 31 \"PRIVEXP\" is not held with the sizes of its sets: the "
+                                "description files beside the program are not the files it was made with, or are "
+                                "damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Coefficient storage does not match the set sizes)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
 }  // namespace

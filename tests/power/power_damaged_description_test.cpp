@@ -71,6 +71,10 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
              test_support::set_word(b, r + 12, numbvc + 1);
          },
          "Header 'VCST' of auxiliary table file '"},
+        // NUMVC, the second count after BPNF's flags, made 0: the table file then lists no
+        // variables, yet the statement file still counts condensed ones.
+        {"NUMVC 0", "axs", [](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF", 2) + 8, 0); },
+         "Header 'VCST' of auxiliary table file '"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);

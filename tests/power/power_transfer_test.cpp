@@ -342,4 +342,29 @@ TEST_F(power_transfer, a_description_without_a_condensed_variable_is_refused) {
     EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
 }
 
+// Description files the writer accepts but that are not the program's: one UPDATE left out,
+// so that the statements after it are numbered one lower than the program's. The program
+// then meets an array the files give no storage; the run ends as the user's error naming the
+// array and what is wrong with the files, not as an internal error.
+TEST_F(power_transfer, description_files_that_give_an_array_no_storage_are_the_users_error) {
+    const std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    const std::string update_of_v = R"({"update": "V", "kind": "c", "uses": [{"variable": "c_v"}]},)";
+    const std::size_t at = source.find(update_of_v);
+    ASSERT_NE(at, std::string::npos);
+    test_support::scratch_dir model;
+    std::ofstream(model.file("other.json")) << std::string(source).erase(at, update_of_v.size());
+    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, model.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    fs::copy_file(test_support::test_program("transfer_test_model"), model.file("other"));
+    const auto r = run("1", "", model.file("other"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% The program uses the change of coefficient 'V' where the description files "
+                                "beside it give it no storage: they are not the files the program was made with, or "
+                                "are damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Storage not allocated)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
+}
+
 }  // namespace

@@ -296,4 +296,43 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
     }
 }
 
+// Description files the writer accepts but that are not the program's: the UPDATE of WLEV
+// left out, so that the program updates a coefficient the files give no change array; the
+// variable dcom left out, so that the files have one variable fewer than the program. Each
+// run ends as the user's error naming what the files lack and what is wrong with them.
+TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_error) {
+    const std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
+    struct other_files {
+        std::string what;
+        std::string left_out;  // of the description source
+        std::vector<std::string> lines;
+    };
+    const std::vector<other_files> cases = {
+        {"an UPDATE left out", R"({"update": "WLEV", "uses": [{"variable": "wfac"}]},)",
+         {" %% The program uses the change of coefficient 'WLEV' where the description files beside it give it no "
+          "storage: they are not the files the program was made with, or are damaged.",
+          "(E-Storage not allocated)"}},
+        {"a variable left out", R"({"name": "dcom", "args": ["WARE", "AREA"], "type": "percent", "status": "c", "label": "Purchases of the ware"},)",
+         {" %% The program's variable number 11 is not among the 10 of the description files '",
+          "': they are not the files the program was made with, or are damaged.", "(E - vcno out of range)"}},
+    };
+    for (const other_files& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = source;
+        const std::size_t at = changed.find(c.left_out);
+        ASSERT_NE(at, std::string::npos);
+        changed.erase(at, c.left_out.size());
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("other.json")) << changed;
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, dir.str());
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        copy_program(dir, test_support::read_file(dir.file("other.axs")), test_support::read_file(dir.file("other.axt")));
+        const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+    }
+}
+
 }  // namespace
