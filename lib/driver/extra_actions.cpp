@@ -21,7 +21,7 @@ void subset_action(int32_t igno, std::string& errmes) {
     const int32_t s = m.igtbn(igno);
     if (m.sstp(s) == "C") return mgssc(igno, errmes);
     const std::string& settp = m.sttp(m.ssltsn(s));
-    if (settp == "n") return mgniss(igno, errmes);
+    if (settp == "n") return mgniss(igno, errmes, true);
     if (settp == "i") return mgiss(igno, errmes);
     statement_text::fatal(caller_label, "E-Unexpected SETTP: " + settp, termination::internal_error, errmes);
 }

@@ -98,14 +98,23 @@ bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
 }
 
 // A subset of kind "s" whose earlier SUBSET statements give it no chain to compose: the
-// description files must declare it otherwise.
-[[noreturn]] void refuse_chain(int32_t ssno, const std::string& what, std::string_view text) {
+// description files, or the Command file's extra statements (advice: what to change there),
+// must declare it otherwise.
+[[noreturn]] void refuse_chain(int32_t ssno, bool from_command_file, const std::string& what,
+                               const std::string& advice, std::string_view text) {
     const auto& m = mrmgcom1::vars();
-    kv_output::kv_to_out('t', 0, "\\\\n %% The SUBSET statement of set '" + trimmed(m.stnam(m.ssltsn(ssno))) +
-                                     "' in set '" + trimmed(m.stnam(m.ssbgsn(ssno))) + "' of the description files " +
-                                     mgbas1::description_files() +
-                                     " takes its map along a chain of earlier SUBSET statements, but " + what +
-                                     ".\\\\n (Run the program with description files that declare the subset otherwise.)");
+    const std::string sets =
+        "set '" + trimmed(m.stnam(m.ssltsn(ssno))) + "' in set '" + trimmed(m.stnam(m.ssbgsn(ssno))) + "'";
+    const std::string chain = " takes its map along a chain of earlier SUBSET statements, but " + what + ".";
+    if (from_command_file) {
+        kv_output::kv_to_out('t', 0, "\\\\n %% The Command file's SUBSET statement of " + sets +
+                                         " (an xsubset statement or one that they imply)" + chain + advice);
+    } else {
+        kv_output::kv_to_out('t', 0, "\\\\n %% The SUBSET statement of " + sets + " of the description files " +
+                                         mgbas1::description_files() + chain +
+                                         "\\\\n (Run the program with description files that declare the subset "
+                                         "otherwise.)");
+    }
     termination::error_stop("MGNISS", text, termination::reached_by_input);
 }
 
@@ -126,7 +135,7 @@ bool map_start(int32_t ssno, std::string_view caller, int64_t& start) {
 }
 
 // Kind "s" without names: the earlier maps composed along the chain of SUBSET statements.
-void compose_chain(int32_t ssno, std::string& errmes) {
+void compose_chain(int32_t ssno, bool from_command_file, std::string& errmes) {
     auto& m = mrmgcom1::vars();
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
@@ -136,10 +145,18 @@ void compose_chain(int32_t ssno, std::string& errmes) {
     mrsmis(small, big, m.sspostsim(ssno) == "n", ssno - 1, answer, level, mssdec, "MSSDEC declared in KVBAS1", 0,
            chain, subset_search::chains, errmes);
     if (!answer) {
-        refuse_chain(ssno, "none leads from the one set to the other", "E-Expect subset in ThisSSTP=\"s\" case");
+        // An implied subset outside the xpostsim parts is composed of the subsets outside them.
+        const bool outside = m.sspostsim(ssno) == "n";
+        refuse_chain(ssno, from_command_file,
+                     std::string("none ") + (from_command_file && outside ? "outside the xpostsim parts " : "") +
+                         "leads from the one set to the other",
+                     "\\\\n (Give the xsubset statements that the subset follows from in the same part of the "
+                     "Command file: all in an xpostsim part or all outside one.)",
+                     "E-Expect subset in ThisSSTP=\"s\" case");
     }
     if (level == 1) {
-        refuse_chain(ssno, "one of them declares it already", "E-Expect LEVEL>1 ThisSSTP=\"s\" case");
+        refuse_chain(ssno, from_command_file, "one of them declares it already", "",
+                     "E-Expect LEVEL>1 ThisSSTP=\"s\" case");
     }
     int64_t start = 0;
     if (!map_start(ssno, "MGNISS", start)) return;
@@ -199,7 +216,7 @@ void mgniss2(int32_t ssno, std::string& errmes) {
     mgincpi8(old + std::max<int64_t>(n, 1), store.dssmp, "DSSMP", errmes);
 }
 
-void mgniss(int32_t igno, std::string& errmes) {
+void mgniss(int32_t igno, std::string& errmes, bool from_command_file) {
     if (subset_statements::done_before(igno)) return;
     static const kv_callinfo::routine_name name{"MGNISS"};
     kv_callinfo::call_frame frame(name);
@@ -212,7 +229,7 @@ void mgniss(int32_t igno, std::string& errmes) {
     mgniss2(ssno, errmes);
     // A chain between sets with known names is checked by the names themselves.
     const bool names_known = m.stelst(small) == "k" && m.stelst(big) == "k" && !mgdebg::is_on(243);
-    if (kind == "s" && !names_known) return compose_chain(ssno, errmes);
+    if (kind == "s" && !names_known) return compose_chain(ssno, from_command_file, errmes);
     if (kind == "e" && (m.stelst(small) != "k" || m.stelst(big) != "k")) refuse_names(ssno);
     if (kind == "e" || kind == "s" || kind == "n") {
         int64_t start = 0;

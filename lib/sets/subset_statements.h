@@ -29,7 +29,9 @@ std::string element_key(std::string_view name);
 
 // Carries out SUBSET statement igno (any kind but "C") when it is due in this pass; a subset
 // by element numbers reads on the run's data read unit (data_files::run_units()).
-void mgniss(int32_t igno, std::string& errmes);
+// from_command_file: an extra statement of the Command file, or one that it implies, which a
+// refusal names as such.
+void mgniss(int32_t igno, std::string& errmes, bool from_command_file = false);
 // Reserves the place of subset ssno's map in the store (preliminary or second
 // post-simulation pass, once).
 void mgniss2(int32_t ssno, std::string& errmes);

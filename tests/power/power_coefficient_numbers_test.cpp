@@ -105,4 +105,22 @@ TEST_F(power_coefficient_numbers, a_simulation_s_files_of_coefficient_values_nam
     EXPECT_FALSE(fs::exists(dir.file("from-upd.har")));
 }
 
+// A simulation from the model's own description of 10000 coefficients writes its SLC file
+// before the work files of coefficient values: the header of the first value past the limit.
+TEST_F(power_coefficient_numbers, a_simulation_s_slc_file_names_at_most_9999) {
+    command_options o;
+    o.gap_file = false;
+    const auto r = run("past", command_file("past", "gragg", "2 4 6", "", o), {}, program("past", cubes(10000)));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out,
+                         "  %% Coefficient \"PAD10000\" is number 10000 of the model: the files of\n"
+                         "   coefficient values (SLC, CVL, UDC and AVC files) name at most 9999 coefficients:\n"
+                         "   this model cannot be simulated.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-INTERNAL WRITE ERROR)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("past.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("past.slc")));
+}
+
 }  // namespace

@@ -552,7 +552,7 @@ TEST_F(CoefficientValueFiles, Refusals) {
         {"none", "udctmp", [this] { a.udcfil = "no/such/dir/run.udc"; }, "E-Could not open temporary UDC file", 1},
         {"none", "slc", [this] { many_coefficients(25000, {25000}), run.postsimpass1 = true; }, "E-Not enough headers",
          4},
-        {"none", "udc", [] { many_coefficients(10000, {10000}); }, "E-Internal write error", 1},
+        {"none", "udc", [] { many_coefficients(10000, {10000}); }, "E-INTERNAL WRITE ERROR", 1},
         // Tables that do not hold what their counts say.
         {"juststss", "top", [] { mrmgcom1::vars().stelst(5) = "k"; }, "E-Model table shorter than its count: STEL", 4},
         {"all", "udc", [this] { a.slcasc = false, a.numucs = 6; }, "E-Unexpected NUMUCS: 6", 4},

@@ -41,6 +41,18 @@ TEST_F(trade_input_stops, end_as_the_users_error_saying_what_to_change) {
                        "LONGSETNAMEA) = sets ;\n",
          {" %% No variable has the arguments of this list of sets, whose set names take more than",
           "(E-LINE not long enough)"}},
+        // Debug option 243 composes the map of an implied subset along its chain even between
+        // sets with names: ONE in WARE, implied outside the xpostsim part, has no chain there.
+        {"an implied subset whose chain is in an xpostsim part only",
+         "debug options = 243 ;\nxset ONE (grain) ;\nxset TWO (grain, cloth) ;\nxpostsim (begin) ;\n"
+         "xsubset TWO is subset of WARE ;\nxpostsim (end) ;\nxsubset ONE is subset of TWO ;\n",
+         {"  [Statement \"ONE is subset of WARE ;\" added by MIRTA.]",
+          " %% The Command file's SUBSET statement of set 'ONE' in set 'WARE' (an xsubset statement or one "
+          "that they imply) takes its map along a chain of earlier SUBSET statements, but none outside the "
+          "xpostsim parts leads from the one set to the other.",
+          " (Give the xsubset statements that the subset follows from in the same part of the Command file: "
+          "all in an xpostsim part or all outside one.)",
+          "(E-Expect subset in ThisSSTP=\"s\" case)"}},
     };
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.what);
