@@ -12,6 +12,7 @@
 #include "ormaview/formulas_bodies.h"
 #include "ormaview/storage.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace ormaview {
 
@@ -169,11 +170,18 @@ array_view view(int32_t csno, std::string& errmes) {
         v.extent[k] = loop;
     }
     if (!fits) {
+        // The storage follows the description files' lists of what each statement reads: a
+        // formula's coefficient held otherwise comes from files that are not this program's.
         const std::string name(s.entry(csno).name);
+        kv_output::kv_to_out_1('t', 0,
+                               m_str::str("%% Coefficient number " + std::to_string(csno) +
+                                          (name.empty() ? "" : " " + quoted(name)) +
+                                          " is not held with the sizes of its sets."));
         refuse("FMVIEW",
-               "%% Coefficient number " + std::to_string(csno) + (name.empty() ? "" : " " + quoted(name)) +
-                   " is not held with the sizes of its sets.",
-               "E-Coefficient storage does not match the set sizes", termination::internal_error, errmes);
+               " %% The description files " + mgbas1::description_files() +
+                   " do not list this coefficient as the program's formulas read it. Run the program with its own"
+                   " description files.",
+               "E-Coefficient storage does not match the set sizes", termination::reached_by_input, errmes);
     }
     v.data = s.reals(csno).data();
     return v;
