@@ -12,6 +12,7 @@
 #include "ormaview/formulas_bodies.h"
 #include "ormaview/storage.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace ormaview {
 

@@ -194,6 +194,8 @@ void actual_name(file_parse& f) {
     }
     if (f.tk.ltoken > lengths::llfan)
         syntax(f, " Actual file names are restricted to " + std::to_string(lengths::llfan) + " characters.");
+    // A blank name names no file: the run could neither open nor report it.
+    if (fixed::trim(f.tk.text()).empty()) syntax(f, " The actual file name is blank.");
     fixed::assign(m.flanam(f.slot), f.tk.text());
     fixed::assign(m.flstat(f.slot), "a");
     f.actual = true;

@@ -31,6 +31,41 @@ bool starts_with_ignoring_case(std::string_view word, std::string_view start) {
            });
 }
 
+// The operators of a set expression in a statement's text ("union", "intersect", "+", "-",
+// "\\"), counted wherever they stand: a label or a name holding one only over-counts.
+int32_t expression_operators(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    int32_t n = static_cast<int32_t>(std::count_if(lower.begin(), lower.end(),
+                                                   [](char c) { return c == '+' || c == '-' || c == '\\'; }));
+    for (const std::string_view op : {std::string_view("union"), std::string_view("intersect")}) {
+        for (std::size_t at = lower.find(op); at != std::string::npos; at = lower.find(op, at + op.size())) ++n;
+    }
+    return n;
+}
+
+// The subsets an extra SET statement implies, from its words after the first (from position
+// nextp): a word with "=" counts 2, else a word with "-" 1, else a word starting "union" or
+// "intersect" 2, the first such word ending the search. A set defined by an expression of n
+// operators is a subset of, or has as subsets, up to n + 1 sets: it counts that many when
+// they are more.
+int32_t implied_subsets(const kvcm::statement_store& store, int32_t i, int32_t nextp, std::string& errmes) {
+    std::string word(256, ' ');
+    int32_t guess = 0;
+    for (int32_t position = nextp; guess == 0;) {
+        cmgnwc(word, i, position, position, 0, store, errmes);
+        const std::string_view w = fixed::trim(word);
+        if (w == ";") break;
+        if (w.find('=') != std::string_view::npos) guess = 2;
+        else if (w.find('-') != std::string_view::npos) guess = 1;
+        else if (starts_with_ignoring_case(w, "union") || starts_with_ignoring_case(w, "intersect")) guess = 2;
+    }
+    const std::string_view text = store.text(i);
+    if (guess == 0 || text.find('=') == std::string_view::npos) return guess;
+    return std::max(guess, expression_operators(text) + 1);
+}
+
 constexpr std::string_view release_advice =
     "\\\\n Please run MIRTA and then Compile and Link (KLK) again,\\\\n  ensuring that you use the same release of "
     "KORVINE for each of these steps.\\\\n";
@@ -128,31 +163,20 @@ void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::ext
         else if (first == "xwrite") ++counts.nexwr;
         else if (first == "xdisplay") ++counts.nexds;
         else if (first == "xtransfer") ++counts.nextr;
+        else if (first == "xpostsim") ++counts.nexps;
         else if (first == "xset") {
             ++counts.nexst;
-            // Implied subsets: the first word that adds ends the search.
-            for (int32_t position = nextp;;) {
-                cmgnwc(word, i, position, position, 0, store, errmes);
-                const std::string_view w = fixed::trim(word);
-                if (w == ";") break;
-                int32_t adds = 0;
-                if (w.find('=') != std::string_view::npos) adds = 2;
-                else if (w.find('-') != std::string_view::npos) adds = 1;
-                else if (starts_with_ignoring_case(w, "union") || starts_with_ignoring_case(w, "intersect")) adds = 2;
-                if (adds > 0) {
-                    counts.nexss += adds;
-                    break;
-                }
-            }
+            counts.nexss += implied_subsets(store, i, nextp, errmes);
         }
     }
-    counts.nexig = counts.nexfl + counts.nexst + counts.nexss + counts.nexwr + counts.nexds + counts.nextr;
+    counts.nexig = counts.nexfl + counts.nexst + counts.nexss + counts.nexwr + counts.nexds + counts.nextr + counts.nexps;
     if (debg.size() >= count_report_switch && debg[count_report_switch - 1] != 0) {
         const auto n = [](int32_t v) { return m_str::str_from_int(v); };
         say(m_str::str(" NEXFL=") + n(counts.nexfl) + m_str::str(", NEXIG=") + n(counts.nexig));
         say(m_str::str(" NEXST=") + n(counts.nexst) + m_str::str(", NEXSS=") + n(counts.nexss));
         say(m_str::str(" NEXWR=") + n(counts.nexwr) + m_str::str(", NEXDS=") + n(counts.nexds));
         say(m_str::str(" NEXTR=") + n(counts.nextr));
+        say(m_str::str(" NEXPS=") + n(counts.nexps));
     }
 }
 

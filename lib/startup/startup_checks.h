@@ -30,9 +30,11 @@ struct table_file_headers {
 // read with the echo of header-array reads off.
 void read_table_file_headers(int32_t axtun, table_file_headers& axt, std::string& errmes);
 
-// Counts of the extra statements of the Command file (upper bounds for sizing).
+// Counts of the extra statements of the Command file (upper bounds for sizing): files,
+// sets, subsets (with those the sets imply), writes, displays, all statements, transfers and
+// POSTSIM statements.
 struct extra_statement_counts {
-    int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+    int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0, nexps = 0;
 };
 
 }  // namespace startup_checks
@@ -45,7 +47,8 @@ void mgcgrn(int32_t axtun, const startup_checks::table_file_headers& axt, std::s
 void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datext,
             const startup_checks::table_file_headers& axt, std::string_view datepg, std::string& errmes);
 
-// Counts the unused extra statements (xfile, xset, xsubset, xwrite, xdisplay, xtransfer).
+// Counts the unused extra statements (xfile, xset, xsubset, xwrite, xdisplay, xtransfer,
+// xpostsim) and the subsets the SET statements imply.
 void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::extra_statement_counts& counts,
             std::span<const int32_t> debg, std::string& errmes);
 

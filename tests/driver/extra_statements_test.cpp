@@ -677,11 +677,11 @@ TEST_F(extra_statements, mapping_numbers_to_text_and_over_a_subset) {
 }
 
 // The set of one element that an element argument of a set read at run time makes ("hill" of
-// ZONE) takes a set, a subset and two statements of the room the start leaves; under debug
-// option 165 (no margins) an earlier SET that implied more subsets than counted, or POSTSIM
-// statements, which are not counted, may have taken it: the WRITE or DISPLAY is then the
-// user's error at its place, naming the room, where the run ended as an internal error.
-TEST_F(extra_statements, a_set_of_one_element_past_the_room_is_the_users_error) {
+// ZONE) takes a set, a subset and two statements of the room the start leaves. Under debug
+// option 165 (no margins) an earlier SET that implied more subsets than the start counted, or
+// POSTSIM statements, which it did not count, took that room, and the DISPLAY was refused at
+// its place; the start now counts both, and the DISPLAY runs.
+TEST_F(extra_statements, a_set_of_one_element_after_many_implied_subsets_or_postsims_runs) {
     const std::string no_margins = "debug options = 165 ;\n";
     const std::string display = "xdisplay ZONEMADE(\"hill\") ;\n";
     const auto unions = [](int n) {
@@ -696,25 +696,12 @@ TEST_F(extra_statements, a_set_of_one_element_past_the_room_is_the_users_error) 
         for (int k = 1; k <= n; ++k) text += k % 2 == 1 ? "xpostsim (begin) ;\n" : "xpostsim (end) ;\n";
         return text;
     };
-    const struct {
-        std::string at_limit, past;
-        const char* room;
-        const char* capacity;
-    } cases[] = {
-        {no_margins + unions(8) + display, no_margins + unions(9) + display,
-         "%% Command file statement number 8: the run has room for ", "MMNSS"},
-        {no_margins + postsims(12) + display, no_margins + postsims(13) + display,
-         "%% Command file statement number 20: the run has room for ", "MMNIG"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.capacity);
-        const auto fits = run(c.at_limit);
-        EXPECT_EQ(fits.exit_status, 0) << fits.out << fits.err;
-        const auto r = run(c.past);
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, c.room)) << r.out;
-        EXPECT_TRUE(contains(r.out, std::string("(Parameter problem with '") + c.capacity + "'.)")) << r.out;
-        EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
+    for (const std::string& cmf : {no_margins + unions(10) + display, no_margins + postsims(40) + display}) {
+        SCOPED_TRACE(cmf);
+        const auto r = run(cmf);
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "the run has room for")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Parameter problem")) << r.out;
     }
 }
 

@@ -1,7 +1,8 @@
 // The view program run on damaged copies of its table file (.axt), the binary copied beside
 // it: numbers that the statements take as a set, a file or a coefficient where the table file
 // gives none, and names that give a set no size, are refused as the file is read, naming the
-// header and the file, where the run ended as an internal error when the statement ran.
+// header and the file, where the run ended as an internal error when the statement ran; a
+// coefficient the damaged lists leave unheld is the user's error where its formula reads it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,12 +125,30 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
     const auto letter = [](std::string header, char c, std::size_t at = 1) {
         return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 15 + at] = c; };
     };
+    // The one place of these four integers, replaced by those four.
+    const auto ints = [](std::vector<int32_t> from, std::vector<int32_t> to) {
+        const auto bytes = [](const std::vector<int32_t>& v) {
+            return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(int32_t));
+        };
+        return [=](std::string& b) {
+            const std::size_t at = b.find(bytes(from));
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_EQ(b.find(bytes(from), at + 1), std::string::npos);
+            b.replace(at, from.size() * sizeof(int32_t), bytes(to));
+        };
+    };
     struct damage {
         std::string what;
         std::vector<std::function<void(std::string&)>> apply;
         std::vector<std::string> lines;
     };
     const std::vector<damage> cases = {
+        // A statement of coefficient 56 lists coefficient 33 (GOVEXP) among those it reads, and
+        // the storage follows these lists: listed as 32, GOVEXP is not held when its formula
+        // reads it.
+        {"CSRI 32 for 33", {ints({56, 33, 56, 39}, {56, 32, 56, 39})},
+         {"%% Coefficient number 33 \"GOVEXP\" is not held with the sizes of its sets: the description files",
+          "(E-Coefficient storage does not match the set sizes)"}},
         // WRITE 1 writes GDPEXP over LANDS (set 1) and GDPPARTS.
         {"WRAG 2", {word("WRAG", 2)},
          {" %% Argument 1 of this write of 'GDPEXP' ranges over set 'MAKERS', which is no subset of the item's set "

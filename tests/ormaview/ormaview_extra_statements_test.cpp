@@ -366,6 +366,8 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {"xfile ;", 5, {"; is reserved as an operator. It cannot be used as the name of a FILE."}},
         {"xfile Viewdata ;", 5, {"This has already been used as a logical file name."}},
         {"xfile XS \"" + std::string(41, 'n') + "\" ;", 5, {"Actual file names are restricted to 40 characters."}},
+        // A blank name names no file: once the run stopped at it as an internal error.
+        {"xfile (new) XS \"\" ;\nxwrite SAVING to file XS header \"AB01\" ;", 5, {"The actual file name is blank."}},
         {"xfile XS \"a.txt\" \"b.txt\" ;", 5, {"More than one actual file name given. All but the first are ignored."}},
         {"xfile XS #one# #two# ;", 5, {"More than one lot of information given.  All but the first are ignored."}},
         {"xfile (new, text) XS \"a.txt\" ;\nxwrite (set LANDS to file XS ;", 6,

@@ -74,6 +74,7 @@ TEST_F(StartupChecks, ProgramAuxiliaryFilesAndLibraryMustBelongTogether) {
 
 TEST_F(StartupChecks, ExtraStatementsAreCountedForSizing) {
     ASSERT_EQ(read("xset big = a union b ;\nxset list (r1, r2, r3) ;\nxset range (c1 - c9) ;\nxfile f1 ;\n"
+                   "xset all = a UNION b union c union d ;\n"
                    "xwrite x to file f1 ;\nxpostsim (begin) ;\nxsubset s is subset of big ;\nxdisplay x ;\n"
                    "xtransfer h from file f1 ;\nxfile used ;")
                   .status,
@@ -83,12 +84,15 @@ TEST_F(StartupChecks, ExtraStatementsAreCountedForSizing) {
     startup_checks::extra_statement_counts n;
     mgdebg::debg(81) = 1;
     const auto o = fatal_capture::run([&] { mgcexs(true, kvcm::vars().store, n, mgdebg::vars().debg, errmes); });
-    EXPECT_EQ(n.nexst, 3);
-    EXPECT_EQ(n.nexss, 2 + 1 + 1);
+    EXPECT_EQ(n.nexst, 4);
+    // A union of two sets, a range, one SUBSET, and a union of four sets, each a subset of it.
+    EXPECT_EQ(n.nexss, 2 + 1 + 1 + 4);
     EXPECT_EQ(n.nexfl, 1);
     EXPECT_EQ(n.nexwr + n.nexds + n.nextr, 3);
-    EXPECT_EQ(n.nexig, 11);
-    EXPECT_TRUE(contains(o.out, " NEXFL=1, NEXIG=11"));
+    EXPECT_EQ(n.nexps, 1);
+    EXPECT_EQ(n.nexig, 17);
+    EXPECT_TRUE(contains(o.out, " NEXFL=1, NEXIG=17")) << o.out;
+    EXPECT_TRUE(contains(o.out, " NEXPS=1")) << o.out;
     mgcexs(false, kvcm::vars().store, n, mgdebg::vars().debg, errmes);
     EXPECT_EQ(n.nexig, 0);
 }
