@@ -180,7 +180,13 @@ bool write_values(const call& c, std::string_view layout, std::string_view separ
         }
         if (m.igdone(c.ig)) return false;
         say("MGDORWD. DataManipLowMem. Write/display of " + quoted(c.name) + " should have been brought forward.");
-        fatal(caller, "E-Expect this to have been done (brought forward)", termination::internal_error, errmes);
+        // The coefficients that the table file lists for each statement (CSRI) are allocated before
+        // it and kept while a later statement lists them: a WRITE that meets its coefficient
+        // unallocated comes before every statement that gives it values, by a damaged file.
+        say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(c.name) +
+            " before any statement gives it values (the coefficients of the statements, header CSRI of the "
+            "auxiliary table file). The description files are damaged: make them anew.");
+        fatal(caller, "E-Expect this to have been done (brought forward)", termination::reached_by_input, errmes);
     }
     std::string_view destination = "txt";
     if (c.is("ds")) {
