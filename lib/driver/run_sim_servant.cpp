@@ -236,8 +236,14 @@ void first_step_from_master(std::string& errmes) {
     }
     classic_road::vars().lhsnz_first = v.job.lhsnz1;
     if (v.job.cpdoac != cplog1::vars().cpdoac) {
+        // A master starts servants of its accurate complementarity run only, and this run is that
+        // run when the model has complementarities: only a damaged job file, or another model's,
+        // says otherwise.
+        kv_output::kv_to_out('t', 0, " %% The job file '", job_file(), "' says (header CPDA) the master is ",
+                             v.job.cpdoac ? "" : "not ", "in the accurate run of the complementarities, this run is ",
+                             cplog1::vars().cpdoac ? "" : "not", ":\\\\n  the file is damaged or another model's.");
         termination::error_stop(caller, "E-Servant and master not both in the accurate complementarity run",
-                                termination::internal_error);
+                                termination::reached_by_input);
     }
     run_sim::vars().prevas = first_step_size();
     if (mgpf1::vars().rcpu) run_sim::vars().action.report("[CPU for simulation is ", "Elapsed time for simulation is:");

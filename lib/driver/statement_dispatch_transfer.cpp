@@ -1,6 +1,7 @@
 // The transfer half of mgdorwd: the first row of the dispatcher's table that matches the
 // statement decides which READ/WRITE service moves the values.
 #include <algorithm>
+#include <string>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -154,6 +155,17 @@ bool released_under_234(int32_t csno) {
     return mgdebg::debg(234) != 0 && csno > 0 && !mrmgcom1::vars().csisallocated(csno);
 }
 
+// Outside the low-memory modes every coefficient of a part is allocated while the part runs:
+// one that a WRITE or DISPLAY finds unallocated belongs to the other part, which only damaged
+// description files give (the coefficient's CSPI and the statement's IGPS of the table file).
+void refuse_unallocated(const call& c) {
+    const auto& m = mrmgcom1::vars();
+    say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(c.name) +
+        ", which is not allocated there: the auxiliary table file gives the coefficient the post-simulation letter "
+        "(CSPI) \"" + std::string(fixed::trim(m.cspostsim(c.csno))) + "\" and the statement (IGPS) \"" +
+        std::string(fixed::trim(m.igpostsim(c.ig))) + "\". The description files are damaged: make them anew.");
+}
+
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
@@ -162,11 +174,19 @@ bool write_values(const call& c, std::string_view layout, std::string_view separ
     if (!c.variable && !m.csisallocated(c.csno)) {
         if (mgdebg::debg(234) != 0) return false;
         if (!mgbas1::modes().datamaniplowmem) {
-            fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::internal_error, errmes);
+            refuse_unallocated(c);
+            fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::reached_by_input,
+                  errmes);
         }
         if (m.igdone(c.ig)) return false;
         say("MGDORWD. DataManipLowMem. Write/display of " + quoted(c.name) + " should have been brought forward.");
-        fatal(caller, "E-Expect this to have been done (brought forward)", termination::internal_error, errmes);
+        // The coefficients that the table file lists for each statement (CSRI) are allocated before
+        // it and kept while a later statement lists them: a WRITE that meets its coefficient
+        // unallocated comes before every statement that gives it values, by a damaged file.
+        say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(c.name) +
+            " before any statement gives it values (the coefficients of the statements, header CSRI of the "
+            "auxiliary table file). The description files are damaged: make them anew.");
+        fatal(caller, "E-Expect this to have been done (brought forward)", termination::reached_by_input, errmes);
     }
     std::string_view destination = "txt";
     if (c.is("ds")) {

@@ -1090,6 +1090,45 @@ TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// The model's table file damaged in its first WRITE (statement 20): it writes BACK (WRCN, and
+// CSRI lists it), which only statement 42 reads. In the data job's low memory BACK is not yet
+// allocated there; only such a file gives that, and the run ends as the user's error naming
+// the statement, the coefficient and the header, not as an internal error.
+TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_users_error) {
+    test_support::scratch_dir dir;
+    const fs::path built(test_support::test_program("driver_test_model"));
+    for (const std::string suffix : {".axs", ".axt"}) {
+        std::string bytes = test_support::read_file(built.string() + suffix);
+        // Integers follow 32 bytes of a data record; statement 27's one entry is the 22nd.
+        if (suffix == ".axt") {
+            const std::size_t entry = test_support::body_after_record(bytes, "CSRI", 2) + 32 + 8 * 4;
+            const std::size_t write = test_support::body_after_record(bytes, "WRCN", 2) + 32;
+            int32_t was = 0;
+            std::memcpy(&was, bytes.data() + entry, 4);
+            ASSERT_EQ(was, 5);
+            test_support::set_word(bytes, entry, 10);
+            test_support::set_word(bytes, write, 10);
+        }
+        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
+    }
+    fs::copy_file(built, dir.file("driver_test_model"));
+    database d;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string& line :
+         {std::string(" %% Statement 20 writes or displays coefficient \"BACK\" before any statement gives it values "
+                      "(the coefficients of the statements, header CSRI of the auxiliary table file). The description "
+                      "files are damaged: make them anew."),
+          std::string("(E-Expect this to have been done (brought forward))")}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 // Debug option 234 in a data job (low memory): the writes do not keep their coefficients
 // allocated, and a WRITE of a coefficient released before it is passed over without a word.
 // A table write and a write to a GAMS file are passed over as the others are, rather than

@@ -242,4 +242,25 @@ TEST(power_damaged_description, a_statement_file_cut_short_ends_with_the_read_re
     }
 }
 
+
+// The WRITE of the post-simulation part (statement 12) given the simulation part's letter in
+// IGPS while its coefficient GAPV keeps the post-simulation one (CSPI): the write meets GAPV
+// unallocated, which only such a damaged table file gives; it ends as the user's error naming
+// the statement, the coefficient and both letters.
+TEST(power_damaged_description, a_write_of_the_other_part_ends_as_the_users_error) {
+    test_support::scratch_dir dir;
+    const auto r = run_damaged(dir, "axt", [](std::string& b) {
+        const std::size_t letters = test_support::body_after_record(b, "IGPS", 2) + 16;
+        ASSERT_EQ(b.compare(letters, 12, "nnnnnnnnnnyy"), 0);
+        b[letters + 11] = 'n';
+    });
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Statement 12 writes or displays coefficient \"GAPV\", which is not allocated there: "
+                                "the auxiliary table file gives the coefficient the post-simulation letter (CSPI) \"y\" "
+                                "and the statement (IGPS) \"n\". The description files are damaged: make them anew."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Coefficient to be written/displayed is not allocated)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 }  // namespace

@@ -469,6 +469,41 @@ TEST_F(power_servant_side, a_servant_refuses_closure_lists_unlike_its_model) {
     }
 }
 
+// The job file damaged, or another model's, in whether the master is in the accurate run of a
+// model's complementarities (CPDA made 1): the power model has none, so its servant is not in
+// that run. The servant ends as the user's error naming the file and header, and its master is
+// told.
+TEST_F(power_servant_side, a_servant_refuses_a_job_file_of_the_complementarities_run) {
+    master_case c;
+    c.label = "cpda";
+    run_master(c);
+    if (HasFatalFailure()) return;
+    const std::string workdir = "other-run";
+    prepare(3, workdir);
+    const std::string job = workdir + "/servant-job.ms0";
+    std::string bytes = text(job);
+    const std::size_t values = test_support::body_after_record(bytes, "CPDA", 2);
+    int32_t length = 0;
+    std::memcpy(&length, bytes.data() + values - 4, 4);
+    int32_t flag = 1;
+    std::memcpy(&flag, bytes.data() + values + length - 4, 4);
+    ASSERT_EQ(flag, 0);
+    flag = 1;
+    std::memcpy(bytes.data() + values + length - 4, &flag, 4);
+    std::ofstream(dir.file(job), std::ios::binary | std::ios::trunc) << bytes;
+    const auto r = run_servant(3, workdir);
+    const std::string stop = "E-Servant and master not both in the accurate complementarity run";
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The job file '" + job + "' says (header CPDA) the master is in the accurate run "
+                                "of the complementarities, this run is not:\n   the file is damaged or another "
+                                "model's.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " (" + stop + ")\n")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_EQ(text(workdir + "/master-stop").rfind(stop, 0), 0u) << r.out;
+    EXPECT_EQ(text(workdir + "/servant-finished.ms0"), "Finished\n");
+}
+
 // With subtotals the servant reads the master's subtotals work file; without it the servant
 // stops as with any other missing input of its master.
 TEST_F(power_servant_side, a_servant_without_its_subtotals_file_stops) {
