@@ -237,8 +237,8 @@ TEST_F(BoundStateChecks, ARiseOffTheFloorEntersState2JustPastTheCrossing) {
     EXPECT_NEAR(h.at("GSUP").reals().at(0), 0.0, 1e-5);
 }
 
-// Just on the floor: the market price one step of the float below the floor of 3, the support
-// that step; a shock of 3e38 per cent takes it past 1e35 in the first step, so the part of the
+// Just on the floor: the market price a unit in the last place below the floor of 3 (2.9999998),
+// the support 2e-7; a shock of 3e38 per cent takes it past 1e35 in the first step, so the part of the
 // step before the state change, the distance of a few units in the last place against that, is
 // smaller than any float that can be lengthened: the user's error (exit status 1, never the
 // banner that asks for a report) with a line naming the complementarity, the step and the part.
