@@ -160,9 +160,9 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         }
         if (prodedims > INT32_MAX) {
             // The sets' sizes come from the model's data.
-            kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
+            kv_output::say(str(" %% Complementarity \"") + str(fixed::trim(cpname)) +
                            str("\": the sizes of its sets multiply to ") + str(std::to_string(prodedims)) +
-                           str(" (an empty set counted as 1), more than ") + m_str::str_from_int(INT32_MAX) +
+                           str("\\\\n    (an empty set counted as 1), more than ") + m_str::str_from_int(INT32_MAX) +
                            str(". Give it smaller sets."));
             stop("E-IntI8 is too large", termination::reached_by_input, errmes);
         }
@@ -297,9 +297,10 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         if (act == action::end) {
             if (acdim == 7) {
                 // The model's own statement: its state table needs a dimension beyond its sets.
-                kv_output::say(str("\\n %% Complementarity \"") + str(fixed::trim(cpname)) +
-                               str("\" ranges over 7 sets: its state table, one dimension more, does not fit the"
-                                   " 7 dimensions of a header of the SLC file. Declare it over at most 6 sets."));
+                kv_output::say(str(" %% Complementarity \"") + str(fixed::trim(cpname)) +
+                               str("\" ranges over 7 sets: its state table, one dimension more,\\\\n"
+                                   "    does not fit the 7 dimensions of a header of the SLC file. Declare it over"
+                                   " at most 6 sets."));
                 stop("E-ACDIM=7 so cannot write CPINFO to SLC file", termination::reached_by_input, errmes);
             }
             if (c.wrslc) {

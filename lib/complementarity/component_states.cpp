@@ -275,7 +275,17 @@ void mgcps1(std::string_view action_word, const component_values& v, component_t
                 const double f0 = stpre == 1 ? -(d_pre - lp) / ((d_pst - lq) - (d_pre - lp))
                                              : (d_pre - up) / ((d_pre - up) - (d_pst - uq));
                 f = f0 * static_cast<double>(1.00001f);
-                if (!(static_cast<float>(f0) < static_cast<float>(f))) stop("E-STFRA0 problem", termination::internal_error, errmes);
+                if (!(static_cast<float>(f0) < static_cast<float>(f))) {
+                    // The levels after the step are so far beyond the bound, against how near
+                    // it they were before, that the part of the step before the change is no
+                    // number that can be lengthened: the shocks or the data ask for it.
+                    kv_output::say(str(" %% Complementarity "), str(cpname), str(args), str(": its state changes from "),
+                                   istr(stpre), str(" to 2 in step "), istr(v.kstep),
+                                   str(", but the part of the step before the change,\\\\n   "), rstr(static_cast<float>(f0)),
+                                   str(", is too small to take: the step moves the levels too far. Use smaller shocks"
+                                       " or more steps."));
+                    stop("E-STFRA0 problem", termination::reached_by_input, errmes);
+                }
             }
             if (!rdos.cprdos) slfr.cpslfr = std::min(slfr.cpslfr, f);
         }

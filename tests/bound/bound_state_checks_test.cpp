@@ -1,7 +1,8 @@
 // The built test_bound program (bound_model) judging the states of its complementarity as a
 // user sees it: where the redone step of the approximate run ends under the debug switches
 // that move it, the order of the state table in the SLC file, and the accuracy warnings and
-// bound problems that a tolerance below zero makes of the run's exact floor.
+// bound problems that a tolerance below zero makes of the run's exact floor, and a state change
+// at too small a part of a step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -234,6 +235,31 @@ TEST_F(BoundStateChecks, ARiseOffTheFloorEntersState2JustPastTheCrossing) {
     EXPECT_NEAR(updated.pstd, 3.5, 1e-5);
     ASSERT_TRUE(h.contains("GSUP"));
     EXPECT_NEAR(h.at("GSUP").reals().at(0), 0.0, 1e-5);
+}
+
+// Just on the floor: the market price a unit in the last place below the floor of 3 (2.9999998),
+// the support 2e-7; a shock of 3e38 per cent takes it past 1e35 in the first step, so the part of the
+// step before the state change, the distance of a few units in the last place against that, is
+// smaller than any float that can be lengthened: the user's error (exit status 1, never the
+// banner that asks for a report) with a line naming the complementarity, the step and the part.
+TEST_F(BoundStateChecks, AStateChangeAtTooSmallAPartOfTheStepIsTheUsersError) {
+    const auto db = test_support::run_child(BOUND_DATABASE_PROGRAM, {"edge.har", "2.9999998", "3", "3", "0.0000002"}, dir.str());
+    ASSERT_EQ(db.exit_status, 0) << db.out << db.err;
+    const std::string cmf = "file BNDDATA = edge.har ;\nupdated file BNDDATA = edge-upd.har ;\nsolution file = edge ;\n"
+                            "log file = edge.log ;\nmethod = euler ;\nsteps = 4 8 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                            "shock p_mrk = 3e38 ;\ncomplementarity steps_approx_run = 10 ;\nverbal description = edge ;\n";
+    const auto r = run("edge", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% Complementarity StdFloor: its state changes from 1 to 2 in step 1, but the part of the "
+                                "step before the change,\n    "))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, ", is too small to take: the step moves the levels too far. Use smaller shocks or more "
+                                "steps.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-STFRA0 problem)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("edge.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("edge-upd.har")));
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(ComplementarityFrame, TheEndOfAComplementarityOverSevenSetsIsTheUsersErro
     const auto o = run_state::must_stop([&] { mgcpsc("end", c, t, run, errmes); });
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\" ranges over 7 sets: its state table, one dimension "
-                                "more, does not fit the 7 dimensions of a header of the SLC file. Declare it over at "
+                                "more,\n     does not fit the 7 dimensions of a header of the SLC file. Declare it over at "
                                 "most 6 sets."))
         << o.out;
     EXPECT_TRUE(contains(o.out, "E-ACDIM=7 so cannot write CPINFO to SLC file")) << o.out;
@@ -258,7 +258,7 @@ TEST_F(ComplementarityFrame, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUs
     run.positions = {};
     const auto o = run_state::must_stop([&] { mgcpsc("end-step", c, t, run, errmes); });
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\": the sizes of its sets multiply to 2500000000 (an "
+    EXPECT_TRUE(contains(o.out, " %% Complementarity \"FarmFloor\": the sizes of its sets multiply to 2500000000\n     (an "
                                 "empty set counted as 1), more than 2147483647. Give it smaller sets."))
         << o.out;
     EXPECT_TRUE(contains(o.out, "E-IntI8 is too large")) << o.out;

@@ -1,0 +1,134 @@
+// The complementarity over sets: bound_model with its complementarity's coefficients and
+// variables declared over three, six or seven sets (tests/bound/sets_model), run on descriptions
+// that the description writer makes here from the model's source. Over six sets of one element
+// the run completes and its SLC file holds the complementarity's state table, one dimension
+// more; over seven that table does not fit a header, so the run ends at the end of the
+// simulation as the user's error (exit status 1, never the banner that asks for a report), with
+// a line naming the complementarity and the limit. Over an empty set and two of 50000 elements
+// (read from the data file) the complementarity has no components, but the sizes multiply past
+// the largest integer: the user's error at the end of the first step, naming the product.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bound/bound_levels_oracle.h"
+#include "har/oracle_files.h"
+#include "support/child.h"
+
+namespace bound_test {
+namespace {
+
+using nlohmann::json;
+
+// The model's source with PSTD, PFLR, GSUP, CSTA, p_std and the complementarity's expression
+// and dummy variables over `sets`, defined by `definitions` (SET statements after the model's
+// eleven); its equations keep no terms (the program computes every entry). A scalar equation
+// E_mrk, p_aux = p_mrk, keeps a row in the system when the sets are empty.
+json over_sets(const json& sets, const json& definitions) {
+    json source = json::parse(test_support::read_file(BOUND_MODEL_SOURCE));
+    for (json& c : source["coefficients"]) {
+        if (c["name"] != "PMRK") c["args"] = sets;
+    }
+    for (json& v : source["variables"]) {
+        if (v["name"] == "p_std" || v["name"] == "$sup_StdFloor" || v["name"] == "$dum_StdFloor") v["args"] = sets;
+    }
+    source["variables"].push_back({{"name", "p_aux"}, {"type", "percent"}, {"status", "c"}, {"label", "The market price again"}});
+    for (json& s : source["statements"]) {
+        if (!s.contains("equation")) continue;
+        s["equation"].erase("terms");
+        s["equation"]["args"] = sets;
+    }
+    for (const json& set : definitions) source["statements"].push_back({{"set", set}});
+    source["statements"].push_back(
+        {{"equation", {{"name", "E_mrk"}, {"status", "c"}, {"submatrices", 2}, {"label", "The market price again"}}}});
+    return source;
+}
+
+// Sets S1 to Sn of one element each.
+json one_element_sets(int n, json& sets) {
+    json definitions = json::array();
+    for (int k = 1; k <= n; ++k) {
+        sets.push_back("S" + std::to_string(k));
+        definitions.push_back({{"name", sets.back()}, {"label", "One element"}, {"elements", {"e" + std::to_string(k)}}});
+    }
+    return definitions;
+}
+
+class BoundSets : public bound_run {
+protected:
+    // The program over n sets under `name`, its description written from `source` beside it,
+    // run on the committed Command file, its files named after the run and BNDDATA `data`.
+    test_support::child_result run_over(int n, const std::string& name, const json& source,
+                                        const std::string& data = "test_bound.har") {
+        std::ofstream(dir.file(name + ".json")) << source.dump();
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
+        EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
+        fs::copy_file(test_support::test_program("bound_sets" + std::to_string(n) + "_test_model"), dir.file(name));
+        std::string cmf = model_file("fall.cmf");
+        for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
+            cmf.replace(at + 2, 4, name);
+        }
+        cmf.replace(cmf.find("test_bound.har"), 14, data);
+        std::ofstream(dir.file(name + ".cmf")) << cmf;
+        return test_support::run_child(dir.file(name), {"-cmf", name + ".cmf"}, dir.str(), "",
+                                       {"TEMP=" + dir.file("tmp")});
+    }
+};
+
+TEST_F(BoundSets, AComplementarityOverSixSetsRunsAndOverSevenIsTheUsersError) {
+    json six_sets = json::array(), seven_sets = json::array();
+    const json six_definitions = one_element_sets(6, six_sets), seven_definitions = one_element_sets(7, seven_sets);
+    const auto six = run_over(6, "six", over_sets(six_sets, six_definitions));
+    ASSERT_EQ(six.exit_status, 0) << six.out << six.err;
+    EXPECT_TRUE(fs::exists(dir.file("six.sl4")));
+    EXPECT_TRUE(fs::exists(dir.file("six-upd.har")));
+    const auto slc = headers("six.slc");
+    ASSERT_TRUE(slc.contains("C001"));
+    // the six sets, then the eight rows of states and values (the lower bound's two among them)
+    EXPECT_TRUE(contains(slc.at("C001").head, "dims=1,1,1,1,1,1,8")) << slc.at("C001").head;
+
+    const auto seven = run_over(7, "seven", over_sets(seven_sets, seven_definitions));
+    EXPECT_EQ(seven.exit_status, 1) << seven.out << seven.err;
+    EXPECT_TRUE(contains(seven.out,
+                         "  %% Complementarity \"StdFloor\" ranges over 7 sets: its state table, one dimension more,\n"
+                         "     does not fit the 7 dimensions of a header of the SLC file. Declare it over at most 6 "
+                         "sets.\n"))
+        << seven.out;
+    EXPECT_TRUE(contains(seven.out, "(E-ACDIM=7 so cannot write CPINFO to SLC file)")) << seven.out;
+    EXPECT_FALSE(contains(seven.out + seven.err, "send email")) << seven.out << seven.err;
+    EXPECT_FALSE(fs::exists(dir.file("seven.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("seven-upd.har")));
+}
+
+// The empty set first, so that the size checks of the arrays see no components from the start.
+TEST_F(BoundSets, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
+    const json sets = {"NONE", "BIGA", "BIGB"};
+    json definitions = json::array();
+    for (const std::string set : sets) {
+        definitions.push_back({{"name", set}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", set}}}, {"size", 50000}});
+    }
+    std::vector<std::string> a, b;
+    for (int k = 1; k <= 50000; ++k) a.push_back("a" + std::to_string(k)), b.push_back("b" + std::to_string(k));
+    std::string headers = R"([{"name":"PMRK","layout":"RE","type":"r","dims":[1],"values":)" +
+                          har_test::json_reals({4.0f}) + "}";
+    for (const char* name : {"PSTD", "PFLR", "GSUP"}) {
+        headers += R"(,{"name":")" + std::string(name) + R"(","layout":"RE","type":"r","dims":[0,50000,50000],"values":[]})";
+    }
+    headers += R"(,{"name":"NONE","layout":"1C","strlen":12,"dims":[0],"values":[]})";
+    headers += R"(,{"name":"BIGA","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(a) + "}";
+    headers += R"(,{"name":"BIGB","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(b) + "}]";
+    har_test::oracle_write(dir.str(), "big.har", headers);
+
+    const auto r = run_over(3, "big", over_sets(sets, definitions), "big.har");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% Complementarity \"StdFloor\": the sizes of its sets multiply to 2500000000\n"
+                                "     (an empty set counted as 1), more than 2147483647. Give it smaller sets.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-IntI8 is too large)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("big.sl4")));
+}
+
+}  // namespace
+}  // namespace bound_test
