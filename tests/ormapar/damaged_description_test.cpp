@@ -1,6 +1,7 @@
 // The parameter program run on a damaged copy of its table file (.axt), the binary copied
 // beside it: a set expression of header SXPA that the evaluator could not take, letters
-// that later code switches on and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
+// that later code switches on, a length of the range restrictions other than their header's
+// and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
 // that name the file, not later as internal errors; the run leaves the directory as it was
 // but for its log. Another program's description files, their stamp check skipped, are
 // refused at the first statement this program does not find there.
