@@ -19,6 +19,8 @@
 #include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_startup_options.h"
+#include "har/har_files.h"
+#include "har/metadata_queries.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_stores.h"
@@ -175,6 +177,24 @@ void mapping_functions(int32_t axtun, std::string& errmes) {
     mrmgcom1::mgallmfval("p", 1, errmes);
 }
 
+// TPCR, the length of the range restrictions, sizes their table before the reader fills it
+// from CSRT: a length other than CSRT's (none when the file has no CSRT) ends the run before
+// anything is allocated.
+int32_t range_restrictions_length(int32_t axtun) {
+    const int32_t tpcr = axt_read::scalar(caller, axtun, "TPCR");
+    int32_t held = 0;
+    if (har_files::file_has_header(axtun, "CSRT")) {
+        std::string errmes(70, ' ');
+        hahmd0(axtun, "CSRT", held, errmes);
+    }
+    if (tpcr != held) {
+        axt_read::refuse(caller, axtun, "TPCR",
+                         std::to_string(tpcr) + " range-restriction entries; header CSRT holds " +
+                             std::to_string(held));
+    }
+    return tpcr;
+}
+
 // Each UPDATE's coefficient is one that the simulation updates (CSIU "y"), read with the
 // coefficients after the update tables: the generated updates and the storage of updated
 // values are laid out from CSIU.
@@ -222,9 +242,7 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes) 
     creation_checks(id, m, units.axtun, errmes);
     program_flag_checks(m.head);
 
-    const int32_t tpcr = axt_read::scalar(caller, units.axtun, "TPCR");
-    if (tpcr < 0) axt_read::refuse(caller, units.axtun, "TPCR", "a negative length");
-    pvinc1::alcsvr(at_least_1(tpcr), errmes);
+    pvinc1::alcsvr(at_least_1(range_restrictions_length(units.axtun)), errmes);
     update_tables(m, units.axtun, errmes);
     mgrxt1(units.axtun, "mg", m.datext, m.head.pgdoeq, m.numucs, errmes);
     updated_coefficients_check(units.axtun);

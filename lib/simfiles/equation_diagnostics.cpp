@@ -13,6 +13,7 @@
 #include "simfiles/column_names.h"
 #include "simfiles/row_names.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -138,6 +139,23 @@ bool report_columns(const counts& c, bool eqs, bool zero_only, std::string& errm
     return true;
 }
 
+// The program forms the matrix from the description files: an entry outside its rows or
+// columns means files that are not the ones the program was made with.
+void refuse_entries_outside(int32_t totrow, int32_t totcol, int32_t eqnz, std::span<const int32_t> eqrow,
+                            std::span<const int32_t> eqcol) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(eqnz); ++k) {
+        const int32_t row = eqrow[k];
+        const int32_t col = eqcol[k];
+        if (row >= 1 && row <= totrow && col >= 1 && col <= totcol) continue;
+        kv_output::kv_to_out('t', 0, " %% Entry ", std::to_string(k + 1), " of the matrix is in row ",
+                             std::to_string(row), " and column ", std::to_string(col), ", outside its ",
+                             std::to_string(totrow), " rows and ", std::to_string(totcol),
+                             " columns: the description files ", mgbas1::description_files(),
+                             " are not the files the program was made with, or are damaged.");
+        termination::error_stop(caller, "E-Matrix entry outside its rows and columns", termination::reached_by_input);
+    }
+}
+
 }  // namespace
 
 matrix_faults eqrcz2(int32_t totrow, int32_t totcol, std::string_view type, int32_t eqnz,
@@ -150,6 +168,7 @@ matrix_faults eqrcz2(int32_t totrow, int32_t totcol, std::string_view type, int3
     }
     if (dmrwpt < totrow + 1) error_text::stop_with_errmes(caller, "DMRWPT too small", termination::ordinary_error, errmes);
     if (dmclpt < totcol + 1) error_text::stop_with_errmes(caller, "DMCLPT too small", termination::ordinary_error, errmes);
+    refuse_entries_outside(totrow, totcol, eqnz, eqrow, eqcol);
     counts rows(totrow), cols(totcol);
     for (std::size_t k = 0; k < static_cast<std::size_t>(eqnz); ++k) {
         const bool nonzero = eqcoef[k] != 0.0f;

@@ -18,7 +18,8 @@ struct matrix_faults {
 // the type: "eqs" the Equations file (every component a column, listed by number), "lhs"
 // the current closure's LHS (endogenous columns, named). Rows are named by their equation
 // blocks. dmrwpt and dmclpt are the caller's pointer-array sizes, which must hold
-// totrow+1 and totcol+1 entries. Nothing found stops the run; the caller decides.
+// totrow+1 and totcol+1 entries. An entry outside the rows or columns ends the run as the
+// user's error naming the description files; nothing found stops it, the caller decides.
 matrix_faults eqrcz2(int32_t totrow, int32_t totcol, std::string_view type, int32_t eqnz,
                      std::span<const float> eqcoef, std::span<const int32_t> eqrow, std::span<const int32_t> eqcol,
                      int32_t dmrwpt, int32_t dmclpt, std::string& errmes);

@@ -1,6 +1,7 @@
 // The parameter program run on a damaged copy of its table file (.axt), the binary copied
 // beside it: a set expression of header SXPA that the evaluator could not take, letters
-// that later code switches on and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
+// that later code switches on, a length of the range restrictions other than their header's
+// and a header of a type no reader takes, are refused when the table file is read, as ordinary errors
 // that name the file, not later as internal errors; the run leaves the directory as it was
 // but for its log. Another program's description files, their stamp check skipped, are
 // refused at the first statement this program does not find there.
@@ -110,6 +111,32 @@ TEST(damaged_description, letters_that_later_code_switches_on_are_refused_naming
         EXPECT_TRUE(contains(r.out, d.error)) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_EQ(test_support::listing(dir.path(), {"ormapar", "ormapar.log"}), before);
+    }
+}
+
+// TPCR, the length of the range restrictions, sizes their table before CSRT is read: a length
+// other than CSRT's 33 entries, however large, ends the run as an ordinary error naming the
+// header and the file before anything is allocated for it.
+TEST(damaged_description, a_range_restriction_length_other_than_csrt_s_is_refused_naming_the_file) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    const std::string good = test_support::read_file((built / "ormapar.axt").string());
+    for (const int32_t length : {2147483647, 34, -1}) {
+        SCOPED_TRACE(length);
+        std::string axt = good;
+        // An integer header's data record: four blanks and seven words before the values.
+        const std::size_t at = test_support::body_after_record(axt, "TPCR", 2) + 32;
+        ASSERT_EQ(axt.compare(at, 4, ints({33})), 0);
+        test_support::set_word(axt, at, length);
+        test_support::scratch_dir dir;
+        lay_out(dir, axt);
+        const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Header 'TPCR' of auxiliary table file '" + dir.file("ormapar.axt") + "': " +
+                                        std::to_string(length) + " range-restriction entries; header CSRT holds 33."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("par.har")));
     }
 }
 

@@ -298,7 +298,9 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
 
 // Description files the writer accepts but that are not the program's: the UPDATE of WLEV
 // left out, so that the program updates a coefficient the files give no change array; the
-// variable dcom left out, so that the files have one variable fewer than the program. Each
+// variable dcom left out, so that the files have one variable fewer than the program; the
+// equation E_earn left out, so that the program puts entries of the matrix in rows beyond
+// those of the files. Each
 // run ends as the user's error naming what the files lack and what is wrong with them.
 TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_error) {
     const std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
@@ -315,6 +317,12 @@ TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_er
         {"a variable left out", R"({"name": "dcom", "args": ["WARE", "AREA"], "type": "percent", "status": "c", "label": "Purchases of the ware"},)",
          {" %% The program's variable number 11 is not among the 10 of the description files '",
           "': they are not the files the program was made with, or are damaged.", "(E - vcno out of range)"}},
+        {"the equation of income left out", R"({"equation": {"name": "E_earn", "args": ["AREA"], "status": "b", "submatrices": 3,
+                  "label": "Income of the area from its inputs"}, "uses": ["VSUP", "INCOME"]},)",
+         {" %% Entry 93 of the matrix is in row 50 and column 23, outside its 47 rows and 47 columns: the description "
+          "files '",
+          "' are not the files the program was made with, or are damaged.",
+          "(E-Matrix entry outside its rows and columns)"}},
     };
     for (const other_files& c : cases) {
         SCOPED_TRACE(c.what);
