@@ -116,6 +116,13 @@ void mgtarsz(int32_t ndim, const std::vector<int32_t>& dimsizes, std::string_vie
     uint32_t product = 1;
     double wide = 1.0;
     bool too_large = false;
+    // An array over an empty set has no components, whatever the sizes of its other sets.
+    for (int32_t i = 1; i <= ndim; ++i) {
+        if (dimsizes.at(static_cast<std::size_t>(i - 1)) == 0) {
+            totalsize = 0;
+            return;
+        }
+    }
     for (int32_t i = 1; i <= ndim; ++i) {
         const int32_t d = dimsizes.at(static_cast<std::size_t>(i - 1));
         product *= static_cast<uint32_t>(d);

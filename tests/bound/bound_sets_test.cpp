@@ -101,33 +101,45 @@ TEST_F(BoundSets, AComplementarityOverSixSetsRunsAndOverSevenIsTheUsersError) {
     EXPECT_FALSE(fs::exists(dir.file("seven-upd.har")));
 }
 
-// The empty set first, so that the size checks of the arrays see no components from the start.
+// The empty set first or last: an array over it has no components wherever it stands, so the
+// size checks of the arrays pass it (with the empty set last the partial product of the two
+// large sets once overflowed and refused the empty arrays as too large).
 TEST_F(BoundSets, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
-    const json sets = {"NONE", "BIGA", "BIGB"};
-    json definitions = json::array();
-    for (const std::string set : sets) {
-        definitions.push_back({{"name", set}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", set}}}, {"size", 50000}});
-    }
-    std::vector<std::string> a, b;
-    for (int k = 1; k <= 50000; ++k) a.push_back("a" + std::to_string(k)), b.push_back("b" + std::to_string(k));
-    std::string headers = R"([{"name":"PMRK","layout":"RE","type":"r","dims":[1],"values":)" +
-                          har_test::json_reals({4.0f}) + "}";
-    for (const char* name : {"PSTD", "PFLR", "GSUP"}) {
-        headers += R"(,{"name":")" + std::string(name) + R"(","layout":"RE","type":"r","dims":[0,50000,50000],"values":[]})";
-    }
-    headers += R"(,{"name":"NONE","layout":"1C","strlen":12,"dims":[0],"values":[]})";
-    headers += R"(,{"name":"BIGA","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(a) + "}";
-    headers += R"(,{"name":"BIGB","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(b) + "}]";
-    har_test::oracle_write(dir.str(), "big.har", headers);
+    for (const bool empty_first : {true, false}) {
+        SCOPED_TRACE(empty_first ? "empty set first" : "empty set last");
+        const json sets = empty_first ? json{"NONE", "BIGA", "BIGB"} : json{"BIGA", "BIGB", "NONE"};
+        json definitions = json::array();
+        for (const std::string set : sets) {
+            definitions.push_back(
+                {{"name", set}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", set}}}, {"size", 50000}});
+        }
+        std::vector<std::string> a, b;
+        for (int k = 1; k <= 50000; ++k) a.push_back("a" + std::to_string(k)), b.push_back("b" + std::to_string(k));
+        std::string headers = R"([{"name":"PMRK","layout":"RE","type":"r","dims":[1],"values":)" +
+                              har_test::json_reals({4.0f}) + "}";
+        const std::string dims = empty_first ? "[0,50000,50000]" : "[50000,50000,0]";
+        for (const char* name : {"PSTD", "PFLR", "GSUP"}) {
+            headers += R"(,{"name":")" + std::string(name) + R"(","layout":"RE","type":"r","dims":)" + dims +
+                       R"(,"values":[]})";
+        }
+        headers += R"(,{"name":"NONE","layout":"1C","strlen":12,"dims":[0],"values":[]})";
+        headers +=
+            R"(,{"name":"BIGA","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(a) + "}";
+        headers +=
+            R"(,{"name":"BIGB","layout":"1C","strlen":12,"dims":[50000],"values":)" + har_test::json_texts(b) + "}]";
+        const std::string stem = empty_first ? "big" : "biglast";
+        har_test::oracle_write(dir.str(), stem + ".har", headers);
 
-    const auto r = run_over(3, "big", over_sets(sets, definitions), "big.har");
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "  %% Complementarity \"StdFloor\": the sizes of its sets multiply to 2500000000\n"
-                                "     (an empty set counted as 1), more than 2147483647. Give it smaller sets.\n"))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-IntI8 is too large)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
-    EXPECT_FALSE(fs::exists(dir.file("big.sl4")));
+        const auto r = run_over(3, stem, over_sets(sets, definitions), stem + ".har");
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% Complementarity \"StdFloor\": the sizes of its sets multiply to 2500000000\n"
+                                    "     (an empty set counted as 1), more than 2147483647. Give it smaller sets.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-IntI8 is too large)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "E-One array too large")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file(stem + ".sl4")));
+    }
 }
 
 }  // namespace
