@@ -193,11 +193,15 @@ void mgchmr(bool dothis, int32_t csno, std::string& errmes) {
     coefficient_views::flat_values view;
     coefficient_views::fetch("cs", csno, view, errmes);
     const std::size_t n = static_cast<std::size_t>(std::max(m.ssz(dom), 0));
+    const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (view.integers.size() < n) {
-        fatal("MGCHMR", "E-Set mapping has fewer values than its domain", termination::internal_error, errmes);
+        // The program sizes the mapping over its sets; the description files name its domain.
+        say(" %% Set mapping " + quoted(mapping) + " has fewer values than its domain " + quoted(set_name(dom)) +
+            " has elements (header CSMD of the auxiliary table file): the description files are not the "
+            "program's, or are damaged.");
+        fatal("MGCHMR", "E-Set mapping has fewer values than its domain", termination::reached_by_input, errmes);
     }
     const std::span<const int32_t> values = view.integers.first(n);
-    const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (n >= 1 && out_of_range(mapping, values, m.ssz(cod))) {
         fatal("MGCHMR", "E-Set mapping goes out of range", termination::ordinary_error, errmes);
     }
