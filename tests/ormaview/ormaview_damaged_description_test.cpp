@@ -222,4 +222,49 @@ TEST(ormaview_damaged_description, files_that_plan_other_storage_are_the_users_e
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// Description files the writer accepts with one statement of the source left out: the
+// statements after it are numbered one lower than the program's, and the first statement the
+// program carries out by number finds another kind there. The run ends as the user's error
+// naming the statement and the files.
+TEST(ormaview_damaged_description, files_with_a_statement_left_out_are_the_users_error) {
+    struct damage {
+        std::string what;
+        std::string statement;  // the source's line of the statement left out
+        int number;             // the statement the program finds of another kind
+        std::string kind;       // the kind it carries out there
+        std::string error;
+    };
+    const std::vector<damage> cases = {
+        {"the SUBSET statement of CARRIAGE in GOODS", R"({"subset": {"small": "CARRIAGE", "big": "GOODS"}, "line": 41},)",
+         10, "SUBSET", "(E-Expect subset)"},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        std::string source = test_support::read_file(ORMAVIEW_DESCRIPTION_SOURCE);
+        const std::size_t at = source.find(d.statement);
+        ASSERT_NE(at, std::string::npos);
+        source.erase(at, d.statement.size());
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("other.json")) << source;
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "ormaview"}, dir.str());
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        std::error_code linked;
+        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+        }
+        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Statement " + std::to_string(d.number) + " of the description files '" +
+                                        dir.file("ormaview") + "' is not the " + d.kind +
+                                        " statement this program carries out there: the files are not this "
+                                        "program's, or are damaged. Run the program with its own description files."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, d.error)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
+}
+
 }  // namespace
