@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
+#include "tables/run_options.h"
 
 namespace mapping_methods {
 
@@ -96,7 +97,12 @@ void mg1mf(int32_t igno, bool fstpas, std::string& errmes) {
     const int32_t first = igno > 0 ? igno : -igno;
     const int32_t last = igno > 0 ? igno : m.numig;
     if (first < 1 || first > m.numig || m.igtp(first) != "mf") {
-        fatal("MG1MF ", "E-Expect MF", termination::internal_error, errmes);
+        // The program carries out its membership function statements by number: description
+        // files of another model, or damaged ones, have another statement there or fewer.
+        say(" %% Statement " + std::to_string(first) + " of the description files " + mgbas1::description_files() +
+            " is not the membership function statement this program carries out there: the files are not this "
+            "program's, or are damaged. Run the program with its own description files.");
+        fatal("MG1MF ", "E-Expect MF", termination::reached_by_input, errmes);
     }
     const bool from_condensation = igno < 0 && fstpas;
     if (from_condensation) say(" [Calculating membership functions from condensation.]");
