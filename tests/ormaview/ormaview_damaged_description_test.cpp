@@ -119,8 +119,10 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
     // The first value of a header's data record: of integers after four blanks and seven words,
     // of strings after four blanks and three words.
-    const auto word = [](std::string header, int32_t value) {
-        return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
+    const auto word = [](std::string header, int32_t value, std::size_t entry = 1) {
+        return [=](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32 + 4 * (entry - 1), value);
+        };
     };
     const auto letter = [](std::string header, char c, std::size_t at = 1) {
         return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 15 + at] = c; };
@@ -171,6 +173,13 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
          {" %% The membership function takes the element names of set \"LANDS\", which has none: the description "
           "files give its size alone (headers MFDM and ELST of the auxiliary table file).",
           "(E-Expect known elements)"}},
+        // The READ of CAPSTOCK (coefficient 12, entry 12 of CSRI) listing coefficient 13: the
+        // storage holds no CAPSTOCK where its range restriction is checked after the READ.
+        {"CSRI 13 for 12", {word("CSRI", 13, 12)},
+         {" %% Coefficient \"CAPSTOCK\" is not held where its range restriction is checked: the coefficients the "
+          "statements list (header CSRI of the auxiliary table file) do not hold it there, so the description files "
+          "beside the program are not the files it was made with, or are damaged.",
+          "(E-Expect CSNO to be allocated)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
