@@ -2,7 +2,9 @@
 // it: numbers that the statements take as a set, a file or a coefficient where the table file
 // gives none, and names that give a set no size, are refused as the file is read, naming the
 // header and the file, where the run ended as an internal error when the statement ran; a
-// coefficient the damaged lists leave unheld is the user's error where its formula reads it.
+// coefficient the damaged lists leave unheld is the user's error where its formula reads it or
+// its range is tested, and a statement of another kind where the program carries out one is the
+// user's error naming the statement.
 #include <gtest/gtest.h>
 
 #include <cstdint>
