@@ -246,8 +246,8 @@ TEST(ormaview_damaged_description, files_with_a_statement_left_out_are_the_users
         std::string error;
     };
     const std::vector<damage> cases = {
-        {"the SUBSET statement of CARRIAGE in GOODS", R"({"subset": {"small": "CARRIAGE", "big": "GOODS"}, "line": 41},)",
-         10, "SUBSET", "(E-Expect subset)"},
+        {"the SUBSET statement of CARRIAGE in GOODS",
+         R"({"subset": {"small": "CARRIAGE", "big": "GOODS"}, "line": 41},)", 10, "SUBSET", "(E-Expect subset)"},
         {"the formula of VPP before the membership function",
          R"({"formula": "VPP", "uses": ["IMPHOME", "DOMHOME"], "line": 315},)", 144, "membership function",
          "(E-Expect MF)"},
