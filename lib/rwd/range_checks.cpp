@@ -60,7 +60,14 @@ void range_checks::mgpcuv(const program_hooks::range_check& a, bool& rtsiok, boo
     // In the minimum-memory mode a coefficient that later WRITEs or DISPLAYs need waits in its
     // scratch copy: brought back for the check and freed again after it.
     const bool brought_back = mgbringbackcs(cs, errmes);
-    if (!t.csisallocated(cs)) return fatal("MGPCUV", "E-Expect CSNO to be allocated", termination::internal_error, errmes);
+    if (!t.csisallocated(cs)) {
+        // The storage follows the coefficients each statement lists in the description files.
+        statement_text::say(" %% Coefficient " + statement_text::quoted(statement_text::name_of(t.csnam(cs))) +
+                            " is not held where its range restriction is checked: the coefficients the statements "
+                            "list (header CSRI of the auxiliary table file) do not hold it there, so the description "
+                            "files beside the program are not the files it was made with, or are damaged.");
+        return fatal("MGPCUV", "E-Expect CSNO to be allocated", termination::reached_by_input, errmes);
+    }
     checked = "y";
 
     std::array<int64_t, 7> shape;

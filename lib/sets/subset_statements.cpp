@@ -66,7 +66,13 @@ bool due_now(int32_t igno) {
 int32_t begin(int32_t igno, std::string_view caller) {
     const auto& m = mrmgcom1::vars();
     if (m.igtp(igno) != "ss") {
-        termination::error_stop(caller, "E-Expect subset", termination::internal_error);
+        // The program carries out its SUBSET statements by number: description files of another
+        // model, or damaged ones, have another statement there.
+        kv_output::kv_to_out('t', 0, " %% Statement ", std::to_string(igno), " of the description files ",
+                             mgbas1::description_files(),
+                             " is not the SUBSET statement this program carries out there: the files are not this "
+                             "program's, or are damaged. Run the program with its own description files.");
+        termination::error_stop(caller, "E-Expect subset", termination::reached_by_input);
     }
     if (!due_now(igno)) return 0;
     mark_done(igno);

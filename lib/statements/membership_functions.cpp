@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "statements/coefficient_views.h"
 #include "statements/statement_text.h"
+#include "tables/run_options.h"
 
 namespace mapping_methods {
 
@@ -96,7 +97,12 @@ void mg1mf(int32_t igno, bool fstpas, std::string& errmes) {
     const int32_t first = igno > 0 ? igno : -igno;
     const int32_t last = igno > 0 ? igno : m.numig;
     if (first < 1 || first > m.numig || m.igtp(first) != "mf") {
-        fatal("MG1MF ", "E-Expect MF", termination::internal_error, errmes);
+        // The program carries out its membership function statements by number: description
+        // files of another model, or damaged ones, have another statement there or fewer.
+        say(" %% Statement " + std::to_string(first) + " of the description files " + mgbas1::description_files() +
+            " is not the membership function statement this program carries out there: the files are not this "
+            "program's, or are damaged. Run the program with its own description files.");
+        fatal("MG1MF ", "E-Expect MF", termination::reached_by_input, errmes);
     }
     const bool from_condensation = igno < 0 && fstpas;
     if (from_condensation) say(" [Calculating membership functions from condensation.]");
@@ -193,11 +199,15 @@ void mgchmr(bool dothis, int32_t csno, std::string& errmes) {
     coefficient_views::flat_values view;
     coefficient_views::fetch("cs", csno, view, errmes);
     const std::size_t n = static_cast<std::size_t>(std::max(m.ssz(dom), 0));
+    const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (view.integers.size() < n) {
-        fatal("MGCHMR", "E-Set mapping has fewer values than its domain", termination::internal_error, errmes);
+        // The program sizes the mapping over its sets; the description files name its domain.
+        say(" %% Set mapping " + quoted(mapping) + " has fewer values than its domain " + quoted(set_name(dom)) +
+            " has elements (header CSMD of the auxiliary table file): the description files are not the "
+            "program's, or are damaged.");
+        fatal("MGCHMR", "E-Set mapping has fewer values than its domain", termination::reached_by_input, errmes);
     }
     const std::span<const int32_t> values = view.integers.first(n);
-    const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (n >= 1 && out_of_range(mapping, values, m.ssz(cod))) {
         fatal("MGCHMR", "E-Set mapping goes out of range", termination::ordinary_error, errmes);
     }

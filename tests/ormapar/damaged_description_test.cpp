@@ -321,3 +321,30 @@ TEST(damaged_description, files_that_size_a_coefficient_otherwise_are_the_users_
 }
 
 }  // namespace
+
+namespace {
+
+// The table file naming GOODS (set 2) as the domain of the mapping MAPB (coefficient 28 of
+// header CSMD), which the program holds over LANDS: the mapping's check after its READ ends
+// the run as the user's error naming the mapping, its domain and the header.
+TEST(damaged_description, a_mapping_given_a_larger_domain_is_the_users_error) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    std::string axt = test_support::read_file((built / "ormapar.axt").string());
+    // CSMD holds one integer per coefficient after four blanks and seven words.
+    const std::size_t at = test_support::body_after_record(axt, "CSMD", 2) + 32 + 4 * 27;
+    ASSERT_EQ(axt.compare(at, 4, ints({1})), 0);
+    test_support::set_word(axt, at, 2);
+    test_support::scratch_dir dir;
+    lay_out(dir, axt);
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Set mapping \"MAPB\" has fewer values than its domain \"GOODS\" has elements "
+                                "(header CSMD of the auxiliary table file): the description files are not the "
+                                "program's, or are damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Set mapping has fewer values than its domain)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("par.har")));
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // it: numbers that the statements take as a set, a file or a coefficient where the table file
 // gives none, and names that give a set no size, are refused as the file is read, naming the
 // header and the file, where the run ended as an internal error when the statement ran; a
-// coefficient the damaged lists leave unheld is the user's error where its formula reads it.
+// coefficient the damaged lists leave unheld is the user's error where its formula reads it or
+// its range is tested, and a statement of another kind where the program carries out one is the
+// user's error naming the statement.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -119,8 +121,10 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
     // The first value of a header's data record: of integers after four blanks and seven words,
     // of strings after four blanks and three words.
-    const auto word = [](std::string header, int32_t value) {
-        return [=](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32, value); };
+    const auto word = [](std::string header, int32_t value, std::size_t entry = 1) {
+        return [=](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, header, 2) + 32 + 4 * (entry - 1), value);
+        };
     };
     const auto letter = [](std::string header, char c, std::size_t at = 1) {
         return [=](std::string& b) { b[test_support::body_after_record(b, header, 2) + 15 + at] = c; };
@@ -171,6 +175,13 @@ TEST(ormaview_damaged_description, columns_a_statement_ties_end_as_the_users_err
          {" %% The membership function takes the element names of set \"LANDS\", which has none: the description "
           "files give its size alone (headers MFDM and ELST of the auxiliary table file).",
           "(E-Expect known elements)"}},
+        // The READ of CAPSTOCK (coefficient 12, entry 12 of CSRI) listing coefficient 13: the
+        // storage holds no CAPSTOCK where its range restriction is checked after the READ.
+        {"CSRI 13 for 12", {word("CSRI", 13, 12)},
+         {" %% Coefficient \"CAPSTOCK\" is not held where its range restriction is checked: the coefficients the "
+          "statements list (header CSRI of the auxiliary table file) do not hold it there, so the description files "
+          "beside the program are not the files it was made with, or are damaged.",
+          "(E-Expect CSNO to be allocated)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
@@ -220,6 +231,54 @@ TEST(ormaview_damaged_description, files_that_plan_other_storage_are_the_users_e
     EXPECT_TRUE(contains(r.out, "(E-Coefficient storage does not match the set sizes)")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
+}
+
+// Description files the writer accepts with one statement of the source left out: the
+// statements after it are numbered one lower than the program's, and the first statement the
+// program carries out by number finds another kind there. The run ends as the user's error
+// naming the statement and the files.
+TEST(ormaview_damaged_description, files_with_a_statement_left_out_are_the_users_error) {
+    struct damage {
+        std::string what;
+        std::string statement;  // the source's line of the statement left out
+        int number;             // the statement the program finds of another kind
+        std::string kind;       // the kind it carries out there
+        std::string error;
+    };
+    const std::vector<damage> cases = {
+        {"the SUBSET statement of CARRIAGE in GOODS",
+         R"({"subset": {"small": "CARRIAGE", "big": "GOODS"}, "line": 41},)", 10, "SUBSET", "(E-Expect subset)"},
+        {"the formula of VPP before the membership function",
+         R"({"formula": "VPP", "uses": ["IMPHOME", "DOMHOME"], "line": 315},)", 144, "membership function",
+         "(E-Expect MF)"},
+    };
+    for (const damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        std::string source = test_support::read_file(ORMAVIEW_DESCRIPTION_SOURCE);
+        const std::size_t at = source.find(d.statement);
+        ASSERT_NE(at, std::string::npos);
+        source.erase(at, d.statement.size());
+        test_support::scratch_dir dir;
+        std::ofstream(dir.file("other.json")) << source;
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "ormaview"}, dir.str());
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        std::error_code linked;
+        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+        }
+        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Statement " + std::to_string(d.number) + " of the description files '" +
+                                        dir.file("ormaview") + "' is not the " + d.kind +
+                                        " statement this program carries out there: the files are not this "
+                                        "program's, or are damaged. Run the program with its own description files."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, d.error)) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
 }
 
 }  // namespace

@@ -106,8 +106,11 @@ TEST_F(Membership, WhichStatementsRunInWhichPass) {
 }
 
 TEST_F(Membership, InternalErrors) {
+    // Statement 4 is no membership function: description files not the program's, the user's
+    // error.
     auto o = must_stop([&] { mg1mf(4, false, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Statement 4 of the description files ")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Expect MF")) << o.out;
     // A domain without known names stops even when it is the codomain: the description files
     // give that set its size alone, the user's error.
