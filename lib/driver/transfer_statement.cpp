@@ -8,6 +8,7 @@
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
 #include "driver/statement_dispatch.h"
@@ -24,6 +25,7 @@
 #include "simfiles/transfer_headers.h"
 #include "statements/statement_text.h"
 #include "tables/mrmgcom1.h"
+#include "tables/run_options.h"
 
 namespace {
 
@@ -67,6 +69,20 @@ void open_named_file(mrmgcom1::variables& m, int32_t f2, std::string& errmes) {
            errmes);
     stop_on_error(errmes);
     u.lffowr = m.flfm(f2);
+}
+
+// A TRANSFER of the model's own to the updated version of a file that the description files
+// do not declare a file of updated data: the run has no updated version of it to open, as the
+// files beside the program are not those it was made with, or are damaged.
+void refuse_if_not_updated(mrmgcom1::variables& m, const statement& s, std::string& errmes) {
+    if (data_files::is_updated(m, s.from)) return;
+    kv_output::kv_to_out('t', 0, " %% The description files ", mgbas1::description_files(),
+                         " do not declare logical file '", fixed::trim(m.fllnam(s.from)),
+                         "' a file of updated data, as the program's TRANSFER ", std::to_string(s.number),
+                         " to its updated version needs: they are not the files the program was made with,"
+                         " or are damaged.");
+    fixed::assign(errmes, "E-Updated file not opened");
+    termination::error_stop(routine, fixed::trim(errmes), termination::reached_by_input);
 }
 
 // The updated version of f1 on a unit of the pool, positioned at its end.
@@ -114,6 +130,7 @@ void mgtrhd(std::string_view /*caller*/, int32_t igno, bool doud, std::string& e
     // leaves false; whether the run produces updated data is the run's own setting.
     if (!acts_now(s, doud)) return;
     transfer_headers::check_files(m, s, errmes);
+    if (s.to_updated()) refuse_if_not_updated(m, s, errmes);
     const bool echo = mgrun1::dispatch().echo1;
     const std::string line = transfer_headers::progress_line(m, s, errmes);
     if (echo) statement_text::say(line);

@@ -315,6 +315,36 @@ TEST_F(power_transfer, a_transfer_between_files_of_the_wrong_kinds_in_the_descri
     }
 }
 
+// The description source's POWDATA not declared a file of updated data (the flag false or
+// left out) while the Command file names its updated file and the model's TRANSFER copies to
+// it: the run ends as the user's error naming the logical file, not as an internal error.
+TEST_F(power_transfer, description_files_without_an_updated_file_for_the_transfer_are_the_users_error) {
+    const std::string source = test_support::read_file(TRANSFER_MODEL_SOURCE);
+    const std::string flagged = R"(, "updated_data": true)";
+    ASSERT_NE(source.find(flagged), std::string::npos);
+    for (const std::string flag : {R"(, "updated_data": false)", ""}) {
+        SCOPED_TRACE(flag);
+        test_support::scratch_dir model;
+        std::string damaged = source;
+        std::ofstream(model.file("no_update.json")) << damaged.replace(damaged.find(flagged), flagged.size(), flag);
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"no_update.json", "no_update"}, model.str());
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        fs::copy_file(test_support::test_program("transfer_test_model"), model.file("no_update"));
+        const auto r = run("1", "", model.file("no_update"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% The description files '" + model.file("no_update") +
+                                        "' do not declare logical file 'POWDATA' a file of updated data, as the "
+                                        "program's TRANSFER 1 to its updated version needs: they are not the files "
+                                        "the program was made with, or are damaged."))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Updated file not opened)")) << r.out;
+        EXPECT_FALSE(contains(r.out, " Transferring unread from file 'POWDATA' to updated file")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("run-upd.har")));
+        EXPECT_FALSE(fs::exists(dir.file("run-gap.har")));
+    }
+}
+
 // A description the writer accepts in which every variable is omitted and the equations name
 // none: the condensed system has no variable, which the run refuses as the description's
 // fault, naming the header, not as an internal error.
