@@ -7,8 +7,8 @@
 
 namespace block_storage {
 
-void outside(std::string_view caller, int32_t unit, std::string_view header, std::string_view lname,
-             const std::string& detail) {
+void beyond_storage(std::string_view caller, int32_t unit, std::string_view header, std::string_view lname,
+                    const std::string& detail) {
     const std::string name(fixed::trim(header));
     const std::string_view described = fixed::trim(lname);
     const std::string label = described.empty() ? std::string() : " (" + std::string(described) + ")";

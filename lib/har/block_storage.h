@@ -12,7 +12,7 @@ namespace block_storage {
 // Says which header of which file (and its long name, unless blank) and which description to
 // mend, then stops the run as the user's error with "E-Block of header '<header>' outside the
 // array: <detail>".
-[[noreturn]] void outside(std::string_view caller, int32_t unit, std::string_view header, std::string_view lname,
+[[noreturn]] void beyond_storage(std::string_view caller, int32_t unit, std::string_view header, std::string_view lname,
                           const std::string& detail);
 
 }  // namespace block_storage

@@ -33,7 +33,7 @@ std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 // A block that leaves the caller's storage: its extents are the coefficient's as the model's
 // description gives them.
 bool outside_block(int32_t unit, std::string_view header, const std::string& detail) {
-    block_storage::outside(block_caller, unit, header, "", detail);
+    block_storage::beyond_storage(block_caller, unit, header, "", detail);
 }
 
 // The chosen array of the target as the engine links it, its size and start position.

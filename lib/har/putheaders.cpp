@@ -195,11 +195,11 @@ bool fits_storage(const putheaders::putv3haess_args& a, char in, const std::vect
     int64_t elements = 1;
     for (const int32_t e : dims) {
         if (__builtin_mul_overflow(elements, static_cast<int64_t>(std::max(e, 0)), &elements)) {
-            block_storage::outside("PUTV3HAESS", a.unitnr, a.header, a.lname, "block larger than 8-byte sizes");
+            block_storage::beyond_storage("PUTV3HAESS", a.unitnr, a.header, a.lname, "block larger than 8-byte sizes");
         }
     }
     if (static_cast<uint64_t>(elements) <= size) return true;
-    block_storage::outside("PUTV3HAESS", a.unitnr, a.header, a.lname,
+    block_storage::beyond_storage("PUTV3HAESS", a.unitnr, a.header, a.lname,
                            "block of " + std::to_string(elements) + " elements from position 1 in an array of " +
                                std::to_string(size));
 }
