@@ -10,6 +10,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "har/block_storage.h"
 #include "har/block_walk.h"
 #include "har/create_header_methods.h"
 #include "har/data_container_types.h"
@@ -29,9 +30,10 @@ constexpr int64_t max_i4 = std::numeric_limits<int32_t>::max();
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
 
-// A block that leaves the caller's storage is a fault of the caller; say where.
-bool outside_block(std::string_view header, const std::string& detail) {
-    internal(block_caller, "E-Block of header '" + trimmed(header) + "' outside the array: " + detail);
+// A block that leaves the caller's storage: its extents are the coefficient's as the model's
+// description gives them.
+bool outside_block(int32_t unit, std::string_view header, const std::string& detail) {
+    block_storage::beyond_storage(block_caller, unit, header, "", detail);
 }
 
 // The chosen array of the target as the engine links it, its size and start position.
@@ -76,10 +78,10 @@ struct view_lists {
 };
 
 bool block_lists(const block_target& t, int32_t n, const block_shape& s, const block_subset_maps& m,
-                 std::string_view header, view_lists& v) {
+                 int32_t unit, std::string_view header, view_lists& v) {
     if (t.readintochar) {
         if (t.lenstringsinmemory < 0 || t.lenstringstoread < 0 || t.lenstringstoread > t.lenstringsinmemory) {
-            return outside_block(header, "strings of " + std::to_string(t.lenstringstoread) + " characters read into strings of " +
+            return outside_block(unit, header, "strings of " + std::to_string(t.lenstringstoread) + " characters read into strings of " +
                                              std::to_string(t.lenstringsinmemory));
         }
         v.extents.push_back(t.lenstringsinmemory);
@@ -96,18 +98,18 @@ bool block_lists(const block_target& t, int32_t n, const block_shape& s, const b
         const int64_t extent = s.dimarray[k];
         const int64_t count = s.hmtoreadarray[k];
         if (extent < 0 || extent > max_i4 || count < 0 || count > max_i4) {
-            return outside_block(header, "extent " + std::to_string(extent) + " or count " + std::to_string(count) +
+            return outside_block(unit, header, "extent " + std::to_string(extent) + " or count " + std::to_string(count) +
                                              " beyond 4 bytes" + dim_text(k));
         }
         if (mapping[k].map) {
             for (const int64_t p : *mapping[k].map) {
                 if (p < 1 || p > extent) {
-                    return outside_block(header, "subset-map position " + std::to_string(p) + " not in 1.." +
+                    return outside_block(unit, header, "subset-map position " + std::to_string(p) + " not in 1.." +
                                                      std::to_string(extent) + dim_text(k));
                 }
             }
         } else if (count > 0 && (offset[k] < 1 || offset[k] + count - 1 > extent)) {
-            return outside_block(header, "positions " + std::to_string(offset[k]) + " to " +
+            return outside_block(unit, header, "positions " + std::to_string(offset[k]) + " to " +
                                              std::to_string(offset[k] + count - 1) + " not in 1.." +
                                              std::to_string(extent) + dim_text(k));
         }
@@ -120,15 +122,15 @@ bool block_lists(const block_target& t, int32_t n, const block_shape& s, const b
 }
 
 // The whole block, from the start position, must lie within the array.
-bool block_fits(const chosen_array& c, const view_lists& v, std::string_view header) {
+bool block_fits(const chosen_array& c, const view_lists& v, int32_t unit, std::string_view header) {
     int64_t elements = 1;
     for (const int32_t e : v.extents) {
         if (__builtin_mul_overflow(elements, static_cast<int64_t>(e), &elements)) {
-            return outside_block(header, "block larger than 8-byte sizes");
+            return outside_block(unit, header, "block larger than 8-byte sizes");
         }
     }
     if (c.start < 1 || c.start > max_i4 || c.start - 1 > c.size - elements) {
-        return outside_block(header, "block of " + std::to_string(elements) + " elements from position " +
+        return outside_block(unit, header, "block of " + std::to_string(elements) + " elements from position " +
                                          std::to_string(c.start) + " in an array of " + std::to_string(c.size));
     }
     return true;
@@ -179,7 +181,7 @@ void getv3hacessd(int32_t readunit, std::string_view header, const block_target&
 
     const chosen_array array = choose(target);
     view_lists v;
-    if (!block_lists(target, n, shape, maps, header, v) || !block_fits(array, v, header)) return;
+    if (!block_lists(target, n, shape, maps, readunit, header, v) || !block_fits(array, v, readunit, header)) return;
     block_walk::scoped_indexer view;
     indexing_types::indexer_init(view.ix, v.extents, v.firsts, v.counts, v.maps, {},
                                  static_cast<int32_t>(array.start));

@@ -11,6 +11,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/termination.h"
+#include "har/block_storage.h"
 #include "har/block_walk.h"
 #include "har/create_header_methods.h"
 #include "har/har_data_write.h"
@@ -185,6 +186,24 @@ void copy_block_out(const putv3haess_args& a, char in, char out, std::span<const
     }
 }
 
+// The array of type `in` must hold the whole block of extents `dims` (the coefficient's).
+bool fits_storage(const putheaders::putv3haess_args& a, char in, const std::vector<int32_t>& dims) {
+    const std::size_t size = in == 'r' ? a.singlearr.size()
+                             : in == 'd' ? a.doublearr.size()
+                             : in == 'i' ? a.intarr.size()
+                                         : a.chararr.size();
+    int64_t elements = 1;
+    for (const int32_t e : dims) {
+        if (__builtin_mul_overflow(elements, static_cast<int64_t>(std::max(e, 0)), &elements)) {
+            block_storage::beyond_storage("PUTV3HAESS", a.unitnr, a.header, a.lname, "block larger than 8-byte sizes");
+        }
+    }
+    if (static_cast<uint64_t>(elements) <= size) return true;
+    block_storage::beyond_storage("PUTV3HAESS", a.unitnr, a.header, a.lname,
+                           "block of " + std::to_string(elements) + " elements from position 1 in an array of " +
+                               std::to_string(size));
+}
+
 // The labelling of `hsei` for its coeffdim arguments.
 bool labelling_of(const kvbas1_procedures::tphasetandeltinfo& h, std::span<const int64_t> counts,
                   create_header_methods::setel_info& s) {
@@ -293,6 +312,7 @@ void putv3haess(const putv3haess_args& a, std::string& errmes) {
             counts->insert(counts->begin(), a.lenstringstowrite);
             mapping.insert(mapping.begin(), indexing_types::mappings{});
     }
+    if (!fits_storage(a, in, *dims)) return;
     block_walk::scoped_indexer iter;
     indexing_types::indexer_init(iter.ix, *dims, *first, *counts, mapping);
     create_header_methods::set_header_data_obj(a.unitnr, a.header, type, "DATA", arrays, iter.ix, std::nullopt);

@@ -20,6 +20,16 @@ namespace {
     termination::error_stop("MGCFN", errmes, termination::reached_by_input);
 }
 
+// The statement file's switch PGDOUD says the model updates no data, yet the table file
+// updates this data file: the run named no copies for it, and the description files are damaged.
+[[noreturn]] void refuse_unnamed_update(const mrmgcom1::variables& t, int32_t r, std::string& errmes) {
+    kv_output::kv_to_out('t', 0, " %% Record 'BPNF' of the auxiliary statement file says the model updates no data "
+                                 "(PGDOUD), yet data file '", std::string(fixed::trim(t.fllnam(r))),
+                         "' is updated: the description files are damaged.");
+    fixed::assign(errmes, "E-AFN problem");
+    termination::error_stop("MGCFN", errmes, termination::reached_by_input);
+}
+
 }  // namespace
 
 void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrfsno, const data_files::run_settings& s,
@@ -48,6 +58,7 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
         }
         const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
         if (r > t.numfl && wrfsno == 2 && s.extuf && fixed::is_blank(t.afn(r)[slot - 1])) refuse_extra_file(errmes);
+        if (r <= t.numfl && !s.pgdoud && fixed::is_blank(t.afn(r)[slot - 1])) refuse_unnamed_update(t, r, errmes);
         mgcfn(t.mmnfl, t.afn, r, slot, errmes);
         if (r > t.numfl || slot != 2) continue;
         // Headers that TRANSFER statements put on the updated file stay there: created anew,

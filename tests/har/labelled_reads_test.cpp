@@ -229,7 +229,9 @@ TEST_F(LabelledReads, BlocksOutsideTheStorageAreRefusedBeforeAnyValueIsWritten) 
         read_out out;
         const block_subset_maps m{c.nssmap, c.ssdecn, c.ssmp, c.ssmpst, c.ssios};
         const auto o = run_state::fresh_run([&] { read("VA", t, {c.dimarray, c.stposarray, sizes({3, 4})}, m, out); });
-        EXPECT_EQ(o.status, 4);
+        // The block's extents are the coefficient's from the description files: the user's error.
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, " %% The block of header 'VA' of file '")) << o.out;
         EXPECT_TRUE(contains(o.out, "Block of header 'VA' outside the array")) << o.out;
         EXPECT_TRUE(contains(o.out, c.says)) << o.out;
         EXPECT_EQ(r, std::vector<float>(r.size(), none));

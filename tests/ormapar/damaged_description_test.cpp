@@ -320,6 +320,26 @@ TEST(damaged_description, files_that_size_a_coefficient_otherwise_are_the_users_
     EXPECT_FALSE(fs::exists(dir.file("par.har")));
 }
 
+// A coefficient's argument set in the table file (CSTN entry 15) made another, larger one: the
+// block written for it leaves the storage the program holds for it. The run ends as the
+// user's error naming the header, the file and the description files to make again.
+TEST(damaged_description, a_coefficient_set_beyond_its_storage_is_the_users_error) {
+    std::string axt = test_support::read_file((fs::path(ORMAPAR_PROGRAM).parent_path() / "ormapar.axt").string());
+    const std::size_t entry = test_support::body_after_record(axt, "CSTN", 2) + 32 + 4 * 14;
+    ASSERT_EQ(test_support::int_at(axt, entry), 3);
+    test_support::set_word(axt, entry, 4);
+    test_support::scratch_dir dir;
+    lay_out(dir, axt);
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "does not fit the storage the program holds for its coefficient.")) << r.out;
+    EXPECT_TRUE(contains(r.out, " %% The coefficient's sets in the model's description files (.axs, .axt) differ "
+                                "from the program's: make them again from the model's source."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Block of header '")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
 }  // namespace
 
 namespace {

@@ -261,6 +261,26 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Record 'BPNF' of the auxiliary statement file asks for an updated copy of data read from the terminal "
           "(EXTUF), which the run has no name for: the description files are damaged.",
           "(E-AFN problem)"}},
+        // The switch PGDOUD (the third) says the model updates no data, yet its data file is
+        // updated; one Euler step writes no copy between steps, Gragg's steps do.
+        {"updates the statement file denies",
+         [&](std::string& s, std::string&) {
+             test_support::set_word(s, test_support::body_after_record(axs, "BPNF") + 4 + 2 * 4, 0);
+         },
+         "",
+         {" %% Record 'BPNF' of the auxiliary statement file says the model updates no data (PGDOUD), yet data "
+          "file 'TRADATA' is updated: the description files are damaged.",
+          "(E-AFN problem)"},
+         {{"method = euler ;", "method = gragg ;"}, {"steps = 1 ;", "steps = 2 4 6 ;"}}},
+        // A coefficient's argument set (CSTN entry 13) made another: its extents leave the storage
+        // the program holds for it.
+        {"argument set of a coefficient changed",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CSTN", 13), 2); },
+         "",
+         {" %% The block of header '", "does not fit the storage the program holds for its coefficient.",
+          " %% The coefficient's sets in the model's description files (.axs, .axt) differ from the program's: "
+          "make them again from the model's source.",
+          "outside the array: block of "}},
         // A coefficient's count of arguments lowered (the first, VFLO, 3 made 2; the seventh, 2
         // made 0): refused as the file is read, where a block of its data fell outside the
         // coefficient or its data ran past its arguments.
@@ -300,14 +320,17 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
 // left out, so that the program updates a coefficient the files give no change array; the
 // variable dcom left out, so that the files have one variable fewer than the program; the
 // equation E_earn left out, so that the program puts entries of the matrix in rows beyond
-// those of the files. Each
-// run ends as the user's error naming what the files lack and what is wrong with them.
+// those of the files; a coefficient given a set more (read from the data) or one less
+// (written to the Solution Coefficients file), so that its extents leave the program's
+// storage for it. Each run ends as the user's error naming what the files lack and what is
+// wrong with them.
 TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_error) {
     const std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
     struct other_files {
         std::string what;
         std::string left_out;  // of the description source
         std::vector<std::string> lines;
+        std::string put_in = "";  // in its place
     };
     const std::vector<other_files> cases = {
         {"an UPDATE left out", R"({"update": "WLEV", "uses": [{"variable": "wfac"}]},)",
@@ -323,13 +346,25 @@ TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_er
           "files '",
           "' are not the files the program was made with, or are damaged.",
           "(E-Matrix entry outside its rows and columns)"}},
+        {"a coefficient given a set more", R"({"name": "SIGW", "args": ["WARE"],)",
+         {" %% The block of header 'SIGW' of file 'trade.har' does not fit the storage the program holds for its "
+          "coefficient.",
+          " %% The coefficient's sets in the model's description files (.axs, .axt) differ from the program's: make "
+          "them again from the model's source.",
+          "(E-Block of header 'SIGW' outside the array: block of 9 elements from position 1 in an array of 1)"},
+         R"({"name": "SIGW", "args": ["WARE", "WARE"],)"},
+        {"a coefficient given a set less", R"({"name": "VDEM", "args": ["WARE", "AREA"],)",
+         {" %% The block of header '0010' (VDEM Value of the purchases of the ware) of file 'gragg.slc' does not "
+          "fit the storage the program holds for its coefficient.",
+          "(E-Block of header '0010' outside the array: block of 2 elements from position 1 in an array of 1)"},
+         R"({"name": "VDEM", "args": ["AREA"],)"},
     };
     for (const other_files& c : cases) {
         SCOPED_TRACE(c.what);
         std::string changed = source;
         const std::size_t at = changed.find(c.left_out);
         ASSERT_NE(at, std::string::npos);
-        changed.erase(at, c.left_out.size());
+        changed.replace(at, c.left_out.size(), c.put_in);
         test_support::scratch_dir dir;
         std::ofstream(dir.file("other.json")) << changed;
         const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, dir.str());
