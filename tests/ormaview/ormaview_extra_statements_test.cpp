@@ -794,4 +794,26 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
     }
 }
 
+// A set element read in the flexible style may hold "%" and the layout groups of the Display
+// file's heading lines; a reference that runs to the end of a group (once "Negative integer not
+// allowed in kvpitc", an internal stop) is written as plain text in the submatrix heading.
+TEST_F(ormaview_extra, a_heading_reference_at_the_end_of_a_group_in_an_element_is_plain_text) {
+    const struct {
+        const char* element;
+        const char* heading;
+    } cases[] = {{"n%L(%x%L)", "MAKEMKT(GOODS,MAKERS,\"n%x\") part"},
+                 {"n%L(%1%L)", "MAKEMKT(GOODS,MAKERS,\"n%1\") part"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        view_test::database d = view_test::small_database();
+        d.sets.at("LNDS")[2] = c.element;
+        const auto r = run(d, good_cmf + "set elements read style = flexible ;\n"
+                                         "xdisplay (all,c,GOODS) (all,a,MAKERS) (all,r,LANDS) MAKEMKT(c,a,r) ;\n");
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+        const std::string display = test_support::read_file(dir.file("run.dis"));
+        EXPECT_TRUE(contains(display, std::string(" Next submatrix contains numbers from ") + c.heading)) << display;
+    }
+}
+
 }  // namespace
