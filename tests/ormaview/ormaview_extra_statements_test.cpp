@@ -1,8 +1,9 @@
 // Extra WRITE and DISPLAY statements of the view program's Command file over one, two and
 // three indices (the model's own index names and names it never uses), checked against the
 // database and the summaries worked out here, and the same files in the minimum-memory mode;
-// and the arithmetic-error report of a refused division, which prints the formula's
-// expression from the description files.
+// the arithmetic-error report of a refused division, which prints the formula's
+// expression from the description files; and a set element holding the layout marks of the
+// Display file's heading lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
