@@ -4,7 +4,6 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
-#include "base/numbers_text.h"
 #include "base/termination.h"
 #include "textdata/printed_tables.h"
 
@@ -101,15 +100,9 @@ struct line_layout {
         if (p == std::string_view::npos || p + 1 == rest.size()) return plain(rest.size());
         if (rest[p + 1] == ' ') return plain(p + 2);
         const std::size_t blank = rest.find(' ', p + 1);
-        if (blank == std::string_view::npos) {
-            // A reference that runs to the end of its text leaves the number conversion a
-            // negative length, which ends the run there.
-            std::string digits(1, ' ');
-            int32_t len = 0;
-            std::string errmes(70, ' ');
-            kvpitc(-1, digits, len, errmes);
-            return plain(rest.size());
-        }
+        // A reference that runs to the end of its text (a set element or name holding a "%"
+        // at the end of a group) is plain text.
+        if (blank == std::string_view::npos) return plain(rest.size());
         const std::string_view digits = rest.substr(p + 1, blank - p - 1);
         const bool number = digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string_view::npos;
         const int n = number ? std::stoi(std::string(digits)) : 0;

@@ -1,8 +1,9 @@
 // Extra WRITE and DISPLAY statements of the view program's Command file over one, two and
 // three indices (the model's own index names and names it never uses), checked against the
 // database and the summaries worked out here, and the same files in the minimum-memory mode;
-// and the arithmetic-error report of a refused division, which prints the formula's
-// expression from the description files.
+// the arithmetic-error report of a refused division, which prints the formula's
+// expression from the description files; and a set element holding the layout marks of the
+// Display file's heading lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -791,6 +792,28 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
         EXPECT_TRUE(contains(r.out, c.reason)) << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir.file("view.har")));
+    }
+}
+
+// A set element read in the flexible style may hold "%" and the layout groups of the Display
+// file's heading lines; a reference that runs to the end of a group (once "Negative integer not
+// allowed in kvpitc", an internal stop) is written as plain text in the submatrix heading.
+TEST_F(ormaview_extra, a_heading_reference_at_the_end_of_a_group_in_an_element_is_plain_text) {
+    const struct {
+        const char* element;
+        const char* heading;
+    } cases[] = {{"n%L(%x%L)", "MAKEMKT(GOODS,MAKERS,\"n%x\") part"},
+                 {"n%L(%1%L)", "MAKEMKT(GOODS,MAKERS,\"n%1\") part"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        view_test::database d = view_test::small_database();
+        d.sets.at("LNDS")[2] = c.element;
+        const auto r = run(d, good_cmf + "set elements read style = flexible ;\n"
+                                         "xdisplay (all,c,GOODS) (all,a,MAKERS) (all,r,LANDS) MAKEMKT(c,a,r) ;\n");
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+        const std::string display = test_support::read_file(dir.file("run.dis"));
+        EXPECT_TRUE(contains(display, std::string(" Next submatrix contains numbers from ") + c.heading)) << display;
     }
 }
 

@@ -125,9 +125,9 @@ TEST_F(Printed, ParameterLinesFillReferencesAndLayOutGroups) {
 
 TEST_F(Printed, ParameterLengthsAndAReferenceWithoutItsBlank) {
     wrparl(display_unit, {fixed::make("<%1 > <%2 >", 40)}, 1, 1, {"abcdef", "gh"}, {3, 0}, 80, errmes);
-    EXPECT_EQ(shown(), std::vector<std::string>{"<abc > < >"});
-    const auto o = must_stop([&] { wrparl(0, {"%C(Page %1%C)"}, 1, 1, {"1"}, {1}, 80, errmes); });
-    EXPECT_TRUE(contains(o.out, "Negative integer not allowed in kvpitc")) << o.out;
+    // A reference that runs to the end of its group's text is plain text.
+    wrparl(display_unit, {fixed::make("%C(Page %1%C)", 40)}, 1, 1, {"1"}, {1}, 80, errmes);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"<abc > < >", sp(36) + "Page %1"}));
 }
 
 // ---------------------------------------------------------------- row labels and value lines
