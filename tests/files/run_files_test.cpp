@@ -108,6 +108,7 @@ TEST_F(RunFiles, FinalUpdatedHeaderFilesAreCreatedEmptyBeforeTheLastUpdates) {
         for (int32_t k = 2; k <= 9; ++k) fixed::assign(afn(r, k), "f" + std::to_string(r) + "." + std::to_string(k));
     units.wrun = take("WRUN  ");
     settings.ucshm = false;
+    settings.pgdoud = true;
     EXPECT_EQ(run_state::run([&] { mgocuf(t, units, 3, settings, errmes); }).status, -1);  // nothing at all
     EXPECT_EQ(run_state::run([&] { mgocuf(t, units, 5, settings, errmes); }).status, -1);
     EXPECT_FALSE(exists("f1.5"));  // named only
@@ -116,6 +117,14 @@ TEST_F(RunFiles, FinalUpdatedHeaderFilesAreCreatedEmptyBeforeTheLastUpdates) {
     EXPECT_FALSE(exists("f2.2"));  // a text file is not created here
     EXPECT_FALSE(exists("f3.2"));  // nothing of it is updated
     fixed::assign(afn(1, 6), "");
+    // A program that says it updates no data, beside a table file that updates this one: the
+    // description files are damaged.
+    settings.pgdoud = false;
+    const auto damaged = run_state::run([&] { mgocuf(t, units, 6, settings, errmes); });
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(contains(damaged.out, "says the model updates no data (PGDOUD), yet data file")) << damaged.out;
+    EXPECT_TRUE(contains(damaged.out, "E-AFN problem"));
+    settings.pgdoud = true;
     const auto o = run_state::run([&] { mgocuf(t, units, 6, settings, errmes); });
     EXPECT_EQ(o.status, 4);
     EXPECT_TRUE(contains(o.out, "E-AFN problem"));
