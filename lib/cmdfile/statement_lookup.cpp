@@ -171,7 +171,10 @@ void cmgnwc(std::string& word, int32_t cmdnum, int32_t positn, int32_t& nextp, i
         int32_t last = 0;
         kvgnw3(rest, pos, false, "", true, found, first, last, errmes);
         if (!found) {
-            error_text::stop_with_errmes("CMGNWC", "E-Word not found", termination::internal_error, errmes);
+            // The statement ended before the word its reader looks for: a word the user left out.
+            cmsep("sy", cmdnum, store.en(cmdnum), store, errmes);
+            kv_output::kv_to_out('t', 0, " %% The statement ends too soon: a word is missing before its \";\".");
+            error_text::stop_with_errmes("CMGNWC", "E-Word not found", termination::reached_by_input, errmes);
         }
         if (k == skip) {
             fixed::assign(word, rest.substr(static_cast<std::size_t>(first - 1),

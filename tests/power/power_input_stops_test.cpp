@@ -38,6 +38,15 @@ const std::vector<input_case> cases = {
      "subintervals = 2 ;\n",
      "  %% The combined results of the subintervals are too large to be held: use smaller shocks.\n",
      "(E-Arithmetic problem encountered during routine MGCBS2)"},
+    // A statement that stops before the word its reader looks for: here the file's name.
+    {"cut", "2", "exogenous c_u = zero value on file ;\nexogenous p_x ;\nrest endogenous ;\nshock c_u = 1 ;\n"
+     "shock p_x = 100 ;\n", "",
+     "  exogenous c_u = zero value on file ;\n"
+     "                                     ?\n"
+     "  %% Syntax error in Command file statement number 8 near\n"
+     "       character number 36.\n"
+     "  %% The statement ends too soon: a word is missing before its \";\".\n",
+     "(E-Word not found)"},
 };
 
 class power_input_stops : public power_fixture {};
