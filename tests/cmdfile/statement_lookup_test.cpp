@@ -56,7 +56,8 @@ TEST_F(Lookup, WordsAreReadOneAtATime) {
     EXPECT_EQ(rest, "input = \"m");
 
     const auto o = run_state::run([&] { cmgnwc(word, 1, nextp, nextp, 1, store(), errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);  // a word the statement lacks: the user's error
+    EXPECT_TRUE(contains(o.out, "a word is missing before its \";\""));
     EXPECT_TRUE(contains(o.out, "E-Word not found"));
 }
 
