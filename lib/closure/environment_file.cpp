@@ -110,7 +110,7 @@ void rden4(int32_t unit, int32_t mmnvar, std::string_view name1, int32_t mmlist,
     kvflwt("rd", unit, style, errmes);
     rmodel(unit, true, style, c.model, c.versn, c.modid, errmes);
     show_model(echmod, c, errmes);
-    c.vnam.assign(static_cast<std::size_t>(std::max(mmnvar, 0)), std::string(environment_file::name_length, ' '));
+    c.vnam.assign(static_cast<std::size_t>(std::max(mmnvar, 1)), std::string(environment_file::name_length, ' '));
     c.ncomp.assign(c.vnam.size(), 0);
     rdvars(unit, true, style, name1, maxncomp, c.nvar, c.vnam, c.ncomp, errmes);
     c.vnam.resize(static_cast<std::size_t>(c.nvar));
