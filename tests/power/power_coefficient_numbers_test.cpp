@@ -48,10 +48,9 @@ class power_coefficient_numbers : public power_fixture {
 protected:
     // The program under `name`, its description files written from `source` beside it.
     std::string program(const std::string& name, const json& source) {
-        std::ofstream(dir.file(name + ".json")) << source.dump();
-        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), name, source.dump(),
+                                                              "many_coefficients_test_model");
         EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
-        fs::copy_file(test_support::test_program("many_coefficients_test_model"), dir.file(name));
         return dir.file(name);
     }
 };

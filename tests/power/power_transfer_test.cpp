@@ -300,10 +300,9 @@ TEST_F(power_transfer, a_transfer_between_files_of_the_wrong_kinds_in_the_descri
         test_support::scratch_dir model;
         std::string damaged = source;
         damaged.replace(damaged.find(unwritten), unwritten.size(), unwritten + R"(, "columns": )" + c.columns);
-        std::ofstream(model.file("bad_transfer.json")) << damaged;
-        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"bad_transfer.json", "bad_transfer"}, model.str());
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, model.str(), "bad_transfer", damaged,
+                                                              "transfer_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        fs::copy_file(test_support::test_program("transfer_test_model"), model.file("bad_transfer"));
         const auto r = run("1", "", model.file("bad_transfer"));
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, " %% TRANSFER 2 of the description files '" + model.file("bad_transfer") +
@@ -326,10 +325,10 @@ TEST_F(power_transfer, description_files_without_an_updated_file_for_the_transfe
         SCOPED_TRACE(flag);
         test_support::scratch_dir model;
         std::string damaged = source;
-        std::ofstream(model.file("no_update.json")) << damaged.replace(damaged.find(flagged), flagged.size(), flag);
-        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"no_update.json", "no_update"}, model.str());
+        const std::string described = damaged.replace(damaged.find(flagged), flagged.size(), flag);
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, model.str(), "no_update", described,
+                                                              "transfer_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        fs::copy_file(test_support::test_program("transfer_test_model"), model.file("no_update"));
         const auto r = run("1", "", model.file("no_update"));
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, " %% The description files '" + model.file("no_update") +
@@ -357,10 +356,9 @@ TEST_F(power_transfer, a_description_without_a_condensed_variable_is_refused) {
     }
     source = std::regex_replace(source, std::regex(R"("terms": \[(\s*\{[^{}]*\},?)*\s*\])"), "\"terms\": []");
     test_support::scratch_dir model;
-    std::ofstream(model.file("no_columns.json")) << source;
-    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"no_columns.json", "no_columns"}, model.str());
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, model.str(), "no_columns", source,
+                                                          "transfer_test_model");
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-    fs::copy_file(test_support::test_program("transfer_test_model"), model.file("no_columns"));
     const auto r = run("1", "", model.file("no_columns"));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " %% Header 'VCST' of the auxiliary table file gives no variable the status 'c' of "
@@ -382,10 +380,10 @@ TEST_F(power_transfer, description_files_that_give_an_array_no_storage_are_the_u
     const std::size_t at = source.find(update_of_v);
     ASSERT_NE(at, std::string::npos);
     test_support::scratch_dir model;
-    std::ofstream(model.file("other.json")) << std::string(source).erase(at, update_of_v.size());
-    const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "other"}, model.str());
+    const std::string described = std::string(source).erase(at, update_of_v.size());
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, model.str(), "other", described,
+                                                          "transfer_test_model");
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-    fs::copy_file(test_support::test_program("transfer_test_model"), model.file("other"));
     const auto r = run("1", "", model.file("other"));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " %% The program uses the change of coefficient 'V' where the description files "

@@ -212,6 +212,15 @@ child_result run_child(const std::string& program, const std::vector<std::string
 
 std::string test_program(const std::string& name) { return std::string(TEST_PROGRAM_DIR) + "/" + name; }
 
+child_result described_program(const std::string& describe, const std::string& folder, const std::string& name,
+                               const std::string& source, const std::string& program) {
+    std::ofstream(folder + "/" + name + ".json") << source;
+    child_result written = run_child(describe, {name + ".json", name}, folder);
+    std::filesystem::copy_file(test_program(program), folder + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+    return written;
+}
+
 std::string test_child() { return test_program("test_child"); }
 
 std::vector<std::string> child_program_args(const std::string& name, const std::vector<std::string>& args) {

@@ -70,6 +70,12 @@ std::string test_child();
 // Path of a test program built on its own (the driver's test model).
 std::string test_program(const std::string& name);
 
+// The test program `program` copied into `folder` as `name`, its description files written
+// beside it from the description source `source` by the description writer `describe` (run in
+// `folder` on "<name>.json"); the writer's result, for the caller to check.
+child_result described_program(const std::string& describe, const std::string& folder, const std::string& name,
+                               const std::string& source, const std::string& program);
+
 // The test child's arguments that run its program `name` with `args`.
 std::vector<std::string> child_program_args(const std::string& name, const std::vector<std::string>& args);
 
