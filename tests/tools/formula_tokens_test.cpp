@@ -190,7 +190,7 @@ TEST(formula_tokens, refuses_expressions_of_an_equation_it_cannot_name) {
 
 TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
     struct bad {
-        std::string tokens, message, after;
+        std::string tokens, message, after = "";
     };
     const std::string later = R"(, {"set": {"name": "W", "elements": ["w1"]}})";
     const std::vector<bad> cases = {
