@@ -215,8 +215,8 @@ TEST_F(described_anew, a_new_entry_on_a_pivot_the_first_step_lacks_under_debug_o
         std::vector<std::string> values = h.values;
         if (name == "SIGW") values.at(1) = har_test::hex_of(0.0f);
         data.push_back(R"({"name":")" + name + R"(","layout":")" + (name == "GAPL" ? "2R" : "RE") +
-                          R"(","type":"r","dims":[)" + h.head.substr(dims) + R"(],"values":)" +
-                          har_test::json_texts(values) + "}");
+                       R"(","type":"r","dims":[)" + h.head.substr(dims) + R"(],"values":)" +
+                       har_test::json_texts(values) + "}");
     }
     har_test::oracle_write(dir.str(), "trade.har", har_test::json_list(data));
 
