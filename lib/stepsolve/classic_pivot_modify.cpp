@@ -18,6 +18,7 @@
 #include "base/termination.h"
 #include "model/solution_storage.h"
 #include "sparselu/mgmnz.h"
+#include "stepsolve/classic_entry_names.h"
 #include "stepsolve/classic_lu48_saved.h"
 #include "stepsolve/step_clock.h"
 #include "terminal/prompted_input.h"
@@ -37,6 +38,21 @@ int32_t& iww(int64_t k) { return pvinc5::sol().iww(k); }
 
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
     error_text::stop_with_errmes("MGSIM3M", text, termination::internal_error, errmes);
+}
+
+// Debug option 152 stops at a new entry on the diagonal of the permuted LHS: a pivot of the
+// reused analysis that was no entry of its LHS (a fill-in) where this step's LHS has one, as
+// when a coefficient zero in the first step is kept ("KZ2 = yes ;") or no longer zero. The
+// entry is taken in correctly without the option.
+[[noreturn]] void new_entry_on_diagonal(const attempt& t, int32_t row, int32_t column, std::string_view text,
+                                        std::string& errmes) {
+    const int32_t variable_side = t.ludecomposetranspose ? row : column;
+    const int32_t equation_side = t.ludecomposetranspose ? column : row;
+    say(" %% This step's LHS has an entry of ", classic_reuse::column_text(variable_side), " in ",
+        classic_reuse::row_text(equation_side),
+        " where the LHS whose pivots are reused has none and its factors have a pivot: debug option 152 stops at "
+        "such an entry. Remove debug option 152 to take it in.");
+    error_text::stop_with_errmes("MGSIM3M", text, termination::reached_by_input, errmes);
 }
 
 struct new_entries {
@@ -154,7 +170,7 @@ void mgsim3mi(attempt& t, const new_entries& e, int32_t lnew, std::string& errme
             }
             if (pc == pr && mgdebg::is_on(152)) {
                 say("KNewEntry=", str_from_int(i), ", NewPermutedRow=", str_from_int(pr));
-                internal("E-new entry on diagonal in permuted matrix [1]", errmes);
+                new_entry_on_diagonal(t, r, j, "E-new entry on diagonal in permuted matrix [1]", errmes);
             }
         }
         const int32_t s = keep(t.iptro + n + 1) - 1;
@@ -395,7 +411,8 @@ void mgsim3m(attempt& t, std::string& errmes) {
                 }
                 if (pc == pr && mgdebg::is_on(152)) {
                     say("KNewEntry=", str_from_int(i), ", NewPermutedRow=", str_from_int(pr));
-                    internal("E-new entry on diagonal in permuted matrix [2]", errmes);
+                    new_entry_on_diagonal(t, r, e.neweqcol[ii], "E-new entry on diagonal in permuted matrix [2]",
+                                          errmes);
                 }
                 store.eqrow(t.wherenewindiagcol[static_cast<std::size_t>(pc)]++) = pr;
                 break;

@@ -6,11 +6,15 @@
 // simulation as the user's error (exit status 1, never the banner that asks for a report), with
 // a line naming the complementarity and the limit. Over an empty set and two of 50000 elements
 // (read from the data file) the complementarity has no components, but the sizes multiply past
-// the largest integer: the user's error at the end of the first step, naming the product.
+// the largest integer: the user's error at the end of the first step, naming the product. Over
+// three sets of 712546 elements in all the LHS of the first step is large enough for debug
+// option 39, which then wants a Command file whose name ends in ".cmf".
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bound/bound_levels_oracle.h"
 #include "har/oracle_files.h"
@@ -61,17 +65,28 @@ protected:
     // run on the committed Command file, its files named after the run and BNDDATA `data`.
     test_support::child_result run_over(int n, const std::string& name, const json& source,
                                         const std::string& data = "test_bound.har") {
-        std::ofstream(dir.file(name + ".json")) << source.dump();
-        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
-        EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
-        fs::copy_file(test_support::test_program("bound_sets" + std::to_string(n) + "_test_model"), dir.file(name));
+        describe(n, name, source);
         std::string cmf = model_file("fall.cmf");
         for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
             cmf.replace(at + 2, 4, name);
         }
         cmf.replace(cmf.find("test_bound.har"), 14, data);
-        std::ofstream(dir.file(name + ".cmf")) << cmf;
-        return test_support::run_child(dir.file(name), {"-cmf", name + ".cmf"}, dir.str(), "",
+        return run_described(name, name + ".cmf", cmf);
+    }
+
+    // The program over n sets under `name`, its description written from `source` beside it.
+    void describe(int n, const std::string& name, const json& source) {
+        std::ofstream(dir.file(name + ".json")) << source.dump();
+        const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
+        EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
+        fs::copy_file(test_support::test_program("bound_sets" + std::to_string(n) + "_test_model"), dir.file(name));
+    }
+
+    // The described program `name` run on the Command file `command_file` holding `cmf`.
+    test_support::child_result run_described(const std::string& name, const std::string& command_file,
+                                             const std::string& cmf) {
+        std::ofstream(dir.file(command_file)) << cmf;
+        return test_support::run_child(dir.file(name), {"-cmf", command_file}, dir.str(), "",
                                        {"TEMP=" + dir.file("tmp")});
     }
 };
@@ -140,6 +155,57 @@ TEST_F(BoundSets, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
         EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
         EXPECT_FALSE(fs::exists(dir.file(stem + ".sl4")));
     }
+}
+
+// Debug option 39 on the classic road omits entries of an LHS of exactly 3562731 nonzeros at
+// the positions of a file named after the Command file, with ".omt" in place of ".cmf". Over
+// sets of 2, 37 and 9629 elements (712546 in all) with zero entries kept in the first step and
+// p_aux exogenous the LHS has 5 x 712546 + 1 entries: E_sup's in p_mrk, p_std and $sup_StdFloor,
+// E_floor's in p_std and $sup_StdFloor, and p_mrk in E_mrk. A Command file whose name does not
+// end in ".cmf" names no such file: the user's error, with a line saying what to change; from
+// one that does the run looks for that file.
+TEST_F(BoundSets, OmittedEntriesFromACommandFileNotEndingInCmfAreTheUsersError) {
+    const std::vector<std::pair<std::string, int>> sizes{{"TIER", 2}, {"AISLE", 37}, {"STALL", 9629}};
+    json sets = json::array(), definitions = json::array();
+    std::vector<int> dims;
+    int elements = 1;
+    for (const auto& [set, size] : sizes) {
+        std::vector<std::string> names;
+        for (int k = 1; k <= size; ++k) names.push_back(set.substr(0, 1) + std::to_string(k));
+        sets.push_back(set);
+        definitions.push_back({{"name", set}, {"label", "Stalls of a market"}, {"elements", names}});
+        dims.push_back(size);
+        elements *= size;
+    }
+    describe(3, "stalls", over_sets(sets, definitions));
+    std::string headers = R"([{"name":"PMRK","layout":"RE","type":"r","dims":[1],"values":)" +
+                          har_test::json_reals({4.0f}) + "}";
+    const std::vector<std::pair<std::string, float>> values{{"PSTD", 4.0f}, {"PFLR", 3.0f}, {"GSUP", 0.0f}};
+    for (const auto& [name, value] : values) {
+        headers += R"(,{"name":")" + name + R"(","layout":"RE","type":"r","dims":)" + json(dims).dump() +
+                   R"(,"values":)" + har_test::json_reals(std::vector<float>(elements, value)) + "}";
+    }
+    har_test::oracle_write(dir.str(), "stalls.har", headers + "]");
+    const std::string cmf =
+        "file BNDDATA = stalls.har ;\nupdated file BNDDATA = stalls-upd.har ;\nsolution file = stalls ;\n"
+        "display file = stalls.dis ;\nverbal description = The market price rises ;\nmethod = euler ;\n"
+        "steps = 1 ;\nKorvineLU = no ;\nIZ1 = no ;\nexogenous p_aux ;\nrest endogenous ;\nshock p_aux = 10 ;\n"
+        "debug options = 39 ;\n";
+    const auto r = run_described("stalls", "stalls.cmd", cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "in the left hand side matrix is 3562731.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, " %% Debug option 39 reads the positions to omit from the file named after the "
+                                "Command file, with \".omt\" in place of \".cmf\": run from a Command file whose "
+                                "name ends in \".cmf\", or remove debug option 39.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-CMRTOK is false)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("stalls.sl4")));
+    // the same statements from "stalls.cmf" look for "stalls.omt"
+    const auto named = run_described("stalls", "stalls.cmf", cmf);
+    EXPECT_EQ(named.exit_status, 1) << named.out << named.err;
+    EXPECT_TRUE(contains(named.out, "(E-OmitUnit not opened)")) << named.out;
+    EXPECT_FALSE(contains(named.out, "E-CMRTOK is false")) << named.out;
 }
 
 }  // namespace

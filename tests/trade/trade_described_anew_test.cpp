@@ -1,9 +1,12 @@
 // The trade program run on description files that the description writer makes anew from the
 // trade model's source with some of its names or terms changed, as a user's own model would
 // have them: the binary copied beside them with the database. Each run ends as the user's
-// error, saying what to change, never as an internal error, and leaves no Solution file.
+// error, saying what to change, never as an internal error, and leaves no Solution file; a run
+// without the debug option that stopped one completes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +184,82 @@ TEST_F(described_anew, a_write_that_picks_its_element_by_a_loop_index) {
                         "': entry 1 of a WRITE picks its element by the index of LOOP 'EACHINPUT' (record 1), which "
                         "has no value in this program: write the whole set or name the element.",
                     "(E-Bad auxiliary table file)"});
+}
+
+// The trade model over three areas and four wares (the database writer's larger database),
+// the elasticity of the second ware 0: the first step drops the entries that elasticity
+// multiplies, and with zero entries kept in later steps ("KZ2 = yes ;") the second step brings
+// them back. The classic road takes them into the pivots of the first step's analysis, which
+// with "Pivot parameter = 1.0 ;" has a pivot where one of them stands and the first step's LHS
+// had none; debug option 152 stops there, in the standard insertion and in the one-at-a-time
+// one (debug option 108), naming the entry. Without the option the run completes.
+TEST_F(described_anew, a_new_entry_on_a_pivot_the_first_step_lacks_under_debug_option_152) {
+    describe([](std::string& s) {
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"[\"dale\", \"fen\"]", "[\"dale\", \"fen\", \"ar03\"]"},
+                 {"[\"grain\", \"cloth\", \"tools\"]", "[\"grain\", \"cloth\", \"tools\", \"wa04\"]"}}) {
+            const std::size_t at = s.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            s.replace(at, from.size(), to);
+        }
+    });
+    const auto written = test_support::run_child(TRADE_DATABASE_PROGRAM, {"larger.har", "3", "4"}, dir.str());
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    // The same headers with SIGW("cloth") 0.
+    const auto larger = har_test::headers_of(dir.str(), "larger.har");
+    std::vector<std::string> data;
+    for (const std::string name : {"VFAC", "VFLO", "SIGW", "WLEV", "PLEV", "GAPL"}) {
+        ASSERT_TRUE(larger.contains(name)) << name;
+        const har_test::dumped& h = larger.at(name);
+        const std::size_t dims = h.head.find("dims=") + 5;
+        std::vector<std::string> values = h.values;
+        if (name == "SIGW") values.at(1) = har_test::hex_of(0.0f);
+        data.push_back(R"({"name":")" + name + R"(","layout":")" + (name == "GAPL" ? "2R" : "RE") +
+                       R"(","type":"r","dims":[)" + h.head.substr(dims) + R"(],"values":)" +
+                       har_test::json_texts(values) + "}");
+    }
+    har_test::oracle_write(dir.str(), "trade.har", har_test::json_list(data));
+
+    const std::string settings = "KorvineLU = no ;\nKZ2 = yes ;\nPivot parameter = 1.0 ;\n";
+    const auto run_euler = [&](const std::string& name, const std::string& extra) {
+        std::ofstream(dir.file(name + ".cmf"))
+            << command_file(name, "euler", "4", "shock supf(\"toil\",\"dale\") = 20 ;\n", settings + extra);
+        return test_support::run_child(dir.file("trade"), {"-cmf", name + ".cmf"}, dir.str());
+    };
+    const std::string named =
+        " %% This step's LHS has an entry of pprod(\"cloth\",\"ar03\") in E_flow(\"cloth\",\"ar03\",\"fen\") where "
+        "the LHS whose pivots are reused has none and its factors have a pivot: debug option 152 stops at such an "
+        "entry. Remove debug option 152 to take it in.\n";
+    const struct {
+        const char* name;
+        const char* options;
+        const char* stop;
+    } insertions[] = {
+        {"standard", "debug options = 152 ;\n", "(E-new entry on diagonal in permuted matrix [2])"},
+        {"single", "debug options = 152 108 ;\n", "(E-new entry on diagonal in permuted matrix [1])"},
+    };
+    for (const auto& c : insertions) {
+        SCOPED_TRACE(c.name);
+        const auto r = run_euler(c.name, c.options);
+        expect_refused(r, c.name,
+                       {" Are 0 \"new\" entries below the diagonal blocks.\n", named,
+                        std::string(" (ERROR RETURN FROM ROUTINE:MGSIM3M)\n ") + c.stop + "\n"});
+    }
+    // Without the option the entries are taken in, and the results are those of a run that
+    // analyses every step afresh.
+    const auto plain = run_euler("plain", "");
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    const auto fresh = run_euler("fresh", "NRP = yes ;\n");
+    ASSERT_EQ(fresh.exit_status, 0) << fresh.out;
+    const results taken = results_of(headers("plain.sl4")), analysed = results_of(headers("fresh.sl4"));
+    ASSERT_EQ(taken.size(), analysed.size());
+    for (const auto& [name, values] : analysed) {
+        ASSERT_TRUE(taken.contains(name)) << name;
+        ASSERT_EQ(taken.at(name).size(), values.size()) << name;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            EXPECT_NEAR(taken.at(name)[k], values[k], 1e-4 * std::max(1.0, std::fabs(values[k]))) << name << " " << k;
+        }
+    }
 }
 
 }  // namespace
