@@ -1,9 +1,10 @@
 // Command files that reach checks of the run's files and statements which no correct run
 // fails: each ends the run as the user's error (exit status 1, never the banner that asks
 // for a report), with the run's message and a line saying what to change, and leaves no
-// Solution file.
+// Solution file. Some run description files that the description writer makes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,36 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_FALSE(contains(r.out, "send email")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
+    }
+}
+
+// The power program without its post-simulation part, on description files whose variable c_u
+// takes its levels from PAD5, a coefficient that the run never calculates or calculates only
+// after the simulation: without levels results nothing asks for its values before the shocks,
+// so a final_level statement on c_u cannot take its levels.
+TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_is_refused) {
+    for (const std::string mark : {"never_calculated", "post_sim"}) {
+        SCOPED_TRACE(mark);
+        nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+        source["coefficients"].push_back({{"name", "PAD5"}, {mark, true}});
+        for (auto& v : source["variables"])
+            if (v["name"] == "c_u") v["levels"] = "PAD5";
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), mark, source.dump(),
+                                                              "many_coefficients_test_model");
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        command_options o;
+        o.gap_file = false;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+        const auto r = run(mark, command_file(mark, "euler", "1", "levels results = no ;\n", o), {}, dir.file(mark));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels "
+                                    "coefficient \"PAD5\"\n   of variable \"c_u\" is never calculated or only after "
+                                    "the simulation, so the \"final_level\"\n   statement cannot take its levels. Run "
+                                    "the program with its own description files.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(mark + ".sl4")));
     }
 }
 
