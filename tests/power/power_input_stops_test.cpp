@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -94,6 +95,50 @@ TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_
         EXPECT_FALSE(contains(r.out, "send email")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(mark + ".sl4")));
     }
+}
+
+// The cubes model with its READ of Y from the terminal (file number -1 in the description the
+// description writer makes), started from the Equations file and the SLC file of runs of the
+// cubes model itself, the SLC file's text layouts (header RDTX) damaged to give that READ the
+// layout "s" of a text file read in spreadsheet order: the user's error naming the READ, where
+// the undamaged SLC file starts the same run to its end.
+TEST_F(power_input_stops, a_text_layout_for_a_read_from_the_terminal_is_refused) {
+    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+    for (const std::string name : {"cubes", "keyed"}) {
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), name, source.dump(),
+                                                              "cubes_test_model");
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        for (auto& statement : source["statements"])
+            if (statement.value("read", "") == "Y") statement["columns"] = {{"RDFN", -1}};
+    }
+    command_options o;
+    o.gap_file = false;
+    const auto fits = run("fits", command_file("fits", "gragg", "2 4 6", "", o), {}, dir.file("cubes"));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const auto saved =
+        run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {}, dir.file("cubes"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    std::string bytes = test_support::read_file(dir.file("fits.slc"));
+    const std::size_t letter = test_support::body_after_record(bytes, "RDTX", 2) + 19;  // READ 4 of 4
+    ASSERT_EQ(bytes.at(letter), ' ');
+    bytes[letter] = 's';
+    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+
+    o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+    const auto r = run("from", command_file("from", "gragg", "2 4 6", "", o), {}, dir.file("keyed"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The READ of coefficient \"Y\" (READ number 4) reads from the terminal,\n"
+                                "   yet header 'RDTX' of the SLC or BCV file the run starts from, or of a servant's\n"
+                                "   set file, gives it the layout \"s\" of a text file. Start from files that a run "
+                                "of\n   this model wrote.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-FLNO out of range)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+    o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+    const auto good = run("good", command_file("good", "gragg", "2 4 6", "", o), {}, dir.file("keyed"));
+    EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
 }
 
 }  // namespace
