@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "statements/arithmetic_checks.h"
@@ -91,8 +92,9 @@ void say_not_comparable(const multistep::compared_values& of, float sol1, float 
     kv_output::kv_to_out_1('t', 0,
                            m_str::str(" %% The figures of agreement of " + subject + "\\\\n  (" + shown(sol1) +
                                       ", " + shown(sol2) + " and " + shown(sol3) +
-                                      ") cannot be found: a value is not a number or past the range\\\\n  of "
-                                      "single precision. Change the data or the shocks that give them."));
+                                      ") cannot be found: a value is not a number, or their extrapolations\\\\n  "
+                                      "pass the range of single precision. Change the data or the shocks that give "
+                                      "them."));
 }
 
 }  // namespace

@@ -805,9 +805,9 @@ TEST_F(power_accuracy, data_that_are_not_numbers_cannot_be_extrapolated) {
     const auto r = run("nan", command_file("nan", "gragg", "2 4 6", ""));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "  %% The figures of agreement of the three results of the updated values of "
-                                "coefficient X\n   (NaN, NaN and NaN) cannot be found: a value is not a number or "
-                                "past the range\n   of single precision. Change the data or the shocks that give "
-                                "them.\n"))
+                                "coefficient X\n   (NaN, NaN and NaN) cannot be found: a value is not a number, or their "
+                                "extrapolations\n   pass the range of single precision. Change the data or the shocks "
+                                "that give them.\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(E-Arithmetic problems in MGNFA)")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
