@@ -190,7 +190,7 @@ void mgexsl(const multistep::accuracy_report_setting& r, int32_t ksubto, std::sp
             }
             const float x3 = s.mstsol_at(col, ksubto, 3);
             int32_t q = 0, nfig = 0, lnfig = 0;
-            mgtds(3, r.mstsl, x1, x2, x3, setting, q, nfig, vtp, lnfig, errmes);
+            mgtds(3, r.mstsl, x1, x2, x3, setting, q, nfig, vtp, lnfig, errmes, {"vb", v, j});
             if (retained) {
                 if (q >= 1 && q <= 18) {
                     const auto qi = static_cast<std::size_t>(q - 1);

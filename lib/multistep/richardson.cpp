@@ -8,9 +8,11 @@
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "base/termination.h"
 #include "statements/arithmetic_checks.h"
+#include "statements/component_values.h"
 
 namespace {
 
@@ -75,6 +77,26 @@ bool ratio_within(float d1, float d2, double lo, double hi) {
     return d2 >= a && d2 <= b;
 }
 
+// The user's line of three solutions whose figures of agreement cannot be found.
+void say_not_comparable(const multistep::compared_values& of, float sol1, float sol2, float sol3,
+                        std::string& errmes) {
+    std::string subject = "the three results";
+    if (!of.kind.empty()) {
+        std::string component(256, ' ');
+        int32_t length = 0;
+        mgcvac(of.kind, of.number, true, of.component, {}, ",", true, component, length, errmes);
+        subject += std::string(of.kind == "cs" ? " of the updated values of coefficient " : " of variable ") +
+                   std::string(fixed::trim(component));
+    }
+    const auto shown = [](float x) { return std::string(fixed::trim(m_str::str_from_re(x).chars())); };
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str(" %% The figures of agreement of " + subject + "\\\\n  (" + shown(sol1) +
+                                      ", " + shown(sol2) + " and " + shown(sol3) +
+                                      ") cannot be found: a value is not a number, or their extrapolations\\\\n  "
+                                      "pass the range of single precision. Change the data or the shocks that give "
+                                      "them."));
+}
+
 }  // namespace
 
 namespace multistep {
@@ -92,7 +114,8 @@ std::string_view accuracy_code_text(int32_t code) {
 }  // namespace multistep
 
 void mgrex1(int32_t nmstsl, std::span<const int32_t> mstsl, double sol1, double sol2, double sol3,
-            const multistep::extrapolation_setting& setting, double& extrapresult, std::string& errmes) {
+            const multistep::extrapolation_setting& setting, double& extrapresult, std::string& errmes,
+            const multistep::compared_values& of) {
     static const kv_callinfo::routine_name name{"MGREX1"};
     kv_callinfo::call_frame frame(name);
     if (nmstsl != 2 && nmstsl != 3) return;
@@ -105,7 +128,7 @@ void mgrex1(int32_t nmstsl, std::span<const int32_t> mstsl, double sol1, double 
     extrapresult = n3 * n3 * (n2 - n1) / l * sol3 + n1 * n1 * (n3 - n2) / l * sol1 - n2 * n2 * (n3 - n1) / l * sol2;
     int32_t code = 0, nfig = 0, lnfig = 0;
     mgtds(3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), setting, code, nfig,
-          ' ', lnfig, errmes);
+          ' ', lnfig, errmes, of);
     if (mgdebg::is_on(194)) return;
     switch (code) {
         case 9: case 10: case 14: case 15:
@@ -124,7 +147,7 @@ void mgrex1(int32_t nmstsl, std::span<const int32_t> mstsl, double sol1, double 
 
 void mgtds(int32_t nsol, std::span<const int32_t> mstsl, float sol1, float sol2, float sol3,
            const multistep::extrapolation_setting& setting, int32_t& result, int32_t& nfig, char vtp,
-           int32_t& lnfig, std::string& errmes) {
+           int32_t& lnfig, std::string& errmes, const multistep::compared_values& of) {
     static const kv_callinfo::routine_name name{"MGTDS"};
     kv_callinfo::call_frame frame(name);
     result = -1;
@@ -148,7 +171,8 @@ void mgtds(int32_t nsol, std::span<const int32_t> mstsl, float sol1, float sol2,
         kv_output::kv_to_out_1('t', 0,
                                m_str::str("%% Has been arithmetic problems in MGNFA. PRBDSC=\"" +
                                           std::string(fixed::trim(description)) + "\""));
-        error_text::stop_with_errmes("MGTDS", "E-Arithmetic problems in MGNFA", termination::internal_error, errmes);
+        say_not_comparable(of, sol1, sol2, sol3, errmes);
+        error_text::stop_with_errmes("MGTDS", "E-Arithmetic problems in MGNFA", termination::reached_by_input, errmes);
     }
     if (nfig >= machf) {
         result = 3;

@@ -111,7 +111,7 @@ void mgrext(int32_t nmstsl, std::span<const int32_t> mstsl, int32_t ksubto, int3
             const double x2 = s.mstsol_at(col, ksubto, 2);
             const double x3 = nmstsl == 3 ? static_cast<double>(s.mstsol_at(col, ksubto, 3)) : 0.0;
             double result = 0.0;
-            mgrex1(nmstsl, mstsl, x1, x2, x3, setting, result, errmes);
+            mgrex1(nmstsl, mstsl, x1, x2, x3, setting, result, errmes, {"vb", v, j});
             extsol[at(col)] = static_cast<float>(result);
             bool fatal = false;
             multistep::check_result_component("while extrapolating multistep solutions", "  for", v, j, fatal, errmes);

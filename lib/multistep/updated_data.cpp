@@ -210,14 +210,15 @@ void mgextdat(int32_t ksint, int32_t mmres, std::span<int32_t> dsum, int32_t mmf
                 const double x2 = at(2);
                 const double x3 = codes ? at(3) : 0.0;
                 double e = x2;
-                mgrex1(nmstsl, mstsl, x1, x2, x3, ext, e, errmes);
+                const multistep::compared_values of{"cs", cs, i};
+                mgrex1(nmstsl, mstsl, x1, x2, x3, ext, e, errmes, of);
                 values[static_cast<std::size_t>(i - 1)] = e;
                 if (codes) {
                     int32_t q = 0;
                     int32_t f = 0;
                     int32_t lnfig = 0;
                     mgtds(3, mstsl, static_cast<float>(x1), static_cast<float>(x2), static_cast<float>(x3), ext, q, f,
-                          ' ', lnfig, errmes);
+                          ' ', lnfig, errmes, of);
                     if (mgdebg::is_on(84)) {
                         say(" Component number " + std::to_string(i) + ": " + std::to_string(f) +
                             " figures agree, code " + std::string(multistep::accuracy_code_abbreviation(q)) + ".");

@@ -131,8 +131,14 @@ std::vector<double> levels_before_simulation(const levels_statement& s, int32_t 
         return std::vector<double>(static_cast<std::size_t>(ncomp), constant);
     }
     if (fixed::trim(m.cscalc(source)) != "y") {
+        // The table file's reader takes as a levels coefficient one that the run never
+        // calculates (CSOW) or calculates only after the simulation (CSPI).
+        say(m_str::str(" %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels coefficient " +
+                       quoted(m.csnam(source)) + "\\\\n  of variable " + quoted(s.variable) +
+                       " is never calculated or only after the simulation, so the " + quoted(form_word(s.kind)) +
+                       "\\\\n  statement cannot take its levels. Run the program with its own description files."));
         stop("E-Values of coeff " + std::string(fixed::trim(m.csnam(source))) + " not calculated",
-             termination::internal_error, errmes);
+             termination::reached_by_input, errmes);
     }
     const int64_t size = m.cssize(source);
     if (size < ncomp) {

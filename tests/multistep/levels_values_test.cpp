@@ -144,8 +144,10 @@ TEST_F(text_record_lengths, a_spreadsheet_read_from_the_terminal_is_refused) {
     const std::vector<int32_t> rdfln{-1}, rddrls{4};
     std::vector<int32_t> flrls{0};
     std::string errmes = fixed::blanks(256);
-    const std::string out = must_stop([&] { mgrlut(1, 1, rdtxor, rdfln, rddrls, 1, 1, flrls, errmes); }).out;
-    EXPECT_TRUE(contains(out, "E-FLNO out of range")) << out;
+    const auto stopped = must_stop([&] { mgrlut(1, 1, rdtxor, rdfln, rddrls, 1, 1, flrls, errmes); });
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_TRUE(contains(stopped.out, "READ number 1 reads from the terminal")) << stopped.out;
+    EXPECT_TRUE(contains(stopped.out, "E-FLNO out of range")) << stopped.out;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,34 @@ TEST_F(Richardson, CodeTextsAndTheOnlySolutionCount) {
     const auto o = run_state::must_stop(
         [&] { mgtds(2, steps, 1.0f, 2.0f, 3.0f, {"euler", 6, 0}, code, nfig, ' ', lnfig, errmes); });
     EXPECT_TRUE(contains(o.out, "E-Not implemented")) << o.out;
+}
+
+// Solutions whose pairwise extrapolations cannot be compared in single precision: values that
+// are not numbers, or extrapolations of opposite signs whose difference passes the largest
+// real (Euler 2 4 6: 2e38 from the first two, -1.99e38 from the last two). The user's error,
+// with a line giving the three values.
+TEST_F(Richardson, SolutionsThatCannotBeComparedAreTheUsersError) {
+    struct uncomparable_case {
+        const char* what;
+        std::array<float, 3> sol;
+        const char* values;
+    };
+    const uncomparable_case cases[] = {
+        {"not numbers", {std::nanf(""), std::nanf(""), std::nanf("")}, "(NaN, NaN and NaN)"},
+        {"past the largest real", {-1.0e38f, 5.0e37f, -3.3e37f}, "(-9.9999997E+37, 4.9999998E+37 and -3.3000000E+37)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t code = 0, nfig = 0, lnfig = 0;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const auto o = run_state::must_stop(
+            [&] { mgtds(3, steps, c.sol[0], c.sol[1], c.sol[2], {"euler", 6, 0}, code, nfig, ' ', lnfig, errmes); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, std::string("%% The figures of agreement of the three results\n   ") + c.values +
+                                        " cannot be found"))
+            << o.out;
+        EXPECT_TRUE(contains(o.out, "E-Arithmetic problems in MGNFA")) << o.out;
+    }
 }
 
 }  // namespace

@@ -797,4 +797,21 @@ TEST_F(power_accuracy, face_numbers_stop_a_run_too_inaccurate_for_them) {
     }
 }
 
+// A data value that is not a number stays one through its update in every calculation, so the
+// figures to which its three extrapolations agree cannot be found: the user's error naming the
+// coefficient, not a fault of the program.
+TEST_F(power_accuracy, data_that_are_not_numbers_cannot_be_extrapolated) {
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", std::nanf("")}, {"YVAL", 1.0f}});
+    const auto r = run("nan", command_file("nan", "gragg", "2 4 6", ""));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The figures of agreement of the three results of the updated values of "
+                                "coefficient X\n   (NaN, NaN and NaN) cannot be found: a value is not a number, or their "
+                                "extrapolations\n   pass the range of single precision. Change the data or the shocks "
+                                "that give them.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Arithmetic problems in MGNFA)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("nan-upd.har")));
+}
+
 }  // namespace

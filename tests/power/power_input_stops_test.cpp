@@ -1,13 +1,15 @@
 // Command files that reach checks of the run's files and statements which no correct run
 // fails: each ends the run as the user's error (exit status 1, never the banner that asks
 // for a report), with the run's message and a line saying what to change, and leaves no
-// Solution file.
+// Solution file. Some run description files that the description writer makes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -63,6 +65,80 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
         EXPECT_FALSE(contains(r.out, "send email")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
     }
+}
+
+// The power program without its post-simulation part, on description files whose variable c_u
+// takes its levels from PAD5, a coefficient that the run never calculates or calculates only
+// after the simulation: without levels results nothing asks for its values before the shocks,
+// so a final_level statement on c_u cannot take its levels.
+TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_is_refused) {
+    for (const std::string mark : {"never_calculated", "post_sim"}) {
+        SCOPED_TRACE(mark);
+        nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+        source["coefficients"].push_back({{"name", "PAD5"}, {mark, true}});
+        for (auto& v : source["variables"])
+            if (v["name"] == "c_u") v["levels"] = "PAD5";
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), mark, source.dump(),
+                                                              "many_coefficients_test_model");
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        command_options o;
+        o.gap_file = false;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+        const auto r = run(mark, command_file(mark, "euler", "1", "levels results = no ;\n", o), {}, dir.file(mark));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels "
+                                    "coefficient \"PAD5\"\n   of variable \"c_u\" is never calculated or only after "
+                                    "the simulation, so the \"final_level\"\n   statement cannot take its levels. Run "
+                                    "the program with its own description files.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(mark + ".sl4")));
+    }
+}
+
+// The cubes model with its READ of Y from the terminal (file number -1 in the description the
+// description writer makes), started from the Equations file and the SLC file of runs of the
+// cubes model itself, the SLC file's text layouts (header RDTX) damaged to give that READ the
+// layout "s" of a text file read in spreadsheet order: the user's error naming the READ, where
+// the undamaged SLC file starts the same run to its end.
+TEST_F(power_input_stops, a_text_layout_for_a_read_from_the_terminal_is_refused) {
+    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+    for (const std::string name : {"cubes", "keyed"}) {
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), name, source.dump(),
+                                                              "cubes_test_model");
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        for (auto& statement : source["statements"])
+            if (statement.value("read", "") == "Y") statement["columns"] = {{"RDFN", -1}};
+    }
+    command_options o;
+    o.gap_file = false;
+    const auto fits = run("fits", command_file("fits", "gragg", "2 4 6", "", o), {}, dir.file("cubes"));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const auto saved =
+        run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {}, dir.file("cubes"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    std::string bytes = test_support::read_file(dir.file("fits.slc"));
+    const std::size_t letter = test_support::body_after_record(bytes, "RDTX", 2) + 19;  // READ 4 of 4
+    ASSERT_EQ(bytes.at(letter), ' ');
+    bytes[letter] = 's';
+    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+
+    o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+    const auto r = run("from", command_file("from", "gragg", "2 4 6", "", o), {}, dir.file("keyed"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  %% The READ of coefficient \"Y\" (READ number 4) reads from the terminal,\n"
+                                "   yet header 'RDTX' of the SLC or BCV file the run starts from, or of a servant's\n"
+                                "   set file, gives it the layout \"s\" of a text file. Start from files that a run "
+                                "of\n   this model wrote.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-FLNO out of range)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+    o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+    const auto good = run("good", command_file("good", "gragg", "2 4 6", "", o), {}, dir.file("keyed"));
+    EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ TEST_F(LevelsShocks, NoLevelsValues) {
     m.cscalc(1) = "n";
     errmes = fixed::blanks(256);
     o = run_state::must_stop([&] { levels_before_simulation({"x", 'p', "V", levels_kind::change}, 6, vcno, errmes); });
-    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "the levels coefficient \"V\"")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-Values of coeff V not calculated")) << o.out;
 }
 
