@@ -39,7 +39,6 @@ void check_coefficients_if_positive(int32_t unit, std::string_view header, const
     }
 }
 
-// The number of a statement within its kind, for the kinds whose tables are read here.
 // The SUBSET statements carry the subsets' numbers in statement order, one statement a subset:
 // a subset composed along a chain of subsets numbered below it finds their maps placed by
 // statements already carried out.
@@ -60,6 +59,7 @@ void check_subset_order(int32_t unit) {
     }
 }
 
+// The number of a statement within its kind, for the kinds whose tables are read here.
 void check_numbers_within_kinds(int32_t unit) {
     const auto& v = mrmgcom1::vars();
     const std::pair<std::string_view, number_range> kinds[] = {
