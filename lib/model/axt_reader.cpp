@@ -39,6 +39,26 @@ void check_coefficients_if_positive(int32_t unit, std::string_view header, const
     }
 }
 
+// The SUBSET statements carry the subsets' numbers in statement order, one statement a subset:
+// a subset composed along a chain of subsets numbered below it finds their maps placed by
+// statements already carried out.
+void check_subset_order(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    int32_t count = 0;
+    for (int32_t ig = 1; ig <= v.numig; ++ig) {
+        if (v.igtp(ig) != "ss") continue;
+        if (v.igtbn(ig) == ++count) continue;
+        axt_read::refuse(caller, unit, "IGTN",
+                         "entry " + std::to_string(ig) + " is " + std::to_string(v.igtbn(ig)) + ", but it is SUBSET "
+                         "statement " + std::to_string(count) + ", and the subsets are numbered in statement order");
+    }
+    if (count != v.numss) {
+        axt_read::refuse(caller, unit, "IGTN",
+                         std::to_string(count) + " SUBSET statements for the " + std::to_string(v.numss) +
+                             " subsets of the tables; each subset has its own statement");
+    }
+}
+
 // The number of a statement within its kind, for the kinds whose tables are read here.
 void check_numbers_within_kinds(int32_t unit) {
     const auto& v = mrmgcom1::vars();
@@ -67,6 +87,7 @@ void check_numbers_within_kinds(int32_t unit) {
             taken[at] = true;
         }
     }
+    check_subset_order(unit);
 }
 
 // The coefficient lists that the statements' planning walks: a DISPLAY's one coefficient, at

@@ -119,6 +119,8 @@ private:
     bool suspends() const { return g != nullptr && !debg(109); }
     bool resuming();
     void suspend(int32_t j, int64_t s);
+    // A resumed column still short of room (s its start): the store could not grow as asked.
+    [[noreturn]] void beyond_the_largest_store(int64_t s);
     void restore();
     [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
         *errmes_ = text;
@@ -293,7 +295,7 @@ bool factorisation::columns(bool resume) {
         INFO(4) = static_cast<int32_t>(
             std::min<int64_t>(std::max<int64_t>(INFO(4), need), std::numeric_limits<int32_t>::max()));
         if (s - E <= M) {
-            if (resumed_column) stop("E-Reallocation does not solve problem");
+            if (resumed_column) beyond_the_largest_store(s);
             if (suspends()) {
                 suspend(j, s);
                 return false;
@@ -684,6 +686,19 @@ void factorisation::suspend(int32_t j, int64_t s) {
     HOLD(34) = LFACT;
     g->HOLDREAL50B[0] = U;
     INFO(1) = 11;
+}
+
+// The caller grows the store to at least the length that the interruption asks for; a resumed
+// column short of room all the same got less because that length passed the largest store,
+// of 2147483647 entries: the model's left-hand side is too large for it.
+void factorisation::beyond_the_largest_store(int64_t s) {
+    const int64_t wanted = int64_t{LFACT} + E + 1 + M - s;
+    kv_output::kv_to_out('t', 0, "\\\\n %% The LU decomposition of a block needs LFACT=", m_str::str_from_int8(wanted),
+                         " but has LFACT=", m_str::str_from_int(LFACT), " within the largest store, of ",
+                         m_str::str_from_int(std::numeric_limits<int32_t>::max()),
+                         " entries (MMNZ and MMNZ1): the left-hand side is too large for this program; condense the "
+                         "model further or make it smaller.");
+    stop("E-Reallocation does not solve problem", termination::reached_by_input);
 }
 
 // The saved state back; the reserved high end (the dense columns gathered so far and the

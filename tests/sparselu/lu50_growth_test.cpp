@@ -143,8 +143,17 @@ TEST_F(Lu50GrowthStops, FaultyResumptions) {
     ++lfact;  // larger, but not by what was asked
     fact.resize(static_cast<std::size_t>(lfact));
     irnf.resize(fact.size());
-    run_state::must_stop(call);
+    // As the store form's caller leaves it when the length asked passes the largest store: the
+    // user's error (status 1), from a fresh run's exit settings.
+    const auto short_again = run_state::fresh_run(call);
     EXPECT_EQ(errmes, "E-Reallocation does not solve problem");
+    EXPECT_EQ(short_again.status, 1) << short_again.out;
+    EXPECT_TRUE(contains(short_again.out, " %% The LU decomposition of a block needs LFACT=" +
+                                              std::to_string(saved[32]) + " but has LFACT=" + std::to_string(lfact) +
+                                              " within the largest store, of 2147483647 entries (MMNZ and MMNZ1): the "
+                                              "left-hand side is too large for this program; condense the model "
+                                              "further or make it smaller."))
+        << short_again.out;
     hold = saved;
     hold[0] = 3;
     run_state::must_stop(call);
