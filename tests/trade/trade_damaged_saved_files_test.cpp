@@ -446,6 +446,17 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          }),
          {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNROW'.)",
           "(E-MMTOTE too small)"}},
+        {"every set's size the largest 4-byte count and the names of the sets removed, so that the count of the "
+         "names is taken from the sizes", "first4b.eq4", "bad.eq4", eq4b, true, on_records([](record_list& r) {
+             std::string& d = r[tag_at(r, "STSZ") + 1];
+             for (int32_t k = 0; k < int_in(d, block_count); ++k) set_int(d, 16 + 4 * static_cast<std::size_t>(k), 2147483647);
+             const std::size_t k = tag_at(r, "STEL");
+             std::size_t end = k + 1;
+             while (end < r.size() && !is_tag(r[end])) ++end;
+             r.erase(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(end));
+         }),
+         {"Header 'STSZ' of file 'bad.eq4' gives its sets of known elements ",
+          " is more than 2147483647, the largest this program holds here.", "(E-IntI8 is too large)"}},
         {"a closure list's counts for one variable more than the file has", "first4b.en4", "bad.en4", closure_en4,
          true, in_run("ORND", block_total, 1),
          {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 3  POSITION: 240)"}},
