@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/numbers_text.h"
 #include "base/termination.h"
 
@@ -163,10 +164,17 @@ void kvi8toi4(int64_t inti8, int32_t& inti4, std::string& errmes) {
         peret("KVI8ToI4");
         return;
     }
-    if (inti8 < -int64_t{largest} || inti8 > largest) {
-        const std::string_view message = inti8 < 0 ? "E-IntI8 is too small" : "E-IntI8 is too large";
-        fixed::assign(errmes, message);
-        termination::error_stop("KVI8ToI4", message, termination::internal_error);
+    // A count or size past the limit is the input's (a model's subset mappings, a damaged
+    // file's set sizes); a value below its negative is a fault of the caller.
+    if (inti8 > largest) {
+        kv_output::kv_to_out('t', 0, " %% A count or size of ", std::to_string(inti8), " is more than ",
+                             std::to_string(largest), ", the largest this program holds here.");
+        fixed::assign(errmes, "E-IntI8 is too large");
+        termination::error_stop("KVI8ToI4", "E-IntI8 is too large", termination::reached_by_input);
+    }
+    if (inti8 < -int64_t{largest}) {
+        fixed::assign(errmes, "E-IntI8 is too small");
+        termination::error_stop("KVI8ToI4", "E-IntI8 is too small", termination::internal_error);
     }
     inti4 = static_cast<int32_t>(inti8);
 }

@@ -43,7 +43,8 @@ void kvarrposi4(int32_t acdim, std::span<const int32_t> argarray, std::span<cons
 void kvarrposi8(int32_t acdim, std::span<const int64_t> argarray, std::span<const int64_t> dimarray,
                 int64_t& arrposition, std::string& errmes);
 
-// inti4 = inti8 when it lies in -"max int".."max int"; otherwise the run ends.
+// inti4 = inti8 when it lies in -"max int".."max int"; otherwise the run ends: above it as the
+// user's error, naming the value and the limit, below it as an internal error.
 void kvi8toi4(int64_t inti8, int32_t& inti4, std::string& errmes);
 inline int64_t kvinti8(int32_t value) {
     return value;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/array_helpers.h"
 #include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/termination.h"
 #include "tables/element_store.h"
 #include "tables/mrmgcom1.h"
@@ -42,6 +44,10 @@ void setupssi4(std::string& errmes) {
     auto& v = vars();
     auto& m = mrmgcom1::vars();
     deallssi4(errmes);
+    if (std::max(v.dssmp, v.nssmp) > std::numeric_limits<int32_t>::max()) {
+        kv_output::say(" %% The model's subset mappings take a store of ", std::to_string(v.dssmp), " entries, ",
+                       std::to_string(v.nssmp), " of them used: fewer or smaller subsets are needed.");
+    }
     kvi8toi4(v.dssmp, v.dssmpi4, errmes);
     kvi8toi4(v.nssmp, v.nssmpi4, errmes);
     try {

@@ -1,6 +1,8 @@
 #include "simfiles/set_headers.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "base/array_helpers.h"
@@ -513,6 +515,11 @@ int32_t element_count(int32_t unit, bool ha, int32_t numst, std::span<const int3
     kvhmel(unit, ha ? "ha" : "4b", static_cast<int32_t>(statuses.size()), numst, sizes, found, statuses, count,
            errmes);
     int32_t narrow = 0;
+    if (count > std::numeric_limits<int32_t>::max()) {
+        read_write_error_handler::say_header_fault(unit, ha ? "SSZ" : "STSZ",
+                                                   "gives its sets of known elements " + std::to_string(count) +
+                                                       " names in all");
+    }
     kvi8toi4(count, narrow, errmes);
     return narrow;
 }

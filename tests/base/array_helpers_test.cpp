@@ -161,6 +161,7 @@ TEST_F(ArrayHelpers, NarrowingWithinTheIntegerLimits) {
         {-2147483647, ""},
         {0, ""},
         {2147483648, "E-IntI8 is too large"},
+        {std::numeric_limits<int64_t>::max(), "E-IntI8 is too large"},
         {-2147483648, "E-IntI8 is too small"},
         {std::numeric_limits<int64_t>::min(), "E-IntI8 is too small"},
     };
@@ -172,8 +173,14 @@ TEST_F(ArrayHelpers, NarrowingWithinTheIntegerLimits) {
             EXPECT_EQ(o.status, -1);
             EXPECT_EQ(narrow, r.value);
         } else {
-            EXPECT_EQ(o.status, 4);
+            // Past the limit the value is the input's: the user's error, naming the value and the limit.
+            const bool large = r.value > 0;
+            EXPECT_EQ(o.status, large ? 1 : 4);
             EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:KVI8ToI4)")) << o.out;
+            EXPECT_EQ(contains(o.out, " %% A count or size of " + std::to_string(r.value) +
+                                          " is more than 2147483647, the largest this program holds here."),
+                      large)
+                << o.out;
             EXPECT_EQ(fixed::trim(err), r.message);
         }
     }

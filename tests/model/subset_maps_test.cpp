@@ -145,8 +145,14 @@ TEST_F(subset_maps, snapshot_copies_and_checks_every_value) {
     EXPECT_EQ(v.nssmpi4, 4);
     pvinc6::deallssi4(e);
 
+    // Mappings past the largest 4-byte count (a store of many GB) are the model's: the user's error.
     v.nssmp = int64_t{2147483647} + 1;
     const auto o = must_stop([&] { pvinc6::setupssi4(e); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% The model's subset mappings take a store of ")) << o.out;
+    EXPECT_TRUE(contains(o.out, "entries, 2147483648 of them used: fewer or smaller subsets are needed.")) << o.out;
+    EXPECT_TRUE(contains(o.out, "A count or size of ")) << o.out;
+    EXPECT_TRUE(contains(o.out, " is more than 2147483647, the largest this program holds here.")) << o.out;
     EXPECT_TRUE(contains(o.out, "E-IntI8 is too large")) << o.out;
 }
 

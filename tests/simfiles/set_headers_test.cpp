@@ -536,12 +536,13 @@ TEST_F(SetHeaders, SubsetValuesBeyondThirtyTwoBitsAreRefused) {
     struct wide {
         const char* what;
         const char* report;
+        int status;  // too large: the user's error (a count past the limit), too small: internal
         void (*change)(model_sets&);
     };
     for (const wide& w : {
-             wide{"map value", "E-IntI8 is too large", [](model_sets& m) { m.ssmp[4] = (int64_t{1} << 32) + 2; }},
-             wide{"map start", "E-IntI8 is too large", [](model_sets& m) { m.ssmpst[0] = int64_t{1} << 31; }},
-             wide{"offset", "E-IntI8 is too small", [](model_sets& m) { m.ssios[1] = -(int64_t{1} << 33); }},
+             wide{"map value", "E-IntI8 is too large", 1, [](model_sets& m) { m.ssmp[4] = (int64_t{1} << 32) + 2; }},
+             wide{"map start", "E-IntI8 is too large", 1, [](model_sets& m) { m.ssmpst[0] = int64_t{1} << 31; }},
+             wide{"offset", "E-IntI8 is too small", 4, [](model_sets& m) { m.ssios[1] = -(int64_t{1} << 33); }},
          }) {
         SCOPED_TRACE(w.what);
         model_sets changed;
@@ -554,7 +555,7 @@ TEST_F(SetHeaders, SubsetValuesBeyondThirtyTwoBitsAreRefused) {
         });
         const bool written_any = har_files::file_has_header(unit, "STTP");
         har_test::close_har(unit);
-        EXPECT_EQ(o.status, 4);
+        EXPECT_EQ(o.status, w.status);
         EXPECT_TRUE(contains(o.out, w.report)) << o.out;
         EXPECT_FALSE(written_any) << "nothing is written before the check";
     }

@@ -61,6 +61,14 @@ std::size_t tag_at(const record_list& r, const std::string& tag) {
 
 bool is_tag(const std::string& r) { return r.size() == 4 && r != "    "; }
 
+// A header's tag and every record up to the next tag.
+void remove_header(record_list& r, const std::string& header) {
+    const std::size_t k = tag_at(r, header);
+    std::size_t end = k + 1;
+    while (end < r.size() && !is_tag(r[end])) ++end;
+    r.erase(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 // A header-array type record: four blanks, the type, the storage, the long name, then the
 // number of dimensions and the first two (the string length of a character header).
 constexpr std::size_t type_record = 92, first_dimension = 84, second_dimension = 88;
@@ -137,14 +145,7 @@ const std::vector<std::pair<std::string, damage>> damages = {
          });
      }},
     {"a header removed",
-     [](std::string& b, const aim& a) {
-         edit_records(b, [&](record_list& r) {
-             const std::size_t k = tag_at(r, a.header);
-             std::size_t end = k + 1;
-             while (end < r.size() && !is_tag(r[end])) ++end;
-             r.erase(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(end));
-         });
-     }},
+     [](std::string& b, const aim& a) { edit_records(b, [&](record_list& r) { remove_header(r, a.header); }); }},
     {"its creation record spoiled (or the header of its style or creation removed)",
      [](std::string& b, const aim& a) {
          edit_records(b, [&](record_list& r) {
@@ -319,6 +320,20 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
     const auto spoil_fill = [&](const std::string& tag) {
         return on_records([=](record_list& r) { r[tag_at(r, tag) + 1][0] = 'x'; });
     };
+    // Every set's size the largest 4-byte count, the names header STEL removed: the count of the
+    // names is the sum of the sizes. In block records the sizes (STSZ) follow the run's counters
+    // in the record after the tag; in header-array style (SSZ) they follow the data record's
+    // start, and the type record holds their number.
+    const auto too_many_names = [&](bool ha) {
+        return on_records([=](record_list& r) {
+            const std::size_t k = tag_at(r, ha ? "SSZ " : "STSZ");
+            std::string& d = r[k + (ha ? 2 : 1)];
+            const int32_t n = ha ? int_in(r[k + 1], first_dimension) : int_in(d, block_count);
+            const std::size_t at = ha ? 32 : 16;
+            for (int32_t j = 0; j < n; ++j) set_int(d, at + 4 * static_cast<std::size_t>(j), 2147483647);
+            remove_header(r, "STEL");
+        });
+    };
     const std::string closure_sl4 = "take closure from solution file bad ;\n" + shock;
     const std::string closure_en4 = "take closure from environment file bad ;\n" + shock;
     const std::string eq4 = "use equations file bad ;\nuse slc file first ;\n" + usual + shock;
@@ -446,6 +461,13 @@ TEST_F(trade_damaged_saved_files, each_refusal_names_the_file_and_what_it_does_n
          }),
          {"(Cannot use the matrix on the Equations file 'bad.eq4'.)", "(Parameter problem with 'MMNROW'.)",
           "(E-MMTOTE too small)"}},
+        {"every set's size the largest 4-byte count and the names of the sets removed, so that the count of the "
+         "names is taken from the sizes", "first4b.eq4", "bad.eq4", eq4b, true, too_many_names(false),
+         {"Header 'STSZ' of file 'bad.eq4' gives its sets of known elements ",
+          " is more than 2147483647, the largest this program holds here.", "(E-IntI8 is too large)"}},
+        {"the same in header-array style", "first.eq4", "bad.eq4", eq4, false, too_many_names(true),
+         {"Header 'SSZ' of file 'bad.eq4' gives its sets of known elements ",
+          " is more than 2147483647, the largest this program holds here.", "(E-IntI8 is too large)"}},
         {"a closure list's counts for one variable more than the file has", "first4b.en4", "bad.en4", closure_en4,
          true, in_run("ORND", block_total, 1),
          {records_line("bad.en4"), header_line("bad.en4", "ORND"), "(E--TYPE: 3  POSITION: 240)"}},
