@@ -94,6 +94,7 @@ private:
     bool name_argument();
     bool element_argument();
     void argument_tokens();
+    void say_element_past_token(int32_t eltno) const;
     void subset_test(int32_t setno, int32_t k);
     bool earlier_same_index(int32_t k) const;
     void end_checks();
@@ -335,12 +336,24 @@ void argument_parser::argument_tokens() {
     if (res_.isinel[i] == 'i') {
         append_index_token(rec_, tprec_, res_.ieint[i], errmes_);
     } else if (res_.isinel[i] == 'e') {
+        if (res_.ieint[i] > token_records::max_integer) say_element_past_token(res_.ieint[i]);
         argument_lists::append_token(rec_, tprec_, "el", res_.ieint[i], "", errmes_);
         if (exsetn_ > 0 && element_set_ > 0) {
             argument_lists::append_token(rec_, tprec_, "st", element_set_, "", errmes_);
             seteltisin[i] = element_set_;
         }
     }
+}
+
+// The position of an element in its set goes to a token of at most six digits: a set listed
+// with more elements than that cannot have the later ones named, and the token writer stops.
+void argument_parser::say_element_past_token(int32_t eltno) const {
+    const std::string set(fixed::trim(mrmgcom1::vars().stnam(exsetn_)));
+    kv_output::kv_to_out_1('t', 0,
+                           " %% Command file statement number " + std::to_string(text_.cmdnum) + " names element number " +
+                               std::to_string(eltno) + " of set '" + set + "': a statement names the elements of a set at "
+                               "positions up to " + std::to_string(token_records::max_integer) +
+                               " only; write the element through an index over a subset of '" + set + "'.");
 }
 
 void argument_parser::end_checks() {

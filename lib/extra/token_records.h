@@ -22,6 +22,7 @@ namespace token_records {
 constexpr int32_t llrec = 4;         // characters in one record
 constexpr int32_t max_text = 253;    // longest text of a text token
 constexpr int32_t max_digits = 6;    // longest decimal text of an integer token (-99999..999999)
+constexpr int32_t max_integer = 999999;  // largest integer a token holds
 constexpr char nul = '\0';           // marks the end of a text token's last record
 
 // An in-memory token stream.

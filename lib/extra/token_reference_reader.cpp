@@ -60,7 +60,9 @@ void read_element(std::string_view caller, const stream& s, int32_t& position, i
         kv_output::kv_to_out('t', 0, "tkint1=", m_str::str_from_int(set.tkint), ", stelst(tkint1)=", status);
         kv_output::kv_to_out('t', 0, "\\\\n Set '", trimmed(t.stnam, set.tkint),
                              generated ? "' does not have known elements." : "' does not have fixed elements.");
-        stop(caller_name, generated ? "E-STELST not known" : "E-STELST not fixed", errmes);
+        if (!generated) stop(caller_name, "E-STELST not fixed", errmes);
+        // A set whose elements the run never names (an extra set of a size alone) has none to print.
+        token_reading::refuse_record(caller_name, "E-STELST not known", errmes);
     }
     if (ref.ieint[kk] < 1 || ref.ieint[kk] > t.stszub(set.tkint)) {
         kv_output::kv_to_out('t', 0, "\\\\n Element number ", m_str::str_from_int(ref.ieint[kk]),

@@ -34,6 +34,12 @@ char letter_of(std::string_view tktp, std::string_view codes, std::string_view l
     termination::error_stop(caller, text, termination::internal_error);
 }
 
+// A token that input made too long: the caller has said which statement and what to change.
+[[noreturn]] void refuse(std::string_view caller, std::string_view text, std::string& errmes) {
+    fixed::assign(errmes, text);
+    termination::error_stop(caller, text, termination::reached_by_input);
+}
+
 // The store a token is written to: an array in memory, or the direct-access file on unit.
 void put(int32_t unit, token_records::records& array, int32_t position, std::string_view record,
          std::string& errmes) {
@@ -101,7 +107,7 @@ void mrttk0(int32_t unit, int32_t dim, std::string_view dname, token_records::re
             return;
         }
         put(unit, array, stpos, std::string(1, letter) + text.substr(0, 2) + "*", errmes);
-        if (length > token_records::max_digits) stop(caller, "E-TKINT too large", errmes);
+        if (length > token_records::max_digits) refuse(caller, "E-TKINT too large", errmes);
         put(unit, array, stpos + 1, text.substr(2, 4), errmes);
         nrec = 2;
         return;

@@ -23,9 +23,9 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // Runs the view program on a copy of its table file made bad by `damage` (applied to the bytes),
 // on data where rTO divides by zero, and checks that the report ends as the user's error with
-// `text`, after the line naming the header and the file.
+// `text`, after the line naming the header and the file; `more` ends the Command file.
 template <typename Damage>
-void expect_refused(const std::string& text, Damage damage) {
+void expect_refused(const std::string& text, Damage damage, const std::string& more = "") {
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
     std::string bytes = test_support::read_file((built / "ormaview.axt").string());
     ASSERT_TRUE(damage(bytes));
@@ -39,7 +39,8 @@ void expect_refused(const std::string& text, Damage damage) {
     if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
     view_test::write_files(d, dir.str());
     std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
-                                          "file VIEWOUT = view.har ;\n";
+                                          "file VIEWOUT = view.har ;\n"
+                                       << more;
     const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "run.cmf"}, dir.str());
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Division of a nonzero by zero when this is not allowed.")) << r.out;
@@ -227,6 +228,21 @@ TEST(ormaview_damaged_expressions, a_longer_header_of_records_out_of_place_is_th
             expect_refused(text, [&](std::string& bytes) { return with_records(bytes, records); });
         }
     }
+}
+
+// An element of a set whose elements the run never names (an extra set of a size alone, the
+// 33rd set) where rTO's formula names MAKEMKT's first two arguments: the report cannot print
+// it, and the run ends as the user's error naming the header.
+TEST(ormaview_damaged_expressions, an_element_of_a_set_without_names_is_the_users_error) {
+    expect_refused(
+        "(E-STELST not known)",
+        [](std::string& bytes) {
+            const std::size_t at = bytes.find("C28 I1  I2  ");
+            if (at == std::string::npos) return false;
+            bytes.replace(at, 12, "C28 E1  S33 ");
+            return true;
+        },
+        "xset NONAMES size 4 ;\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SET and SUBSET statements: the set and subset tables, the element names written out in
 // the source, and the packed form of set expressions.
 #include <algorithm>
+#include <set>
 
 #include "builder.h"
 
@@ -60,6 +61,7 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
 
     if (set.has("elements")) {
         std::vector<std::string>& names = set_elements_.back();
+        std::set<std::string> listed;  // the names so far, in capitals
         for (const json& e : set.list("elements")) {
             std::string element, long_name;
             if (e.is_string()) {
@@ -72,9 +74,7 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
             }
             checked_width(set.where(), "element name", element, 12);
             if (element.empty()) refuse(set.where(), "an element name is blank");
-            const bool twice = std::any_of(names.begin(), names.end(),
-                                           [&](const std::string& n) { return upper(n) == upper(element); });
-            if (twice) refuse(set.where(), "element '" + element + "' is listed twice");
+            if (!listed.insert(upper(element)).second) refuse(set.where(), "element '" + element + "' is listed twice");
             names.push_back(element);
             set_long_elements_.back().push_back(long_name.empty() ? element : long_name);
         }
