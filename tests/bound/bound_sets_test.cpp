@@ -201,6 +201,5 @@ TEST_F(BoundSets, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
     }
 }
 
-
 }  // namespace
 }  // namespace bound_test
