@@ -75,7 +75,12 @@ void rprwhsv3(std::string_view act, std::string_view type, int32_t nsize, std::s
     if (rphead) {
         const std::size_t h = fixed::significant_length(header);
         if (line.size() + 1 + h >= static_cast<std::size_t>(std::max(linwid, 0))) {
-            return internal_stop("E-LINWID too small");
+            // The string length and the sizes are the array's, from the user's files.
+            kv_output::kv_to_out('t', 0, "\\\\n %% The report of header \"", std::string(header.substr(0, h)),
+                                 "\" does not fit a line of ", std::to_string(linwid), " characters:\\\\n  ",
+                                 fixed::trim(line.substr(0, longest_line)),
+                                 "\\\\n  Give the array shorter strings or fewer or smaller sets.");
+            termination::error_stop("RPRWHSV3", "E-LINWID too small", termination::reached_by_input);
         }
         line += ", header \"" + std::string(header.substr(0, h)) + "\"";
     }

@@ -116,6 +116,65 @@ TEST_F(BoundSets, AComplementarityOverSixSetsRunsAndOverSevenIsTheUsersError) {
     EXPECT_FALSE(fs::exists(dir.file("seven-upd.har")));
 }
 
+// A coefficient of strings over the empty set and six of ten elements, read from the data file
+// (the complementarity over three sets of one element): its read is reported in one line, "(Read
+// array of strings, each of length L, size 0x10x10x10x10x10x10, header ...)", which the longest
+// string length leaves no room for. Then the run ends at the read as the user's error, with the
+// line and what to change.
+TEST_F(BoundSets, TheReportOfAReadOfLongStringsMustFitItsLine) {
+    json complementarity_sets = json::array();
+    json definitions = one_element_sets(3, complementarity_sets);
+    json note_sets = json::array({"NONE"});
+    definitions.push_back(
+        {{"name", "NONE"}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", "NONE"}}}, {"size", 10}});
+    for (int k = 1; k <= 6; ++k) {
+        note_sets.push_back("T" + std::to_string(k));
+        json elements = json::array();
+        for (int j = 1; j <= 10; ++j) elements.push_back("t" + std::to_string(k) + "e" + std::to_string(j));
+        definitions.push_back({{"name", note_sets.back()}, {"label", "Ten"}, {"elements", elements}});
+    }
+    struct scalar {
+        const char* name;
+        float value;
+    };
+    std::string headers;
+    for (const scalar& c : {scalar{"PMRK", 4.0f}, {"PSTD", 4.0f}, {"PFLR", 3.0f}, {"GSUP", 0.0f}}) {
+        headers += R"({"name":")" + std::string(c.name) + R"(","layout":"RE","type":"r","dims":[1],"values":)" +
+                   har_test::json_reals({c.value}) + "},";
+    }
+    headers += R"({"name":"NONE","layout":"1C","strlen":12,"dims":[0],"values":[]},)";
+    headers += R"({"name":"NOTE","layout":"1C","strlen":12,"dims":[0],"values":[]})";
+    har_test::oracle_write(dir.str(), "notes.har", "[" + headers + "]");
+
+    for (const int length : {8, 1000000000}) {
+        SCOPED_TRACE(length);
+        json source = over_sets(complementarity_sets, definitions);
+        source["coefficients"].push_back({{"name", "NOTE"},
+                                          {"type", "string"},
+                                          {"string_length", length},
+                                          {"args", note_sets},
+                                          {"label", "Notes"}});
+        source["statements"].push_back({{"read", "NOTE"}, {"file", "BNDDATA"}, {"header", "NOTE"}});
+        const std::string name = "notes" + std::to_string(length);
+        const auto r = run_over(3, name, source, "notes.har");
+        const std::string line =
+            "(Read array of strings, each of length " + std::to_string(length) + ", size 0x10x10x10x10x10x10";
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        if (length == 8) {
+            EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, " " + line + ", header \"NOTE\".)\n")) << r.out;
+            EXPECT_TRUE(fs::exists(dir.file(name + ".sl4")));
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% The report of header \"NOTE\" does not fit a line of 78 characters:\n   " +
+                                        line + "\n   Give the array shorter strings or fewer or smaller sets.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-LINWID too small)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+    }
+}
+
 // The empty set first or last: an array over it has no components wherever it stands, so the
 // size checks of the arrays pass it (with the empty set last the partial product of the two
 // large sets once overflowed and refused the empty arrays as too large).

@@ -436,7 +436,7 @@ TEST_F(PutRoutines, RefusedCalls) {
         {"unknown type",
          [&](int32_t, std::string& e) { rprwhsv3("w", "q", 1, one, 1, false, "A", 78, e); }, 4,
          "E-ACT or TYPE incorrect"},
-        {"narrow line", [&](int32_t, std::string& e) { rprwhsv3("w", "r", 1, one, 1, true, "ABCD", 30, e); }, 4,
+        {"narrow line", [&](int32_t, std::string& e) { rprwhsv3("w", "r", 1, one, 1, true, "ABCD", 30, e); }, 1,
          "E-LINWID too small"},
         {"rprwhs type", [&](int32_t, std::string& e) { rprwhs("w", "d", 1, std::vector<int32_t>{1}, false, "", 78, e); },
          4, "E-Unexpected TYPE: d"},
