@@ -405,6 +405,31 @@ void check_set_definitions(int32_t unit) {
     }
 }
 
+// A set whose names are listed (ELST "f") has them in STEL, SZUB of them from position ELAD:
+// its block lies within the names the file holds. The element store is sized by these bounds
+// before the names are read, so a bound past them would take memory for names that are not
+// there.
+void check_listed_names(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const int32_t listed = axt_read::values_in(unit, "STEL");
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        if (fixed::trim(v.stelst(s)) != "f") continue;
+        const int32_t count = v.stszub(s), from = v.stadd(s);
+        const std::string entry = "entry " + std::to_string(s) + " is ";
+        const std::string held = " in STEL, which holds " + std::to_string(listed);
+        if (count < 0 || count > listed) {
+            axt_read::refuse(caller, unit, "SZUB",
+                             entry + std::to_string(count) + ", the count of set " + std::to_string(s) + "'s names" +
+                                 held);
+        }
+        if (count > 0 && (from < 1 || int64_t{from} + count - 1 > listed)) {
+            axt_read::refuse(caller, unit, "ELAD",
+                             entry + std::to_string(from) + ", the start of set " + std::to_string(s) + "'s " +
+                                 std::to_string(count) + " names" + held);
+        }
+    }
+}
+
 void read_subsets(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numss;
@@ -629,6 +654,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     read_coefficients(axtun, numucs);
     read_sets(axtun);
     check_set_definitions(axtun);
+    check_listed_names(axtun);
     mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
     check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);

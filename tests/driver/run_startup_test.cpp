@@ -171,13 +171,14 @@ protected:
     }
     std::string files;  // the Command file's statements naming the model's data files
     std::string program = "driver_program_run";  // the test program run as "ormasim"
-    test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
+    test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "",
+                                   const test_support::child_limits& limits = {}) {
         // Copied once: a program that has just ended may still hold its file busy.
         if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_child(), dir.file("ormasim"));
         std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
         return test_support::run_child(dir.file("ormasim"), test_support::child_program_args(program, args),
-                                       dir.str(), "", {"TEMP=" + dir.file("tmp")});
+                                       dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
     }
     static std::vector<std::string> phases(const std::string& err) {
         std::vector<std::string> out;
@@ -404,6 +405,41 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
         SCOPED_TRACE(r.columns);
         describe_text(set_model(r.definition, "{" + ranked + ", " + r.columns + "}"));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+    }
+}
+
+// Set T listing one name after S's two (the table file's STEL holds the three), its count
+// (SZUB) as a damaged table file holds it: the run ends as the table file is read, naming the
+// header and the set, where it sized the element store by the count before it read the names
+// (a count far past memory ended as the kernel killed the run).
+// The runs are held to 2 GB of address space, which the address sanitizer does not allow.
+TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    const std::string listed = R"("elements": ["s1"])";
+    describe_text(set_model(listed, "{}"));
+    const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
+    struct row {
+        std::string columns, header, complaint;
+    };
+    const std::vector<row> rows = {
+        {R"({"SZUB": 2000000000})", "SZUB", "entry 2 is 2000000000, the count of set 2's names in STEL, which holds 3"},
+        {R"({"SZUB": -1})", "SZUB", "entry 2 is -1, the count of set 2's names in STEL, which holds 3"},
+        // Within the count of STEL, but T's block from its start (3) passes its end.
+        {R"({"SZUB": 2})", "ELAD", "entry 2 is 3, the start of set 2's 2 names in STEL, which holds 3"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.columns);
+        describe_text(set_model(listed, r.columns));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
         EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
