@@ -427,22 +427,15 @@ TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     describe_text(set_model(listed, "{}"));
     const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
-    struct row {
-        std::string columns, header, complaint;
-    };
-    const std::vector<row> rows = {
-        {R"({"SZUB": 2000000000})", "SZUB", "entry 2 is 2000000000, the count of set 2's names in STEL, which holds 3"},
-        {R"({"SZUB": -1})", "SZUB", "entry 2 is -1, the count of set 2's names in STEL, which holds 3"},
-        // Within the count of STEL, but T's block from its start (3) passes its end.
-        {R"({"SZUB": 2})", "ELAD", "entry 2 is 3, the start of set 2's 2 names in STEL, which holds 3"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.columns);
-        describe_text(set_model(listed, r.columns));
+    // Far past memory, one past the names, negative.
+    for (const std::string count : {"2000000000", "4", "-1"}) {
+        SCOPED_TRACE(count);
+        describe_text(set_model(listed, R"({"SZUB": )" + count + "}"));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-        EXPECT_TRUE(contains(c.out, " %% Header '" + r.header + "' of auxiliary table file '")) << c.out;
-        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, " %% Header 'SZUB' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': entry 2 is " + count +
+                                        ", the count of set 2's names in STEL, which holds 3.")) << c.out;
         EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
         EXPECT_EQ(phases(c.err).back(), "model_tables");
     }
