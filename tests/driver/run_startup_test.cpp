@@ -441,6 +441,24 @@ TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     }
 }
 
+// A set whose names are read from a data file has a bound (SZUB) that the model gives as a
+// maximum: one far past memory is no damage, and the run, held to 2 GB of address space as
+// above, makes T of the three names it reads.
+TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    describe_text(set_model(R"("read": {"file": "IN", "header": "TT"}, "size": 2000000000)", "{}"));
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, "[Set has size 3.]")) << c.out;
+}
+
 // A set D defined as S without L, where L is sized by a coefficient and has no names: its
 // names cannot be worked out, which the description writer does not see (an expression), nor
 // can a complement of names not known be taken from an intertemporal S (D's columns those of
