@@ -426,6 +426,21 @@ void check_set_definitions(int32_t unit) {
     }
 }
 
+// A set whose names are listed (ELST "f") has them among the names of STEL, SZUB of them: the
+// element store is sized by these counts before the names are read, so a count past them would
+// take memory for names that are not there. (Where each block starts, ELAD, is checked against
+// the store when the names are read and the sets made.)
+void check_listed_counts(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    const int32_t listed = axt_read::values_in(unit, "STEL");
+    for (int32_t s = 1; s <= v.numst; ++s) {
+        if (fixed::trim(v.stelst(s)) != "f" || (v.stszub(s) >= 0 && v.stszub(s) <= listed)) continue;
+        axt_read::refuse(caller, unit, "SZUB",
+                         "entry " + std::to_string(s) + " is " + std::to_string(v.stszub(s)) + ", the count of set " +
+                             std::to_string(s) + "'s names in STEL, which holds " + std::to_string(listed));
+    }
+}
+
 void read_subsets(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numss;
@@ -650,6 +665,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     read_coefficients(axtun, numucs);
     read_sets(axtun);
     check_set_definitions(axtun);
+    check_listed_counts(axtun);
     mgbas1::mgrdsetexpinfo(mrmgcom1::vars().numst, axtun, errmes);
     check_expression_sets(axtun);
     mgbas1::mgasetexpstack(mgdebg::is_on(211), errmes);

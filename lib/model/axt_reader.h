@@ -37,7 +37,8 @@
 // Every header named must exist when its condition holds. A header with more entries than
 // its table holds, a negative count, counts whose runs pass the end of their list, or a
 // number that names no file, coefficient, set, variable, statement or LOOP record of the
-// model (the terminal's -1 aside, a set or variable negated where the column says so) end
+// model (the terminal's -1 aside, a set or variable negated where the column says so), or a
+// set of listed names (ELST "f") whose count SZUB is negative or more than STEL holds, end
 // the run with an error naming the header and the file. Element positions of the
 // per-argument columns are checked against their set's size when the statement runs
 // (pvinc5::getrwdseteltargno).

@@ -39,20 +39,24 @@ void read_texts(std::string_view caller, int32_t unit, std::string_view header, 
 
 }  // namespace
 
-void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room) {
-    if (!har_files::file_has_header(unit, header)) return;
+int32_t values_in(int32_t unit, std::string_view header) {
+    if (!har_files::file_has_header(unit, header)) return 0;
     std::string errmes(70, ' ');
     int32_t ndata = 0;
     hahmd0(unit, header, ndata, errmes);
+    return ndata;
+}
+
+void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room) {
+    if (!har_files::file_has_header(unit, header)) return;
+    const int32_t ndata = values_in(unit, header);
     if (ndata <= room) return;
     refuse(caller, unit, header, std::to_string(ndata) + " values; the table holds " + std::to_string(room));
 }
 
 void refuse_other_count(std::string_view caller, int32_t unit, std::string_view header, int64_t expected) {
     if (!har_files::file_has_header(unit, header)) return;
-    std::string errmes(70, ' ');
-    int32_t ndata = 0;
-    hahmd0(unit, header, ndata, errmes);
+    const int32_t ndata = values_in(unit, header);
     if (ndata == expected) return;
     refuse(caller, unit, header,
            std::to_string(ndata) + " values; the counts of the statement file give " + std::to_string(expected));

@@ -38,6 +38,9 @@ template <std::size_t rows>
 void matrix(std::string_view caller, int32_t unit, std::string_view header,
             mrmgcom1::column<std::array<int32_t, rows>>& c, int32_t expected);
 
+// The number of values the header holds (0 when the file has no such header).
+int32_t values_in(int32_t unit, std::string_view header);
+
 // Ends the run (naming the file) when the header holds more than `room` values; an absent
 // header is left to the get routine that reads it.
 void refuse_overflow(std::string_view caller, int32_t unit, std::string_view header, int64_t room);

@@ -171,13 +171,14 @@ protected:
     }
     std::string files;  // the Command file's statements naming the model's data files
     std::string program = "driver_program_run";  // the test program run as "ormasim"
-    test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "") {
+    test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "",
+                                   const test_support::child_limits& limits = {}) {
         // Copied once: a program that has just ended may still hold its file busy.
         if (!fs::exists(dir.file("ormasim"))) fs::copy_file(test_support::test_child(), dir.file("ormasim"));
         std::ofstream(dir.file("run.cmf")) << files << cmf;
         fs::create_directory(dir.file("tmp"));
         return test_support::run_child(dir.file("ormasim"), test_support::child_program_args(program, args),
-                                       dir.str(), "", {"TEMP=" + dir.file("tmp")});
+                                       dir.str(), "", {"TEMP=" + dir.file("tmp")}, limits);
     }
     static std::vector<std::string> phases(const std::string& err) {
         std::vector<std::string> out;
@@ -410,6 +411,52 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
         EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
         EXPECT_EQ(phases(c.err).back(), "model_tables");
     }
+}
+
+// Set T listing one name after S's two (the table file's STEL holds the three), its count
+// (SZUB) as a damaged table file holds it: the run ends as the table file is read, naming the
+// header and the set, where it sized the element store by the count before it read the names
+// (a count far past memory ended as the kernel killed the run).
+// The runs are held to 2 GB of address space, which the address sanitizer does not allow.
+TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    const std::string listed = R"("elements": ["s1"])";
+    describe_text(set_model(listed, "{}"));
+    const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
+    // Far past memory, one past the names, negative.
+    for (const std::string count : {"2000000000", "4", "-1"}) {
+        SCOPED_TRACE(count);
+        describe_text(set_model(listed, R"({"SZUB": )" + count + "}"));
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        EXPECT_TRUE(contains(c.out, " %% Header 'SZUB' of auxiliary table file '")) << c.out;
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': entry 2 is " + count +
+                                        ", the count of set 2's names in STEL, which holds 3.")) << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+    }
+}
+
+// A set whose names are read from a data file has a bound (SZUB) that the model gives as a
+// maximum: one far past memory is no damage, and the run, held to 2 GB of address space as
+// above, makes T of the three names it reads.
+TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    describe_text(set_model(R"("read": {"file": "IN", "header": "TT"}, "size": 2000000000)", "{}"));
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, "[Set has size 3.]")) << c.out;
 }
 
 // A set D defined as S without L, where L is sized by a coefficient and has no names: its
