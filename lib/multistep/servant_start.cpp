@@ -40,8 +40,8 @@ std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, 
 }
 
 std::vector<std::string> job_words(const std::vector<std::string>& words) {
-    static const std::set<std::string, std::less<>> keys{"meth", "steps", "msc", "si", "ap", "af", "ac",
-                                                                 "nrp", "m28", "deb"};
+    static const std::set<std::string, std::less<>> keys{"meth", "steps", "msc", "si", "ap",
+                                                         "af", "ac", "nrp", "m28", "deb"};
     std::vector<std::string> taken;
     for (const std::string& w : words) {
         if (!w.starts_with('-')) continue;
