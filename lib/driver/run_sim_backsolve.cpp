@@ -313,6 +313,19 @@ void drop_unwanted_slc_file(const run_order::state& s, std::string& errmes) {
 
 }  // namespace
 
+bool cut_after_calculation(const run_startup::program_run& r, int32_t kmstsl) {
+    state& v = vars();
+    const bool armed = r.words.csiflud_ksint > 0 && run_setup::vars().files.autacc &&
+                       mgrun1::counters().ksint == r.words.csiflud_ksint && kmstsl == r.words.csiflud_kmstsl &&
+                       !v.csiflud_done && v.contsi;
+    if (!armed) return false;
+    say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+    v.contsi = false;
+    v.rtsiok = false;
+    v.csiflud_done = true;
+    return true;
+}
+
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s) {
     std::string& errmes = r.errmes;
@@ -379,16 +392,7 @@ void update(const generated_program::description& d, run_startup::program_run& r
         }
         v.contsi = ps.args.contsi;
         v.rtsiok = ps.args.rtsiok;
-        // A test of the redo: the subinterval cut short after the updates of a calculation.
-        const bool cut = r.words.csiflud_ksint > 0 && setup.files.autacc && k.ksint == r.words.csiflud_ksint &&
-                         k.kmstsl == r.words.csiflud_kmstsl && last && !v.csiflud_done;
-        if (cut && v.contsi) {
-            say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
-            v.contsi = false;
-            v.rtsiok = false;
-            v.csiflud_done = true;
-            return;
-        }
+        if (last && cut_after_calculation(r, k.kmstsl)) return;
         const std::string method(fixed::trim(pvinc1::run().method));
         if (v.contsi && (method == "gragg" || method == "midpt") && !last) {
             mgwdwk(run_files::vars().mgun1.dwkun, true, 0, dispatch.echo1, errmes);

@@ -138,6 +138,14 @@ void coordination(run_startup::program_run& r, run_order::state& s) {
             s.leave_calculation = true;
             return;
         }
+        // The calculations the servants computed meet the test switch of the updates here,
+        // where the master has seen them end.
+        for (int32_t m = 1; m <= pvinc5::sol().nmstsl; ++m) {
+            if (planned(m) && cut_after_calculation(r, m)) {
+                s.leave_calculation = true;
+                return;
+            }
+        }
         read_servant_results(r, errmes);
         return;
     }

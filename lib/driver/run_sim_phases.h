@@ -121,6 +121,10 @@ void equations(const generated_program::description& d, run_startup::program_run
 void solve(run_startup::program_run& r, run_order::state& s);
 void backsolve(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
                run_order::state& s);
+// The test switch "-csiflud=K,M": under automatic accuracy, once in the run, the attempt of
+// subinterval K is cut short after the updates of calculation M (contsi and rtsiok cleared, as
+// an updated value out of range does). Whether it acted now.
+bool cut_after_calculation(const run_startup::program_run& r, int32_t kmstsl);
 void update(const generated_program::description& d, run_startup::program_run& r, run_passes::pass_state& ps,
             run_order::state& s);
 void end_of_step(const generated_program::description& d, run_startup::program_run& r, run_order::state& s);

@@ -40,7 +40,8 @@ std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, 
 }
 
 std::vector<std::string> job_words(const std::vector<std::string>& words) {
-    static const std::set<std::string, std::less<>> keys{"meth", "steps", "msc", "si", "ap", "af", "ac", "nrp", "m28"};
+    static const std::set<std::string, std::less<>> keys{"meth", "steps", "msc", "si", "ap",
+                                                         "af", "ac", "nrp", "m28", "deb"};
     std::vector<std::string> taken;
     for (const std::string& w : words) {
         if (!w.starts_with('-')) continue;
@@ -121,7 +122,8 @@ void mgstsl(int32_t thiskmstsl, int32_t /*visibility*/, bool automaticaccuracyse
         thiskmstsl, m.slaveworkdir[i], automaticaccuracysetcommandline, ludectransposesetcommandline);
     argv.insert(argv.end(), own.begin(), own.end());
     // The servant reads the master's Command file; the master's words that change what that
-    // file asks for go with it, so that the servant computes the master's job.
+    // file asks for, and its debug switches, go with it, so that the servant computes the
+    // master's job as the master would.
     const auto& kv = kvbas1_variables::vars();
     std::vector<std::string> words;
     for (int32_t w = 0; w < kv.pgnumotherwordscommandline; ++w) {

@@ -31,8 +31,10 @@ std::vector<std::string> servant_arguments(int32_t k, std::string_view workdir, 
 // Of this program's own command-line words, in their order, those that shape the job a servant
 // computes from the master's Command file: the Command-file parameters "-p<digit>=" and the
 // words that replace the simulation's method, steps, calculations, subintervals and accuracy
-// statements ("-meth=", "-steps=", "-msc=", "-si=", "-ap=", "-af=", "-ac="). Keys are matched as
-// the master matched them: lower case before an "=", as written without one.
+// statements ("-meth=", "-steps=", "-msc=", "-si=", "-ap=", "-af=", "-ac="), the factorisation
+// choices "-nrp" and "-m28", and the debug switches "-deb=", which change what a step does as
+// the Command file's debug options do. Keys are matched as the master matched them: lower case
+// before an "=", as written without one.
 std::vector<std::string> job_words(const std::vector<std::string>& words);
 
 // Starts program with the argument vector argv (argv[0] included) through posix_spawn, no

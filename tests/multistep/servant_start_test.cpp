@@ -51,15 +51,18 @@ TEST_F(servant_start_test, ServantArguments) {
     EXPECT_EQ(servant_start::servant_arguments(1, "-ms1", false, true), (args{"-servant1=-ms1", "-tr"}));
 }
 
-// The master's words that change the job of its Command file, as given and in their order;
-// every other word (the servants, debug switches, a new Command file) stays the master's.
+// The master's words that change the job of its Command file and its debug switches, as given
+// and in their order; every other word (the servants, a new Command file, the test switches of
+// the master's own verdicts, the accuracy minimums) stays the master's.
 TEST_F(servant_start_test, JobWords) {
     using args = std::vector<std::string>;
     EXPECT_EQ(servant_start::job_words({"-serv1", "-steps=4,6,8", "-deb=7", "-SI=2", "-p3=x=y", "-newcmf=n", "-nrp",
                                         "-meth=euler", "-msc=13", "-ap=90", "-af=3", "-ac=both", "-aa", "-tr", "-STEPS",
-                                        "-p10=1", "plain"}),
-              (args{"-steps=4,6,8", "-SI=2", "-p3=x=y", "-nrp", "-meth=euler", "-msc=13", "-ap=90", "-af=3",
-                    "-ac=both"}));
+                                        "-p10=1", "-DEB=43", "-nps", "-udc", "-minvf=3", "-mindf=2", "-minoallvf=1",
+                                        "-minoalldf=1", "-aaflsi=1", "-aafllast", "-csiflud=1,3", "-csifludexsi=1",
+                                        "-nosim", "-shm", "-likeserv1", "-serv2", "plain"}),
+              (args{"-steps=4,6,8", "-deb=7", "-SI=2", "-p3=x=y", "-nrp", "-meth=euler", "-msc=13", "-ap=90", "-af=3",
+                    "-ac=both", "-DEB=43"}));
     EXPECT_EQ(servant_start::job_words({}), args{});
 }
 

@@ -1,5 +1,6 @@
 // The power program starting its servant as its debug options show it: the command of the
-// start (202) and the master's wait for the servant's running file (205).
+// start (202), with the master's words the servant takes, and the master's wait for the
+// servant's running file (205).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,17 @@ TEST_F(power_servant_start, debug_202_and_205_show_the_start_and_the_wait) {
         ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
     }
     EXPECT_NE(r.out.find(". (NumReTries=", at), std::string::npos) << r.out;
+}
+
+// The master's debug switches and the words of its job follow the servant's own word, as the
+// master was given them; the words that concern the master alone stay its own.
+TEST_F(power_servant_start, the_servants_command_carries_the_masters_switches_and_job) {
+    const auto r = run("words", command_file("words", "gragg", "2 4 6", "servants = 1 ;\n"),
+                       {"-deb=202", "-minvf=1", "-steps=2,4,8", "-udc", "-DEB=205"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string command = "  Command for starting servant doing multi-step calculation 3 is:\n   " +
+                                std::string(POWER_PROGRAM) + " -servant3=words-ms3 -deb=202 -steps=2,4,8 -DEB=205\n";
+    EXPECT_EQ(count_of(r.out, command), 1u) << r.out;
 }
 
 }  // namespace

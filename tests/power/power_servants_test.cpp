@@ -208,6 +208,60 @@ TEST_F(power_servants, debug_145_hands_the_servants_the_earlier_calculations) {
     }
 }
 
+// The master's command-line words and a run with one servant: the results are those of the
+// run without a servant. Debug switch 43 changes the shocks of every step, so a servant must
+// have it as its master does (without it the extrapolation mixed unlike calculations and ended
+// with "E-Accuracy too low"). The others reach the servant another way or concern the master
+// alone: the post-simulation pass the UDC file or "-nps" asks for is in the servant's job file,
+// the new Command file is what the master copies to its servant, and the accuracy minimums and
+// the test switches of the subinterval's verdict act where the master extrapolates. The test
+// switch that cuts the subinterval short after a calculation acts once, in the master, whoever
+// computed that calculation, and the subinterval is redone as in one process.
+TEST_F(power_servants, servants_compute_what_the_masters_command_line_asks) {
+    const struct {
+        const char* label;
+        const char* method;
+        const char* steps;
+        std::vector<std::string> words;
+        std::vector<std::string> files;  // compared beside the Solution file and the updated data
+        const char* said = "";           // a line both runs print once
+    } cases[] = {
+        {"compounded-shares", "euler", "50 100 150", {"-deb=43"}, {"sim-gap.har"}},
+        {"no-postsim", "gragg", "2 4 6", {"-nps"}, {}},
+        {"udc", "gragg", "2 4 6", {"-udc"}, {"sim.udc", "sim-gap.har"}},
+        {"new-command-file", "gragg", "2 4 <p1>", {"-newcmf=new.cmf", "-p1=8"}, {"sim-gap.har"}},
+        {"minimums", "gragg", "2 4 6", {"-minvf=1", "-mindf=1", "-minoallvf=1", "-minoalldf=1"}, {"sim-gap.har"}},
+        {"verdict-switches", "gragg", "2 4 6", {"-aa", "-aaflsi=1", "-csifludexsi=1"}, {"sim-gap.har"}},
+        {"cut-after-the-servants-calculation", "gragg", "2 4 6", {"-aa", "-csiflud=1,3"}, {"sim-gap.har"},
+         "[CONTSI,RTSIOK set false after this KMSTSL (command line).]"},
+        {"cut-after-the-masters-calculation", "gragg", "2 4 6", {"-aa", "-csiflud=1,2"}, {"sim-gap.har"},
+         "[CONTSI,RTSIOK set false after this KMSTSL (command line).]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string label = std::string("words-") + c.label;
+        const auto one = run_in(label + "/one", "sim", power_test::command_file("sim", c.method, c.steps), c.words);
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master =
+            run_in(label + "/master", "sim", power_test::command_file("sim", c.method, c.steps, "servants = 1 ;\n"),
+                   c.words);
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
+        if (*c.said) {
+            EXPECT_EQ(count_of(one.out, c.said), 1u) << one.out;
+            EXPECT_EQ(count_of(master.out, c.said), 1u) << master.out;
+        }
+        std::vector<std::string> files{"sim.sl4", "sim-upd.har"};
+        files.insert(files.end(), c.files.begin(), c.files.end());
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f);
+            ASSERT_TRUE(fs::exists(dir.path() / label / "master" / f));
+            EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), f),
+                      std::set<std::string>{});
+        }
+    }
+}
+
 TEST_F(power_servants, killed_servant_ends_the_master) {
     // The third calculation is long enough to be killed while it computes.
     command_options o;
