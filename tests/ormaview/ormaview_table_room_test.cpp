@@ -95,7 +95,8 @@ TEST_F(ormaview_table_room, sets_of_one_element_of_table_writes_fit_the_room) {
     view_test::write_files(view_test::database_over(sets), dir.str());
     const std::string table_file = "xfile (new, text, spreadsheet) XT ;\nfile XT = t.txt ;\n";
     const auto table = [](const std::string& k) {
-        return "xwrite (table) FACTOWN(\"f" + k + "\",\"m" + k + "\",\"east\") : IMPFIRM : EXPMKT : VFP : SUMMARY to file XT ;\n";
+        return "xwrite (table) FACTOWN(\"f" + k + "\",\"m" + k +
+               "\",\"east\") : IMPFIRM : EXPMKT : VFP : SUMMARY to file XT ;\n";
     };
     const std::string three = table("1") + table("2") + table("3");
     struct room_case {
