@@ -1,6 +1,5 @@
 #include "extra/postsim_statement_parser.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -30,9 +29,9 @@ void make_room(int32_t extra, std::string& errmes) {
     if (statements > m.mmnig) mrmgcom1::grow_run_statements(2 * statements, statements, errmes);
 }
 
-// The sets of the subsets declared so far that share a set with (little, big): taken[h] when
-// little is declared a subset of h, within[k] when k is declared a subset of big. One pass over
-// the subsets, so that each candidate is looked up at once and not searched for among them all.
+// The declared subsets that (little, big) implies more of: taken[h] when little is declared a
+// subset of h, within[k] when k is declared a subset of big. One pass over the subsets, so that
+// each candidate is looked up at once and not searched for among them all.
 struct declared_neighbours {
     std::vector<char> taken, within;
 
@@ -92,24 +91,20 @@ void mraddss(int32_t thisssno, bool ignorepostsimss, int32_t& numnewss, std::str
     auto& m = mrmgcom1::vars();
     const int32_t little = m.ssltsn(thisssno);
     const int32_t big = m.ssbgsn(thisssno);
-    // Each pair once, and none declared already: the two loops meet only at (little, big),
-    // which is declared.
+    // Each pair once, and none declared already: each loop meets a set once, and the two meet
+    // only at (little, big), which is declared.
     declared_neighbours known(little, big);
     std::vector<std::pair<int32_t, int32_t>> pairs;
     bool is_subset = false;
     for (int32_t h = 1; h <= m.numst; ++h) {
         if (h == little) continue;
         ss_info::a_subset_b(big, h, " ", m.numss, is_subset);
-        if (!is_subset || known.taken[static_cast<std::size_t>(h)]) continue;
-        known.taken[static_cast<std::size_t>(h)] = 1;
-        pairs.emplace_back(little, h);
+        if (is_subset && !known.taken[static_cast<std::size_t>(h)]) pairs.emplace_back(little, h);
     }
     for (int32_t k = 1; k <= m.numst; ++k) {
         if (k == big) continue;
         ss_info::a_subset_b(k, little, " ", m.numss, is_subset);
-        if (!is_subset || known.within[static_cast<std::size_t>(k)]) continue;
-        known.within[static_cast<std::size_t>(k)] = 1;
-        pairs.emplace_back(k, big);
+        if (is_subset && !known.within[static_cast<std::size_t>(k)]) pairs.emplace_back(k, big);
     }
     numnewss = static_cast<int32_t>(pairs.size());
     if (numnewss == 0) return;
