@@ -21,6 +21,7 @@
 #include "cmdfile/statement_lookup.h"
 #include "driver/run_startup_options.h"
 #include "driver/statement_dispatch.h"
+#include "extra/table_write_names.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_settings.h"
@@ -177,12 +178,17 @@ void read_options(const identity& id, const command_line_settings& words, model_
 
 table_capacities capacities(const axs_head& h, const startup_checks::extra_statement_counts& x, bool no_margins) {
     const int32_t a = x.nexwr + x.nexds;
+    // Sets of one element of the extra WRITEs and DISPLAYs: seven for each statement's object,
+    // as many as it has arguments, and seven for each later name of a WRITE(TABLE), which
+    // takes the first name's elements at its own arguments. Each takes a set, a subset and
+    // two statement rows; counted by statements alone, one WRITE(TABLE) could pass the room.
+    const int32_t one = 7 * (a + table_write_names::later_names(kvcm::vars().store));
     const int32_t m50 = no_margins ? 0 : 50, m3000 = no_margins ? 0 : 3000, m3050 = no_margins ? 0 : 3050;
     table_capacities c;
-    c.statements = h.numig + x.nexig + 14 * a + m3050;
-    c.coefficients_per_statement = h.tcsrig + 2 * (x.nexst + 7 * a + m50) + x.nexwr + x.nexds;
-    c.sets = h.numst + x.nexst + 7 * a + m50;
-    c.subsets = h.numss + x.nexss + 7 * a + m3000;
+    c.statements = h.numig + x.nexig + 2 * one + m3050;
+    c.coefficients_per_statement = h.tcsrig + 2 * (x.nexst + one + m50) + x.nexwr + x.nexds;
+    c.sets = h.numst + x.nexst + one + m50;
+    c.subsets = h.numss + x.nexss + one + m3000;
     c.writes = h.numwr + x.nexwr;
     c.displays = h.numds + x.nexds;
     c.transfers = h.numtr + x.nextr;

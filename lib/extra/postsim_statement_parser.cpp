@@ -1,6 +1,5 @@
 #include "extra/postsim_statement_parser.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -30,13 +29,25 @@ void make_room(int32_t extra, std::string& errmes) {
     if (statements > m.mmnig) mrmgcom1::grow_run_statements(2 * statements, statements, errmes);
 }
 
-bool declared(int32_t small, int32_t big) {
-    const auto& m = mrmgcom1::vars();
-    for (int32_t i = 1; i <= m.numss; ++i) {
-        if (m.ssltsn(i) == small && m.ssbgsn(i) == big) return true;
+// The declared subsets that (little, big) implies more of: taken[h] when little is declared a
+// subset of h, within[k] when k is declared a subset of big. One pass over the subsets, so that
+// each candidate is looked up at once and not searched for among them all.
+struct declared_neighbours {
+    std::vector<char> taken, within;
+
+    declared_neighbours(int32_t little, int32_t big) {
+        const auto& m = mrmgcom1::vars();
+        taken.assign(static_cast<std::size_t>(m.numst) + 1, 0);
+        within.assign(static_cast<std::size_t>(m.numst) + 1, 0);
+        const auto mark = [&](std::vector<char>& marks, int32_t set) {
+            if (set >= 1 && set <= m.numst) marks[static_cast<std::size_t>(set)] = 1;
+        };
+        for (int32_t i = 1; i <= m.numss; ++i) {
+            if (m.ssltsn(i) == little) mark(taken, m.ssbgsn(i));
+            if (m.ssbgsn(i) == big) mark(within, m.ssltsn(i));
+        }
     }
-    return false;
-}
+};
 
 }  // namespace
 
@@ -80,22 +91,20 @@ void mraddss(int32_t thisssno, bool ignorepostsimss, int32_t& numnewss, std::str
     auto& m = mrmgcom1::vars();
     const int32_t little = m.ssltsn(thisssno);
     const int32_t big = m.ssbgsn(thisssno);
+    // Each pair once, and none declared already: each loop meets a set once, and the two meet
+    // only at (little, big), which is declared.
+    declared_neighbours known(little, big);
     std::vector<std::pair<int32_t, int32_t>> pairs;
-    auto candidate = [&](int32_t small_set, int32_t big_set) {
-        const std::pair<int32_t, int32_t> pair{small_set, big_set};
-        if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end() || declared(small_set, big_set)) return;
-        pairs.push_back(pair);
-    };
     bool is_subset = false;
     for (int32_t h = 1; h <= m.numst; ++h) {
         if (h == little) continue;
         ss_info::a_subset_b(big, h, " ", m.numss, is_subset);
-        if (is_subset) candidate(little, h);
+        if (is_subset && !known.taken[static_cast<std::size_t>(h)]) pairs.emplace_back(little, h);
     }
     for (int32_t k = 1; k <= m.numst; ++k) {
         if (k == big) continue;
         ss_info::a_subset_b(k, little, " ", m.numss, is_subset);
-        if (is_subset) candidate(k, big);
+        if (is_subset && !known.within[static_cast<std::size_t>(k)]) pairs.emplace_back(k, big);
     }
     numnewss = static_cast<int32_t>(pairs.size());
     if (numnewss == 0) return;

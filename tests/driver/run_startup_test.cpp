@@ -11,6 +11,7 @@
 
 #include "base/fixed_text.h"
 #include "cmdfile/cmf_parameters.h"
+#include "cmdfile/kvcm.h"
 #include "driver/run_startup.h"
 #include "driver/run_startup_options.h"
 #include "har/oracle_files.h"
@@ -150,6 +151,33 @@ TEST(table_capacities, margins_for_extra_statements) {
 
 // Whole start-ups: the test child copied into a fresh directory as "ormasim" and running its
 // driver_program_run, with its description files beside it and a Command file.
+// A WRITE(TABLE) takes, at each argument of each later name, its first name's element as a
+// new set of one element: seven more sets, subsets and pairs of statement rows for each.
+TEST(table_capacities, room_for_each_later_name_of_a_table_write) {
+    const std::string write = "xwrite (table) VALA(\"r1\",\"c1\") : VALB : VALC to file XT ;";
+    kvcm::statement_store& store = kvcm::vars().store;
+    store.cmch = write;
+    store.cmst = {1};
+    store.cmen = {static_cast<int32_t>(write.size())};
+    store.ncm = store.mmcm = 1;
+    store.mmcmch = static_cast<int32_t>(write.size());
+    axs_head h;
+    h.numig = 10;
+    h.numst = 4;
+    h.numss = 2;
+    h.tcsrig = 20;
+    startup_checks::extra_statement_counts x;
+    x.nexwr = 1;
+    x.nexig = 1;
+    const auto c = run_startup::capacities(h, x, true);
+    kvcm::vars().reset();
+    EXPECT_EQ(c.sets, 4 + 7 * (1 + 2));
+    EXPECT_EQ(c.subsets, 2 + 7 * (1 + 2));
+    EXPECT_EQ(c.statements, 10 + 1 + 14 * (1 + 2));
+    EXPECT_EQ(c.coefficients_per_statement, 20 + 2 * 7 * (1 + 2) + 1);
+    EXPECT_EQ(c.index_names, 7);
+}
+
 class program_start : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;

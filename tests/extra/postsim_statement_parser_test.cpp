@@ -134,6 +134,27 @@ TEST_F(postsim_test, ImpliedSubsetsCloseTheRelation) {
     }
 }
 
+// A chain of equal sets (each declared a subset of the next and the next of it, as a SET
+// "B = A" does) with a chain of SUBSET statements below it: the implied subsets come in
+// their order, each after the declared one that implies it, supersets of the new subset's
+// small set before the subsets of its big one, each group in set order.
+TEST_F(postsim_test, TheImpliedSubsetsOfAChainComeInTheirOrder) {
+    make_sets({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}}, 60);
+    const std::pair<int32_t, int32_t> order[] = {{1, 2}, {2, 1}, {2, 3}, {3, 2}, {4, 3}, {3, 4}, {5, 6}, {6, 4}};
+    const auto o = run_state::run([&] {
+        for (const auto& [small, big] : order) declare_and_close(small, big, errmes);
+    });
+    EXPECT_EQ(o.status, -1) << o.out;
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {1, 2}, {2, 1}, {2, 3}, {1, 3}, {3, 2}, {3, 1}, {4, 3}, {4, 1}, {4, 2}, {3, 4}, {1, 4},
+        {2, 4}, {5, 6}, {6, 4}, {6, 1}, {6, 2}, {6, 3}, {5, 4}, {5, 1}, {5, 2}, {5, 3}};
+    const auto& m = mrmgcom1::vars();
+    std::vector<std::pair<int32_t, int32_t>> subsets;
+    for (int32_t i = 1; i <= m.numss; ++i) subsets.emplace_back(m.ssltsn(i), m.ssbgsn(i));
+    EXPECT_EQ(subsets, expected);
+    EXPECT_TRUE(run_state::contains(o.out, " [Statement \"F is subset of A ;\" added by MIRTA.]")) << o.out;
+}
+
 TEST_F(postsim_test, AddsTheSupersetOfTheBigSetAndTellsTheUser) {
     make_sets({{"REG"}, {"WORLD"}, {"ALL"}});
     declare_subset(2, 3);

@@ -1,7 +1,8 @@
-// The run's tables of statements and subsets have room, counted at the start, for the model's
-// own and the Command file's extra statements (an extra SET for itself and the subsets it
-// implies, a POSTSIM statement for itself, a DISPLAY for seven sets of one element), with a
-// margin that debug option 165 leaves out.
+// The run's tables of statements, sets and subsets have room, counted at the start, for the
+// model's own and the Command file's extra statements (an extra SET for itself and the subsets
+// it implies, a POSTSIM statement for itself, a DISPLAY for seven sets of one element and a
+// WRITE(TABLE) for seven more for each later name), with a margin that debug option 165 leaves
+// out.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,10 +44,10 @@ protected:
 
 // Each Command file once passed the room of one table, when the start counted no POSTSIM
 // statement and two implied subsets for any SET of an expression; the start now counts each
-// POSTSIM statement and as many subsets as the expression has sets, and each runs. Only a
-// WRITE(TABLE) can now pass the room (below): every extra statement is counted by its first
-// word, a SET for the subsets it implies, a WRITE or DISPLAY for seven sets of one element (one
-// object has at most seven arguments), and the subsets that SUBSET statements imply grow the
+// POSTSIM statement and as many subsets as the expression has sets, and each runs. Every extra
+// statement is counted by its first word, a SET for the subsets it implies, a WRITE or DISPLAY
+// for seven sets of one element (one object has at most seven arguments), a WRITE(TABLE) for
+// seven more for each later name (below), and the subsets that SUBSET statements imply grow the
 // tables as they need.
 TEST_F(ormaview_table_room, statements_once_past_the_room_now_run) {
     const std::string display = "xdisplay SAVING ;\n";
@@ -78,39 +79,62 @@ TEST_F(ormaview_table_room, many_postsim_statements_run) {
 }
 
 // A WRITE(TABLE) adds a set of one element for each element of its first name and each set
-// read at run time that a later name has at that argument: five names over three arguments
-// (debug option 232 takes the first one's three) add eight, one more than a WRITE is counted
-// for. Past the room, without the margin or past it, the statement that needs the set ends the
-// run as the user's error, naming the statement and the room: the WRITE itself, or a SET after
-// one that filled the room (the SET's two implied subsets leave room for the WRITE's subsets).
-TEST_F(ormaview_table_room, sets_of_one_element_of_a_table_write_past_the_room_are_the_users_error) {
+// read at run time that a later name has at that argument. Over elements that the factors
+// share with the goods, and the makers with the lands, FACTOWN("f1","m1","east") : IMPFIRM :
+// EXPMKT : VFP : SUMMARY (debug option 232 takes the first name's three arguments) adds eight,
+// one more than a WRITE is counted for by its first word. The start counts seven more for
+// each later name, so that such writes run, without the margin (debug option 165) or with it,
+// and so does a SET after one of them; each ended the run at the room of the sets, the write
+// itself or the SET after it.
+TEST_F(ormaview_table_room, sets_of_one_element_of_table_writes_fit_the_room) {
+    auto sets = view_test::small_sets();
+    for (const char* k : {"1", "2", "3"}) {
+        for (const char* h : {"FACT", "GOOD"}) sets[h].push_back(std::string("f") + k);
+        for (const char* h : {"MAKR", "LNDS"}) sets[h].push_back(std::string("m") + k);
+    }
+    view_test::write_files(view_test::database_over(sets), dir.str());
     const std::string table_file = "xfile (new, text, spreadsheet) XT ;\nfile XT = t.txt ;\n";
-    const auto table = [](const std::string& suffix) {
-        return "xwrite (table) FACTOWN(\"a" + suffix + "\",\"b" + suffix + "\",\"c" + suffix +
-               "\") : IMPFIRM : EXPMKT : VFP : SUMMARY to file XT ;\n";
+    const auto table = [](const std::string& k) {
+        return "xwrite (table) FACTOWN(\"f" + k + "\",\"m" + k +
+               "\",\"east\") : IMPFIRM : EXPMKT : VFP : SUMMARY to file XT ;\n";
     };
-    std::string tables;
-    for (int k = 1; k <= 51; ++k) tables += table(std::to_string(k));
+    const std::string three = table("1") + table("2") + table("3");
     struct room_case {
         std::string what, cmf;
-        int statement, room;
     };
     const room_case cases[] = {
-        {"a table write without the margin", inputs + "debug options = 165 232 ;\n" + table_file + table(""), 7, 39},
-        {"a set after a table write that filled the room",
-         inputs + "debug options = 165 232 ;\n" + table_file + table("") + "xset BOTH = LANDS union MAKERS ;\n", 8, 40},
-        {"the 51st table write past the margin", inputs + "debug options = 232 ;\n" + table_file + tables, 57, 439},
+        {"a table write without the margin", inputs + "debug options = 165 232 ;\n" + table_file + table("1")},
+        {"a set after a table write", inputs + "debug options = 165 232 ;\n" + table_file + table("1") +
+                                          "xset BOTH = LANDS union MAKERS ;\n"},
+        {"three table writes without the margin", inputs + "debug options = 165 232 ;\n" + table_file + three},
+        {"three table writes with the margin", inputs + "debug options = 232 ;\n" + table_file + three},
     };
     for (const room_case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto r = run(c.cmf);
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "  %% Command file statement number " + std::to_string(c.statement) +
-                                        ": the run has room for " + std::to_string(c.room) + " sets in all,"))
-            << r.out;
-        EXPECT_TRUE(contains(r.out, "(Parameter problem with 'MMNST'.)")) << r.out;
-        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out, "the run has room for")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Parameter problem")) << r.out;
+        // The eighth set of the first write: "m1" of the columns, named apart from the first "m1".
+        EXPECT_TRUE(contains(r.out, "'S@xxxx5' as a subset of 'COLUMNS'")) << r.out;
     }
+}
+
+// 51 table writes of elements that no set of the database has passed the margin of 50 sets,
+// each adding eight; now within the room, the run checks the sets of one element they add and
+// refuses the first as the user's error.
+TEST_F(ormaview_table_room, table_writes_once_past_the_margin_reach_the_check_of_their_elements) {
+    std::string cmf = inputs + "debug options = 232 ;\nxfile (new, text, spreadsheet) XT ;\nfile XT = t.txt ;\n";
+    for (int k = 1; k <= 51; ++k) {
+        const std::string n = std::to_string(k);
+        cmf += "xwrite (table) FACTOWN(\"a" + n + "\",\"b" + n + "\",\"c" + n +
+               "\") : IMPFIRM : EXPMKT : VFP : SUMMARY to file XT ;\n";
+    }
+    const auto r = run(cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "the run has room for")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Must stop because set 'S@a1' is not")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
 }  // namespace

@@ -118,25 +118,30 @@ struct database {
     }
 };
 
-// A small database of arbitrary values, not balanced: every value differs, the diagonal of
-// the trade arrays is zero (so the rates of trade meet zero over zero), and no divisor of a
-// rate is zero where its numerator is not.
 // The sets file sets.har and the data file data.har of a database, written in `dir`.
 inline void write_files(const database& d, const std::string& dir) {
     har_test::oracle_write(dir, "sets.har", d.sets_json(d.sets_layout));
     har_test::oracle_write(dir, "data.har", d.data_json());
 }
 
-inline database small_database() {
+// The sets of the small database.
+inline std::map<std::string, strings> small_sets() {
+    return {{"LNDS", {"east", "west", "north"}},
+            {"MAKR", {"growing", "shaping"}},
+            {"GOOD", {"wheat", "ships", "cloth", "coal"}},
+            {"CARR", {"ships"}},
+            {"FACT", {"land", "labour", "capital"}},
+            {"SLOW", {"land"}},
+            {"SRCE", {"local", "foreign"}},
+            {"PTRW", {"outtax"}}};
+}
+
+// A database of arbitrary values over the given sets (by the headers of small_sets), not
+// balanced: every value differs, the diagonal of the trade arrays is zero (so the rates of
+// trade meet zero over zero), and no divisor of a rate is zero where its numerator is not.
+inline database database_over(const std::map<std::string, strings>& sets) {
     database d;
-    d.sets = {{"LNDS", {"east", "west", "north"}},
-              {"MAKR", {"growing", "shaping"}},
-              {"GOOD", {"wheat", "ships", "cloth", "coal"}},
-              {"CARR", {"ships"}},
-              {"FACT", {"land", "labour", "capital"}},
-              {"SLOW", {"land"}},
-              {"SRCE", {"local", "foreign"}},
-              {"PTRW", {"outtax"}}};
+    d.sets = sets;
     int k = 0;
     for (const data_header& h : data_headers()) {
         std::vector<float>& v = d.data[h.header];
@@ -154,6 +159,8 @@ inline database small_database() {
     d.data.at("NSAV")[1] = -3.5f;  // saving may be negative
     return d;
 }
+
+inline database small_database() { return database_over(small_sets()); }
 
 // Reads the database back from the sets and data files with the independent reader.
 inline database read_database(const std::string& dir, const std::string& sets_file, const std::string& data_file) {
