@@ -53,6 +53,26 @@ void refuse_levels_not_numbers(int32_t unit, int32_t n) {
     }
 }
 
+// A variable's levels coefficient holds its levels before the shocks, and the simulation updates
+// it: the run calculates it first (the plan asks for it), so one that no statement calculates
+// (CSOW) or that only the post-simulation part does (CSPI) does not fit its variable.
+void refuse_levels_not_calculated(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t cs = v.vclev(i);
+        if (cs < 1) continue;
+        const bool never = v.csow(cs);
+        if (!never && v.cspostsim(cs) == "n") continue;
+        axt_read::refuse(caller, unit, "VCLV",
+                         "entry " + std::to_string(i) + " is " + std::to_string(cs) + ", the levels coefficient '" +
+                             std::string(fixed::trim(v.csnam(cs))) + "' of variable '" +
+                             std::string(fixed::trim(v.vcnam(i))) + "', which " +
+                             (never ? "header 'CSOW' marks never calculated"
+                                    : "header 'CSPI' puts in the post-simulation part") +
+                             ", where the run calculates a variable's levels before the shocks");
+    }
+}
+
 void read_variables(int32_t unit) {
     auto& v = mrmgcom1::vars();
     auto& p = pvinc1::vars();
@@ -78,6 +98,7 @@ void read_variables(int32_t unit) {
     axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs, -1});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     refuse_levels_not_numbers(unit, n);
+    refuse_levels_not_calculated(unit, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
     // The homogeneity routines know these classes only; another letter is damage to the file.
     axt_read::check_letters(caller, unit, "VCVT", v.vcvpqtype, n, {"v", "p", "q", "n", "u"});

@@ -69,31 +69,40 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
 
 // The power program without its post-simulation part, on description files whose variable c_u
 // takes its levels from PAD5, a coefficient that the run never calculates or calculates only
-// after the simulation: without levels results nothing asks for its values before the shocks,
-// so a final_level statement on c_u cannot take its levels.
+// after the simulation: the table file's reader refuses it, with levels results (where the plan
+// asks for PAD5 before the shocks) or without them (where a final_level statement on c_u would
+// take its levels).
 TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_is_refused) {
-    for (const std::string mark : {"never_calculated", "post_sim"}) {
-        SCOPED_TRACE(mark);
+    struct mark_case {
+        std::string mark;   // the coefficient's flag in the description
+        std::string which;  // what the line says of it
+    };
+    const std::vector<mark_case> marks = {{"never_calculated", "header 'CSOW' marks never calculated"},
+                                          {"post_sim", "header 'CSPI' puts in the post-simulation part"}};
+    for (const mark_case& m : marks) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-        source["coefficients"].push_back({{"name", "PAD5"}, {mark, true}});
+        source["coefficients"].push_back({{"name", "PAD5"}, {m.mark, true}});
         for (auto& v : source["variables"])
             if (v["name"] == "c_u") v["levels"] = "PAD5";
-        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), mark, source.dump(),
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), m.mark, source.dump(),
                                                               "many_coefficients_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        command_options o;
-        o.gap_file = false;
-        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
-        const auto r = run(mark, command_file(mark, "euler", "1", "levels results = no ;\n", o), {}, dir.file(mark));
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "  %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels "
-                                    "coefficient \"PAD5\"\n   of variable \"c_u\" is never calculated or only after "
-                                    "the simulation, so the \"final_level\"\n   statement cannot take its levels. Run "
-                                    "the program with its own description files.\n"))
-            << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
-        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
-        EXPECT_FALSE(fs::exists(dir.file(mark + ".sl4")));
+        for (const std::string levels : {"", "levels results = no ;\n"}) {
+            SCOPED_TRACE(m.mark + " " + levels);
+            command_options o;
+            o.gap_file = false;
+            o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+            const auto r = run(m.mark, command_file(m.mark, "euler", "1", levels, o), {}, dir.file(m.mark));
+            EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, " %% Header 'VCLV' of auxiliary table file '" + dir.file(m.mark) +
+                                            ".axt': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', "
+                                            "which " + m.which +
+                                            ", where the run calculates a variable's levels before the shocks.\n"))
+                << r.out;
+            EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+            EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+            EXPECT_FALSE(fs::exists(dir.file(m.mark + ".sl4")));
+        }
     }
 }
 
