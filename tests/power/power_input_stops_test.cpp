@@ -67,41 +67,54 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
     }
 }
 
-// The power program without its post-simulation part, on description files whose variable c_u
-// takes its levels from PAD5, a coefficient that the run never calculates or calculates only
-// after the simulation: the table file's reader refuses it, with levels results (where the plan
-// asks for PAD5 before the shocks) or without them (where a final_level statement on c_u would
-// take its levels).
-TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_is_refused) {
-    struct mark_case {
-        std::string mark;   // the coefficient's flag in the description
-        std::string which;  // what the line says of it
+// The power program without its post-simulation part, on description files that mark a
+// coefficient the run needs as never calculated or calculated only after the simulation: c_u's
+// levels coefficient PAD5, or U of c_u's submatrices. The table file's reader refuses them, with
+// levels results (where the plan asks for PAD5 before the shocks, and the SLC file's writer met
+// it) and without them (where the final_level statement on c_u would take its levels).
+TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_first_are_refused) {
+    struct description_case {
+        std::string name;
+        std::string coefficient;  // marked in the description; PAD5 is added as c_u's levels
+        std::string mark;
+        std::string header;  // the one the line names
+        std::string line;    // after the file's name
     };
-    const std::vector<mark_case> marks = {{"never_calculated", "header 'CSOW' marks never calculated"},
-                                          {"post_sim", "header 'CSPI' puts in the post-simulation part"}};
-    for (const mark_case& m : marks) {
+    const std::vector<description_case> cases = {
+        {"never", "PAD5", "never_calculated", "VCLV",
+         "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSOW' marks never "
+         "calculated, where the run calculates a variable's levels before the shocks.\n"},
+        {"postsim", "PAD5", "post_sim", "VCLV",
+         "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSPI' puts in the "
+         "post-simulation part, where the run calculates a variable's levels before the shocks.\n"},
+        {"submatrix", "U", "never_calculated", "CSMV",
+         "': entry 1 is 1, coefficient 'U' of the submatrices of variable 'c_u', which header 'CSOW' marks never "
+         "calculated, where the equations are built from it.\n"},
+    };
+    for (const description_case& c : cases) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-        source["coefficients"].push_back({{"name", "PAD5"}, {m.mark, true}});
-        for (auto& v : source["variables"])
-            if (v["name"] == "c_u") v["levels"] = "PAD5";
-        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), m.mark, source.dump(),
+        if (c.coefficient == "PAD5") {
+            source["coefficients"].push_back({{"name", "PAD5"}});
+            for (auto& v : source["variables"])
+                if (v["name"] == "c_u") v["levels"] = "PAD5";
+        }
+        for (auto& coefficient : source["coefficients"])
+            if (coefficient["name"] == c.coefficient) coefficient[c.mark] = true;
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), c.name, source.dump(),
                                                               "many_coefficients_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
         for (const std::string levels : {"", "levels results = no ;\n"}) {
-            SCOPED_TRACE(m.mark + " " + levels);
+            SCOPED_TRACE(c.name + " " + levels);
             command_options o;
             o.gap_file = false;
             o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
-            const auto r = run(m.mark, command_file(m.mark, "euler", "1", levels, o), {}, dir.file(m.mark));
+            const auto r = run(c.name, command_file(c.name, "euler", "1", levels, o), {}, dir.file(c.name));
             EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-            EXPECT_TRUE(contains(r.out, " %% Header 'VCLV' of auxiliary table file '" + dir.file(m.mark) +
-                                            ".axt': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', "
-                                            "which " + m.which +
-                                            ", where the run calculates a variable's levels before the shocks.\n"))
+            EXPECT_TRUE(contains(r.out, " %% Header '" + c.header + "' of auxiliary table file '" + dir.file(c.name) + ".axt" + c.line))
                 << r.out;
             EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
             EXPECT_FALSE(contains(r.out, "send email")) << r.out;
-            EXPECT_FALSE(fs::exists(dir.file(m.mark + ".sl4")));
+            EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
         }
     }
 }
