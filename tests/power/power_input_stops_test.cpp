@@ -119,6 +119,52 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
     }
 }
 
+// The cubes model with c_u taking its levels from PAD5, started from its Equations file and an
+// SLC file of its own whose letters of the coefficients calculated (header CSCL) are damaged to
+// mark PAD5 not calculated: the final_level statement on c_u cannot take its levels, with or
+// without levels results, where the undamaged SLC file starts the same run to its end.
+TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calculated_is_refused) {
+    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+    source["coefficients"].push_back({{"name", "PAD5"}});
+    for (auto& v : source["variables"])
+        if (v["name"] == "c_u") v["levels"] = "PAD5";
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "levels", source.dump(),
+                                                          "many_coefficients_test_model");
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    command_options o;
+    o.gap_file = false;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+    const auto fits = run("fits", command_file("fits", "euler", "1", "", o), {}, dir.file("levels"));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const auto saved = run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {},
+                           dir.file("levels"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    std::string bytes = test_support::read_file(dir.file("fits.slc"));
+    const std::size_t letter = test_support::body_after_record(bytes, "CSCL", 2) + 20;  // coefficient 5 of 5
+    ASSERT_EQ(bytes.at(letter), 'y');
+    bytes[letter] = 'n';
+    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+
+    for (const std::string levels : {"", "levels results = no ;\n"}) {
+        SCOPED_TRACE(levels);
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file("levels"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "  %% Header 'CSCL' of the SLC file the run starts from marks the levels "
+                                    "coefficient \"PAD5\"\n   of variable \"c_u\" as not calculated, so the "
+                                    "\"final_level\" statement cannot take its levels.\n   Start from files that a "
+                                    "run of this model wrote.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("levels"));
+        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
+    }
+}
+
 // The cubes model with its READ of Y from the terminal (file number -1 in the description the
 // description writer makes), started from the Equations file and the SLC file of runs of the
 // cubes model itself, the SLC file's text layouts (header RDTX) damaged to give that READ the
