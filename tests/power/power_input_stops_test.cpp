@@ -4,6 +4,7 @@
 // Solution file. Some run description files that the description writer makes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,39 +68,51 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
     }
 }
 
+// Adds coefficient PAD5 with the flags given to the cubes model, as c_u's levels or not.
+void add_pad5(nlohmann::json& source, nlohmann::json pad5, bool levels_of_c_u) {
+    pad5["name"] = "PAD5";
+    source["coefficients"].push_back(pad5);
+    if (!levels_of_c_u) return;
+    for (auto& v : source["variables"])
+        if (v["name"] == "c_u") v["levels"] = "PAD5";
+}
+
 // The power program without its post-simulation part, on description files that mark a
 // coefficient the run needs as never calculated or calculated only after the simulation: c_u's
-// levels coefficient PAD5, or U of c_u's submatrices. The table file's reader refuses them, with
-// levels results (where the plan asks for PAD5 before the shocks, and the SLC file's writer met
-// it) and without them (where the final_level statement on c_u would take its levels).
+// levels coefficient PAD5, U of c_u's submatrices, or a range-tested PAD5. They are refused,
+// with levels results (where the plan asks for PAD5 before the shocks, and the SLC file's
+// writer met it) and without them (where the final_level statement on c_u would take its
+// levels).
 TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_first_are_refused) {
     struct description_case {
         std::string name;
-        std::string coefficient;  // marked in the description; PAD5 is added as c_u's levels
-        std::string mark;
+        std::function<void(nlohmann::json&)> change;
         std::string header;  // the one the line names
         std::string line;    // after the file's name
     };
     const std::vector<description_case> cases = {
-        {"never", "PAD5", "never_calculated", "VCLV",
+        {"never", [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}}, true); }, "VCLV",
          "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSOW' marks never "
          "calculated, where the run calculates a variable's levels before the shocks.\n"},
-        {"postsim", "PAD5", "post_sim", "VCLV",
+        {"postsim", [](nlohmann::json& s) { add_pad5(s, {{"post_sim", true}}, true); }, "VCLV",
          "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSPI' puts in the "
          "post-simulation part, where the run calculates a variable's levels before the shocks.\n"},
-        {"submatrix", "U", "never_calculated", "CSMV",
+        {"submatrix",
+         [](nlohmann::json& s) {
+             for (auto& coefficient : s["coefficients"])
+                 if (coefficient["name"] == "U") coefficient["never_calculated"] = true;
+         },
+         "CSMV",
          "': entry 1 is 1, coefficient 'U' of the submatrices of variable 'c_u', which header 'CSOW' marks never "
          "calculated, where the equations are built from it.\n"},
+        {"range", [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}, {"range", {">=0"}}}, false); },
+         "CSRC",
+         "': entry 5 is \"y\", a range test of coefficient 'PAD5', which header 'CSOW' marks never calculated, "
+         "where the test checks its initial values.\n"},
     };
     for (const description_case& c : cases) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-        if (c.coefficient == "PAD5") {
-            source["coefficients"].push_back({{"name", "PAD5"}});
-            for (auto& v : source["variables"])
-                if (v["name"] == "c_u") v["levels"] = "PAD5";
-        }
-        for (auto& coefficient : source["coefficients"])
-            if (coefficient["name"] == c.coefficient) coefficient[c.mark] = true;
+        c.change(source);
         const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), c.name, source.dump(),
                                                               "many_coefficients_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
@@ -110,7 +123,8 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
             o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
             const auto r = run(c.name, command_file(c.name, "euler", "1", levels, o), {}, dir.file(c.name));
             EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-            EXPECT_TRUE(contains(r.out, " %% Header '" + c.header + "' of auxiliary table file '" + dir.file(c.name) + ".axt" + c.line))
+            const std::string file = dir.file(c.name) + ".axt";
+            EXPECT_TRUE(contains(r.out, " %% Header '" + c.header + "' of auxiliary table file '" + file + c.line))
                 << r.out;
             EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
             EXPECT_FALSE(contains(r.out, "send email")) << r.out;
@@ -125,9 +139,7 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
 // without levels results, where the undamaged SLC file starts the same run to its end.
 TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calculated_is_refused) {
     nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-    source["coefficients"].push_back({{"name", "PAD5"}});
-    for (auto& v : source["variables"])
-        if (v["name"] == "c_u") v["levels"] = "PAD5";
+    add_pad5(source, nlohmann::json::object(), true);
     const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "levels", source.dump(),
                                                           "many_coefficients_test_model");
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
