@@ -443,6 +443,9 @@ TEST_F(AxtReader, CoefficientsTheRunNeedsFirstMustBeCalculatedFirst) {
         {"submatrix never calculated", [](small_model& m) { m.headers["CSMV"] = ints({1, 2}); }, 1,
          "Header 'CSMV' of auxiliary table file 'm.axt': entry 2 is 2, coefficient 'B' of the submatrices of "
          "variable 'x', which header 'CSOW' marks never calculated, where the equations are built from it."},
+        {"selected never calculated", [](small_model& m) { m.headers["CSNU"] = texts(1, {"y", "y", "U"}); }, 1,
+         "Header 'CSNU' of auxiliary table file 'm.axt': entry 2 is \"y\", coefficient 'B' selected for the work "
+         "files, which header 'CSOW' marks never calculated, where a simulation calculates it in every pass."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,10 +79,10 @@ void add_pad5(nlohmann::json& source, nlohmann::json pad5, bool levels_of_c_u) {
 
 // The power program without its post-simulation part, on description files that mark a
 // coefficient the run needs as never calculated or calculated only after the simulation: c_u's
-// levels coefficient PAD5, U of c_u's submatrices, or a range-tested PAD5. They are refused,
-// with levels results (where the plan asks for PAD5 before the shocks, and the SLC file's
-// writer met it) and without them (where the final_level statement on c_u would take its
-// levels).
+// levels coefficient PAD5, U of c_u's submatrices, a range-tested PAD5 or one selected for the
+// work files. They are refused, with levels results (where the plan asks for them before the
+// shocks, and the SLC file's writer met them) and without them (where the final_level statement
+// on c_u would take its levels).
 TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_first_are_refused) {
     struct description_case {
         std::string name;
@@ -109,6 +109,11 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
          "CSRC",
          "': entry 5 is \"y\", a range test of coefficient 'PAD5', which header 'CSOW' marks never calculated, "
          "where the test checks its initial values.\n"},
+        {"selected",
+         [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}, {"columns", {{"CSNU", "y"}}}}, false); },
+         "CSNU",
+         "': entry 5 is \"y\", coefficient 'PAD5' selected for the work files, which header 'CSOW' marks never "
+         "calculated, where a simulation calculates it in every pass.\n"},
     };
     for (const description_case& c : cases) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
