@@ -238,20 +238,6 @@ void check_mapping_kinds(int32_t unit, int32_t n) {
     }
 }
 
-// A simulation calculates every coefficient selected for its work files (CSNU "y") in each
-// pass: none may be one that no statement calculates (CSOW).
-void check_selected_coefficients(int32_t unit, int32_t n) {
-    const auto& v = mrmgcom1::vars();
-    for (int32_t i = 1; i <= n; ++i) {
-        if (v.csnud(i) != "y" || !v.csow(i)) continue;
-        axt_read::refuse(caller, unit, "CSNU",
-                         "entry " + std::to_string(i) + " is \"y\", coefficient '" +
-                             std::string(fixed::trim(v.csnam(i))) +
-                             "' selected for the work files, which header 'CSOW' marks never calculated, where a "
-                             "simulation calculates it in every pass");
-    }
-}
-
 // A coefficient updated in the simulation holds real values and is not of the post-simulation
 // part: the updated values' storage and their work-file records are laid out so.
 void check_updated_coefficients(int32_t unit, int32_t n) {
@@ -291,7 +277,6 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
     axt_read::texts(caller, unit, "CSNU", v.csnud, n);
-    check_selected_coefficients(unit, n);
     axt_read::ints(caller, unit, "CSMD", v.csmpdm, n);
     axt_read::check_numbers(caller, unit, "CSMD", v.csmpdm, n, sets_or_none());
     axt_read::ints(caller, unit, "CSMC", v.csmpcd, n);
@@ -657,4 +642,5 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     axt_reader_parts::read_displays(axtun);
     check_statement_coefficients(axtun);
     check_coefficient_arguments(axtun);
+    axt_reader_parts::check_never_calculated(axtun);
 }

@@ -446,6 +446,9 @@ TEST_F(AxtReader, CoefficientsTheRunNeedsFirstMustBeCalculatedFirst) {
         {"selected never calculated", [](small_model& m) { m.headers["CSNU"] = texts(1, {"y", "y", "U"}); }, 1,
          "Header 'CSNU' of auxiliary table file 'm.axt': entry 2 is \"y\", coefficient 'B' selected for the work "
          "files, which header 'CSOW' marks never calculated, where a simulation calculates it in every pass."},
+        {"set mapping never calculated", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "y", "y"}); }, 1,
+         "Header 'CSMT' of auxiliary table file 'm.axt': entry 3 is \"op\", a set mapping coefficient 'C', which "
+         "header 'CSOW' marks never calculated, where the plan calculates every set mapping of this kind."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
