@@ -679,4 +679,5 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     axt_reader_parts::read_displays(axtun);
     check_statement_coefficients(axtun);
     check_coefficient_arguments(axtun);
+    axt_reader_parts::check_never_calculated(axtun);
 }

@@ -13,5 +13,7 @@ void read_transfers(int32_t unit);
 // With the WRITE headers, the table of coefficients that TABLE writes name.
 void read_writes(int32_t unit);
 void read_displays(int32_t unit);
+// No coefficient marked never calculated (CSOW) is one that a statement or the plan asks for.
+void check_never_calculated(int32_t unit);
 
 }  // namespace axt_reader_parts

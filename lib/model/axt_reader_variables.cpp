@@ -53,6 +53,46 @@ void refuse_levels_not_numbers(int32_t unit, int32_t n) {
     }
 }
 
+// The equations are built from the variables' submatrix coefficients (CSMV), so the plan asks
+// for every one of them: none may be one that no statement calculates (CSOW).
+void refuse_submatrices_not_calculated(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    int32_t pos = 0;  // each variable's coefficients follow the one before's
+    for (int32_t i = 1; i <= n; ++i) {
+        for (int32_t k = pos + 1; k <= pos + v.ncsmvc(i); ++k) {
+            const int32_t cs = v.csmvc(k);
+            if (!v.csow(cs)) continue;
+            axt_read::refuse(caller, unit, "CSMV",
+                             "entry " + std::to_string(k) + " is " + std::to_string(cs) + ", coefficient '" +
+                                 std::string(fixed::trim(v.csnam(cs))) + "' of the submatrices of variable '" +
+                                 std::string(fixed::trim(v.vcnam(i))) +
+                                 "', which header 'CSOW' marks never calculated, where the equations are built "
+                                 "from it");
+        }
+        pos += v.ncsmvc(i);
+    }
+}
+
+// A variable's levels coefficient holds its levels before the shocks, and the simulation updates
+// it: the run calculates it first (the plan asks for it), so one that no statement calculates
+// (CSOW) or that only the post-simulation part does (CSPI) does not fit its variable.
+void refuse_levels_not_calculated(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t cs = v.vclev(i);
+        if (cs < 1) continue;
+        const bool never = v.csow(cs);
+        if (!never && v.cspostsim(cs) == "n") continue;
+        axt_read::refuse(caller, unit, "VCLV",
+                         "entry " + std::to_string(i) + " is " + std::to_string(cs) + ", the levels coefficient '" +
+                             std::string(fixed::trim(v.csnam(cs))) + "' of variable '" +
+                             std::string(fixed::trim(v.vcnam(i))) + "', which " +
+                             (never ? "header 'CSOW' marks never calculated"
+                                    : "header 'CSPI' puts in the post-simulation part") +
+                             ", where the run calculates a variable's levels before the shocks");
+    }
+}
+
 void read_variables(int32_t unit) {
     auto& v = mrmgcom1::vars();
     auto& p = pvinc1::vars();
@@ -73,11 +113,13 @@ void read_variables(int32_t unit) {
     axt_read::checked_sum(caller, unit, "NCSV", v.ncsmvc, n, v.tcsmvc);
     axt_read::ints(caller, unit, "CSMV", v.csmvc, v.tcsmvc);
     axt_read::check_numbers(caller, unit, "CSMV", v.csmvc, v.tcsmvc, axt_read::coefficients());
+    refuse_submatrices_not_calculated(unit, n);
     axt_read::ints(caller, unit, "VCLV", v.vclev, n);
     // -1: an ORIG_LEVEL constant, its value the text of VCLC.
     axt_read::check_numbers(caller, unit, "VCLV", v.vclev, n, {"a coefficient", 0, v.numcs, -1});
     axt_read::texts(caller, unit, "VCLC", v.vclevc, n);
     refuse_levels_not_numbers(unit, n);
+    refuse_levels_not_calculated(unit, n);
     axt_read::texts(caller, unit, "VCVT", v.vcvpqtype, n);
     // The homogeneity routines know these classes only; another letter is damage to the file.
     axt_read::check_letters(caller, unit, "VCVT", v.vcvpqtype, n, {"v", "p", "q", "n", "u"});

@@ -1,5 +1,7 @@
 #include "model/statement_plan.h"
 
+#include <string>
+
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
@@ -17,11 +19,26 @@ namespace {
 
 constexpr int32_t debug_print_plan = 176;
 
+// The range test checks the initial values of the coefficients that CSRC marks, so the first
+// pass calculates them: none may be one that no statement calculates (CSOW).
+void refuse_never_calculated_range_tests(int32_t unit, const mrmgcom1::variables& m) {
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (m.cscalc(cs) == "n" || !m.csow(cs)) continue;
+        axt_read::refuse("MGRFTD", unit, "CSRC",
+                         "entry " + std::to_string(cs) + " is \"" + m.cscalc(cs) + "\", a range test of coefficient '" +
+                             std::string(fixed::trim(m.csnam(cs))) +
+                             "', which header 'CSOW' marks never calculated, where the test checks its initial values");
+    }
+}
+
 // What the pass needs whatever the statements say: range-tested, set-mapping, file,
 // levels, work-file and submatrix coefficients.
 void seed_needs(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
     const request& r = pass.r;
-    if (pass.fstpas && r.inrtst) axt_read::texts("MGRFTD", r.axtun, "CSRC", m.cscalc, m.numcs);
+    if (pass.fstpas && r.inrtst) {
+        axt_read::texts("MGRFTD", r.axtun, "CSRC", m.cscalc, m.numcs);
+        refuse_never_calculated_range_tests(r.axtun, m);
+    }
 
     for (int32_t cs = 1; cs <= m.numcs; ++cs) {
         if (!w.is_set_mapping(cs) || m.csmptp(cs)[1] != 'p') continue;

@@ -131,12 +131,14 @@ std::vector<double> levels_before_simulation(const levels_statement& s, int32_t 
         return std::vector<double>(static_cast<std::size_t>(ncomp), constant);
     }
     if (fixed::trim(m.cscalc(source)) != "y") {
-        // The table file's reader takes as a levels coefficient one that the run never
-        // calculates (CSOW) or calculates only after the simulation (CSPI).
-        say(m_str::str(" %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels coefficient " +
+        // The table file's reader refuses a levels coefficient that the run never calculates
+        // (CSOW) or calculates only after the simulation (CSPI), and a levels statement has the
+        // first pass calculate every other one; a run that starts from an SLC file takes the
+        // letters (CSCL) from that file instead.
+        say(m_str::str(" %% Header 'CSCL' of the SLC file the run starts from marks the levels coefficient " +
                        quoted(m.csnam(source)) + "\\\\n  of variable " + quoted(s.variable) +
-                       " is never calculated or only after the simulation, so the " + quoted(form_word(s.kind)) +
-                       "\\\\n  statement cannot take its levels. Run the program with its own description files."));
+                       " as not calculated, so the " + quoted(form_word(s.kind)) +
+                       " statement cannot take its levels.\\\\n  Start from files that a run of this model wrote."));
         stop("E-Values of coeff " + std::string(fixed::trim(m.csnam(source))) + " not calculated",
              termination::reached_by_input, errmes);
     }

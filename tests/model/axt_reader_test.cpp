@@ -312,7 +312,7 @@ TEST_F(AxtReader, VariablesEquationsAndComplementarities) {
     auto& p = pvinc1::vars();
     EXPECT_EQ(trimmed(v.vcnam, 2), std::vector<std::string>({"x", "y"}));
     EXPECT_EQ(first(v.vcstnp, 2), std::vector<int32_t>({1, 2}));
-    EXPECT_EQ(first(v.csmvc, 2), std::vector<int32_t>({1, 2}));
+    EXPECT_EQ(first(v.csmvc, 2), std::vector<int32_t>({1, 3}));
     EXPECT_EQ(trimmed(v.vclevc, 2), std::vector<std::string>({"", "levels y"}));
     EXPECT_EQ(p.cvcvpqtype(1), "q");
     EXPECT_EQ(p.cvctp(1), "p");
@@ -425,6 +425,41 @@ TEST_F(AxtReader, VariableLettersOutsideTheirSetAreRefused) {
         EXPECT_TRUE(contains(o.out, "Header '" + std::string(header) +
                                         "' of auxiliary table file 'm.axt': entry 2 is \"Y\", not \"y\", \"n\"."))
             << o.out;
+    }
+}
+
+// A coefficient that the run needs before the shocks or for the equations, marked as never
+// calculated (coefficient 2, B) or calculated after the simulation (coefficient 3, C).
+TEST_F(AxtReader, CoefficientsTheRunNeedsFirstMustBeCalculatedFirst) {
+    const std::vector<bad_file> cases = {
+        {"levels never calculated", [](small_model& m) { m.headers["VCLV"] = ints({0, 2}); }, 1,
+         "Header 'VCLV' of auxiliary table file 'm.axt': entry 2 is 2, the levels coefficient 'B' of variable 'y', "
+         "which header 'CSOW' marks never calculated, where the run calculates a variable's levels before the "
+         "shocks."},
+        {"levels after the simulation", [](small_model& m) { m.headers["VCLV"] = ints({0, 3}); }, 1,
+         "Header 'VCLV' of auxiliary table file 'm.axt': entry 2 is 3, the levels coefficient 'C' of variable 'y', "
+         "which header 'CSPI' puts in the post-simulation part, where the run calculates a variable's levels "
+         "before the shocks."},
+        {"submatrix never calculated", [](small_model& m) { m.headers["CSMV"] = ints({1, 2}); }, 1,
+         "Header 'CSMV' of auxiliary table file 'm.axt': entry 2 is 2, coefficient 'B' of the submatrices of "
+         "variable 'x', which header 'CSOW' marks never calculated, where the equations are built from it."},
+        {"selected never calculated", [](small_model& m) { m.headers["CSNU"] = texts(1, {"y", "y", "U"}); }, 1,
+         "Header 'CSNU' of auxiliary table file 'm.axt': entry 2 is \"y\", coefficient 'B' selected for the work "
+         "files, which header 'CSOW' marks never calculated, where a simulation calculates it in every pass."},
+        {"set mapping never calculated", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "y", "y"}); }, 1,
+         "Header 'CSMT' of auxiliary table file 'm.axt': entry 3 is \"op\", a set mapping coefficient 'C', which "
+         "header 'CSOW' marks never calculated, where the plan calculates every set mapping of this kind."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_state::reset_all();
+        auto m = model;
+        m.head.pgdoeq = true;
+        c.change(m);
+        const auto o = run_state::fresh_run([&] { read(m, true); });
+        EXPECT_EQ(o.status, c.status) << o.out;
+        EXPECT_TRUE(contains(o.out, c.message)) << o.out;
+        EXPECT_TRUE(contains(o.out, "(E-Bad auxiliary table file)")) << o.out;
     }
 }
 

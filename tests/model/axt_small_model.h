@@ -159,7 +159,7 @@ inline small_model make_small_model() {
     t["VCPG"] = texts(1, {"y", "y"});
     t["VCLB"] = texts(80, {"var x", "var y"});
     t["NCSV"] = ints({2, 0});
-    t["CSMV"] = ints({1, 2});
+    t["CSMV"] = ints({1, 3});
     t["VCLV"] = ints({0, 1});
     t["VCLC"] = texts(16, {"", "levels y"});
     t["VCVT"] = texts(1, {"q", "p"});

@@ -561,4 +561,30 @@ TEST_F(StatementPlanRangeTest, FirstPassReadsTheRangeTestedCoefficients) {
     ::har_test::close_har(axtun);
 }
 
+// A range test of a coefficient that the table file marks never calculated: the first pass
+// cannot give the test its initial values.
+TEST_F(StatementPlanRangeTest, ARangeTestOfACoefficientNeverCalculatedIsRefused) {
+    constexpr int32_t axtun = 73;
+    axread_test::write_table_file(axtun, "model.axt",
+                                  {{"CSRC", axread_test::texts(1, {"n", "n", "n", "n", "y", "n", "n", "n", "n", "n", "n"})}});
+    axread_test::open_table_file(axtun, "model.axt");
+    build_main();
+    auto& m = mrmgcom1::vars();
+    m.csow(5) = true;
+    m.csnam.assign(m.numcs, "");
+    m.csnam(5) = "TESTED";
+    statement_plan::request r = all_on(19);
+    r.axtun = axtun;
+    r.inrtst = true;
+    std::string errmes(60, ' ');
+    const auto o = run_state::must_stop([&] { mgrftd(r, errmes); });
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "Header 'CSRC' of auxiliary table file 'model.axt': entry 5 is \"y\", a "
+                                           "range test of coefficient 'TESTED', which header 'CSOW' marks never "
+                                           "calculated, where the test checks its initial values."))
+        << o.out;
+    EXPECT_TRUE(run_state::contains(o.out, "(E-Bad auxiliary table file)")) << o.out;
+    ::har_test::close_har(axtun);
+}
+
 }  // namespace

@@ -51,6 +51,17 @@ TEST(ormasim_entry, without_description_files_the_run_ends_with_the_open_error) 
     EXPECT_NE(t.out.find("(E-Unable to open Auxiliary Table file)"), std::string::npos) << t.out;
 }
 
+// Runs the example simulation in dir with the table file given in place of the program's own.
+test_support::child_result run_example_with_table(const test_support::scratch_dir& dir, const std::string& table) {
+    std::ofstream(dir.file("ormasim.axt"), std::ios::binary) << table;
+    std::filesystem::copy_file(std::string(ORMASIM_PROGRAM) + ".axs", dir.file("ormasim.axs"));
+    std::filesystem::copy_file(ORMASIM_PROGRAM, dir.file("ormasim"));
+    for (const char* f : {"sets.har", "data.har", "par.har", "example.cmf", "closure.inc"}) {
+        std::filesystem::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    }
+    return test_support::run_child(dir.file("ormasim"), {"-cmf", "example.cmf"}, dir.str());
+}
+
 // A copy of the table file whose set defined by a condition (set 9) names a subset or a bigger
 // set that the model does not have: refused as the file is read, naming the header and the
 // file, where the SET statement would have indexed past the tables (an internal error).
@@ -72,13 +83,7 @@ TEST(ormasim_entry, a_condition_set_of_the_table_file_naming_no_subset_is_refuse
         test_support::scratch_dir dir;
         std::string table = good;
         test_support::set_word(table, test_support::body_after_record(table, d.header, 2) + 32 + 4 * 8, d.value);
-        std::ofstream(dir.file("ormasim.axt"), std::ios::binary) << table;
-        std::filesystem::copy_file(std::string(ORMASIM_PROGRAM) + ".axs", dir.file("ormasim.axs"));
-        std::filesystem::copy_file(ORMASIM_PROGRAM, dir.file("ormasim"));
-        for (const char* f : {"sets.har", "data.har", "par.har", "example.cmf", "closure.inc"}) {
-            std::filesystem::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
-        }
-        const auto r = test_support::run_child(dir.file("ormasim"), {"-cmf", "example.cmf"}, dir.str());
+        const auto r = run_example_with_table(dir, table);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_NE(r.out.find(" %% Header '" + std::string(d.header) + "' of auxiliary table file '" +
                              dir.file("ormasim.axt") + "': " + d.complaint),
@@ -86,6 +91,26 @@ TEST(ormasim_entry, a_condition_set_of_the_table_file_naming_no_subset_is_refuse
             << r.out;
         EXPECT_NE(r.out.find("(E-Bad auxiliary table file)"), std::string::npos) << r.out;
     }
+}
+
+// A copy of the table file that marks the set mapping FUELMAP (coefficient 3), which the first
+// pass calculates whatever the statements say, as never calculated (CSOW): refused as the file
+// is read, where the SLC file's writer stopped on it as an internal error.
+TEST(ormasim_entry, a_set_mapping_marked_never_calculated_is_refused) {
+    test_support::scratch_dir dir;
+    std::string table = test_support::read_file(std::string(ORMASIM_PROGRAM) + ".axt");
+    const std::size_t letter = test_support::body_after_record(table, "CSOW", 2) + 16 + 2;  // coefficient 3
+    ASSERT_EQ(table.at(letter), 'n');
+    table[letter] = 'y';
+    const auto r = run_example_with_table(dir, table);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(" %% Header 'CSMT' of auxiliary table file '" + dir.file("ormasim.axt") +
+                         "': entry 3 is \"?p\", a set mapping coefficient 'FUELMAP', which header 'CSOW' marks never "
+                         "calculated, where the plan calculates every set mapping of this kind."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(E-Bad auxiliary table file)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("send email"), std::string::npos) << r.out;
 }
 
 TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {

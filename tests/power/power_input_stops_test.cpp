@@ -4,6 +4,7 @@
 // Solution file. Some run description files that the description writer makes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,33 +68,117 @@ TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
     }
 }
 
-// The power program without its post-simulation part, on description files whose variable c_u
-// takes its levels from PAD5, a coefficient that the run never calculates or calculates only
-// after the simulation: without levels results nothing asks for its values before the shocks,
-// so a final_level statement on c_u cannot take its levels.
-TEST_F(power_input_stops, a_levels_coefficient_not_calculated_before_the_shocks_is_refused) {
-    for (const std::string mark : {"never_calculated", "post_sim"}) {
-        SCOPED_TRACE(mark);
+// Adds coefficient PAD5 with the flags given to the cubes model, as c_u's levels or not.
+void add_pad5(nlohmann::json& source, nlohmann::json pad5, bool levels_of_c_u) {
+    pad5["name"] = "PAD5";
+    source["coefficients"].push_back(pad5);
+    if (!levels_of_c_u) return;
+    for (auto& v : source["variables"])
+        if (v["name"] == "c_u") v["levels"] = "PAD5";
+}
+
+// The power program without its post-simulation part, on description files that mark a
+// coefficient the run needs as never calculated or calculated only after the simulation: c_u's
+// levels coefficient PAD5, U of c_u's submatrices, a range-tested PAD5 or one selected for the
+// work files. They are refused, with levels results (where the plan asks for them before the
+// shocks, and the SLC file's writer met them) and without them (where the final_level statement
+// on c_u would take its levels).
+TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_first_are_refused) {
+    struct description_case {
+        std::string name;
+        std::function<void(nlohmann::json&)> change;
+        std::string header;  // the one the line names
+        std::string line;    // after the file's name
+    };
+    const std::vector<description_case> cases = {
+        {"never", [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}}, true); }, "VCLV",
+         "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSOW' marks never "
+         "calculated, where the run calculates a variable's levels before the shocks.\n"},
+        {"postsim", [](nlohmann::json& s) { add_pad5(s, {{"post_sim", true}}, true); }, "VCLV",
+         "': entry 1 is 5, the levels coefficient 'PAD5' of variable 'c_u', which header 'CSPI' puts in the "
+         "post-simulation part, where the run calculates a variable's levels before the shocks.\n"},
+        {"submatrix",
+         [](nlohmann::json& s) {
+             for (auto& coefficient : s["coefficients"])
+                 if (coefficient["name"] == "U") coefficient["never_calculated"] = true;
+         },
+         "CSMV",
+         "': entry 1 is 1, coefficient 'U' of the submatrices of variable 'c_u', which header 'CSOW' marks never "
+         "calculated, where the equations are built from it.\n"},
+        {"range", [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}, {"range", {">=0"}}}, false); },
+         "CSRC",
+         "': entry 5 is \"y\", a range test of coefficient 'PAD5', which header 'CSOW' marks never calculated, "
+         "where the test checks its initial values.\n"},
+        {"selected",
+         [](nlohmann::json& s) { add_pad5(s, {{"never_calculated", true}, {"columns", {{"CSNU", "y"}}}}, false); },
+         "CSNU",
+         "': entry 5 is \"y\", coefficient 'PAD5' selected for the work files, which header 'CSOW' marks never "
+         "calculated, where a simulation calculates it in every pass.\n"},
+    };
+    for (const description_case& c : cases) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-        source["coefficients"].push_back({{"name", "PAD5"}, {mark, true}});
-        for (auto& v : source["variables"])
-            if (v["name"] == "c_u") v["levels"] = "PAD5";
-        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), mark, source.dump(),
+        c.change(source);
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), c.name, source.dump(),
                                                               "many_coefficients_test_model");
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        command_options o;
-        o.gap_file = false;
-        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
-        const auto r = run(mark, command_file(mark, "euler", "1", "levels results = no ;\n", o), {}, dir.file(mark));
+        for (const std::string levels : {"", "levels results = no ;\n"}) {
+            SCOPED_TRACE(c.name + " " + levels);
+            command_options o;
+            o.gap_file = false;
+            o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+            const auto r = run(c.name, command_file(c.name, "euler", "1", levels, o), {}, dir.file(c.name));
+            EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+            const std::string file = dir.file(c.name) + ".axt";
+            EXPECT_TRUE(contains(r.out, " %% Header '" + c.header + "' of auxiliary table file '" + file + c.line))
+                << r.out;
+            EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+            EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+            EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
+        }
+    }
+}
+
+// The cubes model with c_u taking its levels from PAD5, started from its Equations file and an
+// SLC file of its own whose letters of the coefficients calculated (header CSCL) are damaged to
+// mark PAD5 not calculated: the final_level statement on c_u cannot take its levels, with or
+// without levels results, where the undamaged SLC file starts the same run to its end.
+TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calculated_is_refused) {
+    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+    add_pad5(source, nlohmann::json::object(), true);
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "levels", source.dump(),
+                                                          "many_coefficients_test_model");
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    command_options o;
+    o.gap_file = false;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
+    const auto fits = run("fits", command_file("fits", "euler", "1", "", o), {}, dir.file("levels"));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const auto saved = run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {},
+                           dir.file("levels"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    std::string bytes = test_support::read_file(dir.file("fits.slc"));
+    const std::size_t letter = test_support::body_after_record(bytes, "CSCL", 2) + 20;  // coefficient 5 of 5
+    ASSERT_EQ(bytes.at(letter), 'y');
+    bytes[letter] = 'n';
+    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+
+    for (const std::string levels : {"", "levels results = no ;\n"}) {
+        SCOPED_TRACE(levels);
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file("levels"));
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "  %% Headers 'VCLV', 'CSOW' and 'CSPI' of the auxiliary table file: the levels "
-                                    "coefficient \"PAD5\"\n   of variable \"c_u\" is never calculated or only after "
-                                    "the simulation, so the \"final_level\"\n   statement cannot take its levels. Run "
-                                    "the program with its own description files.\n"))
+        EXPECT_TRUE(contains(r.out, "  %% Header 'CSCL' of the SLC file the run starts from marks the levels "
+                                    "coefficient \"PAD5\"\n   of variable \"c_u\" as not calculated, so the "
+                                    "\"final_level\" statement cannot take its levels.\n   Start from files that a "
+                                    "run of this model wrote.\n"))
             << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
         EXPECT_FALSE(contains(r.out, "send email")) << r.out;
-        EXPECT_FALSE(fs::exists(dir.file(mark + ".sl4")));
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("levels"));
+        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
     }
 }
 
