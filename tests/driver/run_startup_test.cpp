@@ -416,7 +416,8 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
 // Set T listing one name after S's two (the table file's STEL holds the three), its count
 // (SZUB) as a damaged table file holds it: the run ends as the table file is read, naming the
 // header and the set, where it sized the element store by the count before it read the names
-// (a count far past memory ended as the kernel killed the run).
+// (a count far past memory ended as the kernel killed the run). A count lowered within the
+// names ends the run as the names are stored, naming the header and the sum of the counts.
 // The runs are held to 2 GB of address space, which the address sanitizer does not allow.
 TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     test_support::child_limits limits;
@@ -427,17 +428,28 @@ TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     describe_text(set_model(listed, "{}"));
     const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
-    // Far past memory, one past the names, negative.
-    for (const std::string count : {"2000000000", "4", "-1"}) {
-        SCOPED_TRACE(count);
-        describe_text(set_model(listed, R"({"SZUB": )" + count + "}"));
+    struct row {
+        std::string count, complaint, stop, phase;
+    };
+    const std::string bad = "(E-Bad auxiliary table file)";
+    const row rows[] = {
+        // Far past memory, one past the names, negative.
+        {"2000000000", "entry 2 is 2000000000, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        {"4", "entry 2 is 4, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        {"-1", "entry 2 is -1, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        // Lowered: the counts leave a name of STEL to no set.
+        {"0", "the counts of the sets with listed names add up to 2; STEL holds 3 names",
+         "(E-Element names on table file do not match their sets)", "run_setup"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.count);
+        describe_text(set_model(listed, R"({"SZUB": )" + r.count + "}"));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         EXPECT_TRUE(contains(c.out, " %% Header 'SZUB' of auxiliary table file '")) << c.out;
-        EXPECT_TRUE(contains(c.out, "ormasim.axt': entry 2 is " + count +
-                                        ", the count of set 2's names in STEL, which holds 3.")) << c.out;
-        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
-        EXPECT_EQ(phases(c.err).back(), "model_tables");
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.stop)) << c.out;
+        EXPECT_EQ(phases(c.err).back(), r.phase);
     }
 }
 
