@@ -471,6 +471,33 @@ TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names
     EXPECT_TRUE(contains(c.out, "[Set has size 3.]")) << c.out;
 }
 
+// A product of two sets read with bounds whose product passes the largest 4-byte count: the
+// description writer holds the product's bound at that count, as the program holds that of a
+// product it defines itself, and the run takes the files and makes the nine pairs.
+TEST_F(program_start, product_with_a_bound_past_four_bytes_takes_its_pairs) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"set": {"name": "T", "read": {"file": "IN", "header": "TT"}, "size": 65536}},
+    {"set": {"name": "U", "read": {"file": "IN", "header": "TT"}, "size": 65536}},
+    {"set": {"name": "P", "product": ["T", "U"]}},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, "[Set has size 9.]")) << c.out;
+}
+
 // A set D defined as S without L, where L is sized by a coefficient and has no names: its
 // names cannot be worked out, which the description writer does not see (an expression), nor
 // can a complement of names not known be taken from an intertemporal S (D's columns those of
