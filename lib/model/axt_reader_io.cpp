@@ -96,9 +96,13 @@ int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
 }
 
 [[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what) {
+    name_header(unit, header, what);
+    termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);
+}
+
+void name_header(int32_t unit, std::string_view header, std::string_view what) {
     kv_output::kv_to_out('t', 0, " %% Header '", header, "' of auxiliary table file '", units::file_name(unit),
                          "': ", what, ".");
-    termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);
 }
 
 number_range coefficients() { return {"a coefficient", 1, mrmgcom1::vars().numcs}; }

@@ -52,6 +52,8 @@ void refuse_other_count(std::string_view caller, int32_t unit, std::string_view 
 
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
 [[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
+// The line of `refuse` alone, for a stop of its own text that follows.
+void name_header(int32_t unit, std::string_view header, std::string_view what);
 
 // The numbers a column of the table file may hold: `first` to `last` (the model's files,
 // coefficients, sets ...), stored as they are, negated or either way, and `besides` when

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/file_names.h"
@@ -18,6 +20,7 @@
 #include "files/unit_pool.h"
 #include "har/get_routines.h"
 #include "har/metadata_queries.h"
+#include "model/axt_reader_io.h"
 #include "sets/set_statement_state.h"
 #include "tables/element_store.h"
 
@@ -41,21 +44,44 @@ std::string scratch_name(std::string& errmes) {
     return fresh_temporary_name(".el2", errmes);
 }
 
-// The store positions some set's block covers must lie within the names read.
-bool blocks_fit(int32_t numst, const mrmgcom1::column<int32_t>& elad, const mrmgcom1::column<int32_t>& szub,
-                int32_t tpstel) {
+constexpr std::string_view mismatch = "E-Element names on table file do not match their sets";
+
+// The names the listed sets' counts (SZUB) add up to. The table file's reader holds each count
+// within the names STEL holds, but not their sum, which many sets can take past 4 bytes.
+int64_t listed_names(int32_t numst, const mrmgcom1::column<std::string>& stelst,
+                     const mrmgcom1::column<int32_t>& szub) {
+    int64_t sum = 0;
     for (int32_t i = 1; i <= numst; ++i)
-        if (elad(i) > 0 && szub(i) > 0 && static_cast<int64_t>(elad(i)) + szub(i) - 1 > tpstel) return false;
-    return true;
+        if (stelst(i) == "f") sum += szub(i);
+    return sum;
+}
+
+// The names of a header of the table file must be the `listed` the sets' counts add up to.
+void check_names(int32_t axtun, std::string_view header, int64_t listed, std::string& errmes) {
+    int32_t ndata = 0;
+    hahmd1(axtun, header, ndata, errmes);
+    if (ndata == listed) return;
+    axt_read::name_header(axtun, "SZUB",
+                          "the counts of the sets with listed names add up to " + std::to_string(listed) + "; " +
+                              std::string(header) + " holds " + std::to_string(ndata) + " names");
+    termination::error_stop("MGRFE", mismatch, termination::ordinary_error);
+}
+
+// The store positions some set's block covers must lie within the names read.
+void check_blocks(int32_t axtun, int32_t numst, const mrmgcom1::column<int32_t>& elad,
+                  const mrmgcom1::column<int32_t>& szub, int32_t tpstel) {
+    for (int32_t i = 1; i <= numst; ++i) {
+        if (elad(i) <= 0 || szub(i) <= 0 || static_cast<int64_t>(elad(i)) + szub(i) - 1 <= tpstel) continue;
+        axt_read::name_header(axtun, "ELAD",
+                              "entry " + std::to_string(i) + " starts set " + std::to_string(i) + "'s block of " +
+                                  std::to_string(szub(i)) + " at position " + std::to_string(elad(i)) +
+                                  ", past the " + std::to_string(tpstel) + " names of STEL");
+        termination::error_stop("MGRFE", mismatch, termination::ordinary_error);
+    }
 }
 
 void read_names(int32_t axtun, std::string_view header, std::vector<std::string>& names, int32_t tpstel,
                 std::string& errmes) {
-    int32_t ndata = 0;
-    hahmd1(axtun, header, ndata, errmes);
-    if (ndata != tpstel)
-        return termination::error_stop("MGRFE", "E-Element names on table file do not match their sets",
-                                       termination::ordinary_error);
     std::string lname(70, ' ');
     getcvc(axtun, header, names, static_cast<int32_t>(names.size()), 1, tpstel, static_cast<int32_t>(names[0].size()),
            lname, errmes);
@@ -86,13 +112,14 @@ void mgrfe(int32_t axtun, int32_t /*mmnst*/, int32_t numst, const mrmgcom1::colu
     getivn(axtun, "ELAD", positions, std::max(numst, 1), 1, nrread, ncread, lname, errmes);
     for (int32_t i = 1; i <= numst; ++i) elad(i) = positions[static_cast<std::size_t>(i - 1)];
 
-    int32_t tpstel = 0;
-    for (int32_t i = 1; i <= numst; ++i)
-        if (stelst(i) == "f") tpstel += szub(i);
+    const int64_t listed = listed_names(numst, stelst, szub);
+    if (listed > 0) {
+        check_names(axtun, "STEL", listed, errmes);
+        check_names(axtun, "LSTL", listed, errmes);
+    }
+    const auto tpstel = static_cast<int32_t>(std::max<int64_t>(listed, 0));
     set_statement::vars().tpstel = tpstel;
-    if (!blocks_fit(numst, elad, szub, tpstel))
-        return termination::error_stop("MGRFE", "E-Element names on table file do not match their sets",
-                                       termination::ordinary_error);
+    check_blocks(axtun, numst, elad, szub, tpstel);
     const std::size_t n = static_cast<std::size_t>(std::max(tpstel, 1));
     std::vector<std::string> stel(n, std::string(short_length, ' '));
     std::vector<std::string> lstl(n, std::string(record_length - short_length, ' '));

@@ -444,7 +444,8 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
 // Set T listing one name after S's two (the table file's STEL holds the three), its count
 // (SZUB) as a damaged table file holds it: the run ends as the table file is read, naming the
 // header and the set, where it sized the element store by the count before it read the names
-// (a count far past memory ended as the kernel killed the run).
+// (a count far past memory ended as the kernel killed the run). A count lowered within the
+// names ends the run as the names are stored, naming the header and the sum of the counts.
 // The runs are held to 2 GB of address space, which the address sanitizer does not allow.
 TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     test_support::child_limits limits;
@@ -455,17 +456,28 @@ TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
     describe_text(set_model(listed, "{}"));
     const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(sound.exit_status, 0) << sound.out << sound.err;
-    // Far past memory, one past the names, negative.
-    for (const std::string count : {"2000000000", "4", "-1"}) {
-        SCOPED_TRACE(count);
-        describe_text(set_model(listed, R"({"SZUB": )" + count + "}"));
+    struct row {
+        std::string count, complaint, stop, phase;
+    };
+    const std::string bad = "(E-Bad auxiliary table file)";
+    const row rows[] = {
+        // Far past memory, one past the names, negative.
+        {"2000000000", "entry 2 is 2000000000, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        {"4", "entry 2 is 4, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        {"-1", "entry 2 is -1, the count of set 2's names in STEL, which holds 3", bad, "model_tables"},
+        // Lowered: the counts leave a name of STEL to no set.
+        {"0", "the counts of the sets with listed names add up to 2; STEL holds 3 names",
+         "(E-Element names on table file do not match their sets)", "run_setup"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.count);
+        describe_text(set_model(listed, R"({"SZUB": )" + r.count + "}"));
         const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
         EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
         EXPECT_TRUE(contains(c.out, " %% Header 'SZUB' of auxiliary table file '")) << c.out;
-        EXPECT_TRUE(contains(c.out, "ormasim.axt': entry 2 is " + count +
-                                        ", the count of set 2's names in STEL, which holds 3.")) << c.out;
-        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
-        EXPECT_EQ(phases(c.err).back(), "model_tables");
+        EXPECT_TRUE(contains(c.out, "ormasim.axt': " + r.complaint + ".")) << c.out;
+        EXPECT_TRUE(contains(c.out, r.stop)) << c.out;
+        EXPECT_EQ(phases(c.err).back(), r.phase);
     }
 }
 
@@ -485,6 +497,33 @@ TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names
     const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
     EXPECT_TRUE(contains(c.out, "[Set has size 3.]")) << c.out;
+}
+
+// A product of two sets read with bounds whose product passes the largest 4-byte count: the
+// description writer holds the product's bound at that count, as the program holds that of a
+// product it defines itself, and the run takes the files and makes the nine pairs.
+TEST_F(program_start, product_with_a_bound_past_four_bytes_takes_its_pairs) {
+    test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.address_space = 2UL << 30;
+#endif
+    describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"set": {"name": "T", "read": {"file": "IN", "header": "TT"}, "size": 65536}},
+    {"set": {"name": "U", "read": {"file": "IN", "header": "TT"}, "size": 65536}},
+    {"set": {"name": "P", "product": ["T", "U"]}},
+    {"write": "A", "file": "OUT", "header": "HB"}]})");
+    har_test::oracle_write(dir.str(), "in.har",
+                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                               har_test::json_reals({1.0f, 2.0f}) +
+                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
+    ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
+    EXPECT_TRUE(contains(c.out, "[Set has size 9.]")) << c.out;
 }
 
 // A set D defined as S without L, where L is sized by a coefficient and has no names: its

@@ -84,7 +84,38 @@ TEST_F(element_store_startup_test, BlockBeyondTheNamesStops) {
     int32_t el2un = 0;
     const auto o = run_state::must_stop([&] { mgrfe(axtun, 4, 4, stelst, elad, szub, el2un, errmes); });
     EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, " %% Header 'ELAD' of auxiliary table file '")) << o.out;
+    EXPECT_TRUE(contains(o.out, "model.axt': entry 3 starts set 3's block of 1 at position 5, past the 3 names of STEL."))
+        << o.out;
     EXPECT_TRUE(contains(o.out, "E-Element names on table file do not match their sets")) << o.out;
+}
+
+// Counts (SZUB) of the sets with listed names that add up to other than the names of STEL or
+// LSTL end the run naming the file and the header; counts of many sets are summed past 4 bytes.
+TEST_F(element_store_startup_test, CountsOtherThanTheNamesStop) {
+    struct row {
+        int32_t first;
+        std::vector<std::string> long_names;
+        std::string complaint;
+    };
+    const std::vector<std::string> three(3, pad("", 40));
+    const row rows[] = {
+        {1, three, "add up to 2; STEL holds 3 names."},
+        {2, {pad("", 40), pad("", 40)}, "add up to 3; LSTL holds 2 names."},
+        {2147483647, three, "add up to 2147483648; STEL holds 3 names."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.complaint);
+        table_file({1, 0, 3, 0}, {pad("a1", 12), pad("a2", 12), pad("c1", 12)}, r.long_names);
+        szub(1) = r.first;
+        int32_t el2un = 0;
+        const auto o = run_state::must_stop([&] { mgrfe(axtun, 4, 4, stelst, elad, szub, el2un, errmes); });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.out, " %% Header 'SZUB' of auxiliary table file '")) << o.out;
+        EXPECT_TRUE(contains(o.out, "model.axt': the counts of the sets with listed names " + r.complaint)) << o.out;
+        EXPECT_TRUE(contains(o.out, "E-Element names on table file do not match their sets")) << o.out;
+        std::filesystem::remove("model.axt");  // the stop has closed it
+    }
 }
 
 TEST_F(element_store_startup_test, SetsWithNamesBecomeKnown) {

@@ -3,6 +3,7 @@
 // description files expect; and the refusal of inconsistent sources.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -147,6 +148,23 @@ TEST(describe_source, set_kinds) {
     EXPECT_EQ(header(d, "SSBS").ints, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(trimmed(header(d, "SSTP")), (std::vector<std::string>{"C", "n"}));
     EXPECT_EQ(header(d, "SSEF").ints, (std::vector<int32_t>{0, 1}));
+}
+
+// Bounds of a product or an expression past the largest 4-byte count are held at it, as the
+// program holds those of the product sets it defines itself (they wrapped before, a product of
+// 100000 by 50000 to 705032704, below the sizes the sets can take).
+TEST(describe_source, bounds_past_four_bytes_are_held) {
+    const description d = of(source(
+        R"({"set": {"name": "R", "read": {"file": "IN", "header": "R"}, "size": 100000}},
+           {"set": {"name": "Q", "read": {"file": "IN", "header": "Q"}, "size": 2000000000}},
+           {"set": {"name": "P", "product": ["R", "Q"]}},
+           {"set": {"name": "P2", "product": ["R", "T"]}},
+           {"set": {"name": "U", "expression": ["Q", "union", "Q"]}},
+           {"set": {"name": "U2", "expression": ["R", "union", "S"]}})"));
+    //                                                 S  T  R       Q           P          P2
+    EXPECT_EQ(header(d, "SZUB").ints, (std::vector<int32_t>{3, 2, 100000, 2000000000, INT32_MAX, 200000,
+                                                            //   U          U2
+                                                            INT32_MAX, 100003}));
 }
 
 // A listed set without elements has an empty block where the next listed set's starts, or one

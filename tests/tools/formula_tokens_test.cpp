@@ -20,13 +20,14 @@ using describe::column;
 using describe::description;
 
 // Two sets, coefficients A(S), B(S,T), N, and one formula before the formula under test;
-// `after`: statements behind it.
-std::string source(const std::string& tokens, const std::string& after = "") {
+// `after`: statements behind it, `before`: statements between the sets and the formulas.
+std::string source(const std::string& tokens, const std::string& after = "", const std::string& before = "") {
     return R"({"model": "m", "created": "at 10:00:00 on 01-JAN-2026", "indices": ["i", "j"],
       "coefficients": [{"name": "A", "args": ["S"]}, {"name": "B", "args": ["S", "T"]},
                        {"name": "N", "type": "integer"}],
       "statements": [{"set": {"name": "S", "elements": ["s1", "s2", "s3"]}},
-                     {"set": {"name": "T", "elements": ["t1", "t2"]}},
+                     {"set": {"name": "T", "elements": ["t1", "t2"]}}, )" +
+           before + R"(
                      {"formula": "N"},
                      {"formula": "A", "tokens": [)" +
            tokens + "]}" + after + "]}";
@@ -190,9 +191,12 @@ TEST(formula_tokens, refuses_expressions_of_an_equation_it_cannot_name) {
 
 TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
     struct bad {
-        std::string tokens, message, after = "";
+        std::string tokens, message, after = "", before = "";
     };
     const std::string later = R"(, {"set": {"name": "W", "elements": ["w1"]}})";
+    // A set of a size alone: the run holds no names of it, and the arithmetic-error report
+    // refuses an element token of it as records it cannot read.
+    const std::string sized = R"({"set": {"name": "L", "size_coefficient": "N", "size": 4}},)";
     const std::vector<bad> cases = {
         {R"({"coefficient": "Z"})", "unknown coefficient 'Z'"},
         {R"({"op": "ABCD"})", "'ABCD' is not an operator of the stored expressions"},
@@ -204,6 +208,9 @@ TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
         {R"({"element": 0, "set": "T"})", "set 'T' has no element 0"},
         {R"({"element": "w1", "set": "W"})", "element 'w1' of set 'W' is named before the set is defined", later},
         {R"({"element": 1, "set": "W"})", "element '1' of set 'W' is named before the set is defined", later},
+        {R"({"element": 2, "set": "L"})", "statement 5 (formula), token 1: set 'L' is sized alone and has no "
+         "names, so no element of it can be a token", "", sized},
+        {R"({"element": "l1", "set": "L"})", "set 'L' has no element names in the source", "", sized},
         {R"({"coefficient": "A", "index": "i"})", "a token has one kind"},
         {R"({"colour": "red"})", "a token is one of op"},
         {R"("A")", "expected an object"},
@@ -214,7 +221,7 @@ TEST(formula_tokens, refuses_tokens_the_readers_could_not_read) {
     };
     for (const auto& c : cases) {
         try {
-            describe::describe_source(source(c.tokens, c.after));
+            describe::describe_source(source(c.tokens, c.after, c.before));
             if (!c.message.empty()) ADD_FAILURE() << "accepted: " << c.tokens;
         } catch (const describe::source_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

@@ -1,6 +1,7 @@
 // SET and SUBSET statements: the set and subset tables, the element names written out in
 // the source, and the packed form of set expressions.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "builder.h"
@@ -23,6 +24,11 @@ struct operator_term {
 constexpr operator_term operator_terms[] = {{"(", -1}, {")", -2}, {"union", -3}, {"intersect", -4},
                                             {"+", -5}, {"-", -6}, {"\\", -7}};
 constexpr int32_t singleton_base = 20;
+
+// A size bound past the largest 4-byte count is held at it, as the program holds the bound of
+// a product set it defines itself: the bound is a maximum, and each set's size is checked
+// against what the element store can hold as the set is made.
+int32_t held_bound(int64_t bound) { return static_cast<int32_t>(std::clamp<int64_t>(bound, 0, INT32_MAX)); }
 
 }  // namespace
 
@@ -136,7 +142,7 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
         set_rows_.set(st, "STEI", b);
         set_rows_.set(st, "STZS", "p");
         set_rows_.set(st, "ELST", "p");
-        set_rows_.set(st, "SZUB", bound_of(a) * bound_of(b));
+        set_rows_.set(st, "SZUB", held_bound(int64_t{bound_of(a)} * bound_of(b)));
     } else if (set.has("formula")) {
         // The members are those a set formula (the next statement) flags among the elements
         // of its big set; that statement fills in the big set and the subset.
@@ -170,7 +176,8 @@ void builder::add_set(const source_entry& s, const source_entry& statement) {
 // The terms of the expression in writing order. The size bound is the sum of the
 // operands' bounds, an upper bound whatever the operators.
 void builder::add_set_expression(const source_entry& set, int32_t st) {
-    int32_t terms = 0, singletons = 0, bound = 0, depth = 0;
+    int32_t terms = 0, singletons = 0, depth = 0;
+    int64_t bound = 0;
     bool want_operand = true;
     for (const json& t : set.list("expression")) {
         int32_t code = 0;
@@ -218,7 +225,7 @@ void builder::add_set_expression(const source_entry& set, int32_t st) {
     for (const char* h : {"STZC", "STIS", "STIE"}) set_rows_.set(st, h, set_expression);
     set_rows_.set(st, "STZS", "e");
     set_rows_.set(st, "ELST", "E");
-    set_rows_.set(st, "SZUB", bound);
+    set_rows_.set(st, "SZUB", held_bound(bound));
 }
 
 void builder::add_set_formula(const source_entry& s, const source_entry& sf) {

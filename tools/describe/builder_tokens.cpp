@@ -120,6 +120,11 @@ void builder::add_tokens(const source_entry& s, const std::string& header, const
             if (t.value().at("element").is_number_integer()) {
                 position = t.required_integer(key);
                 require_defined(t.where(), set, std::to_string(position));
+                // The program reads an element token only of a set whose names the run holds.
+                if (set_rows_["ELST"].texts[static_cast<std::size_t>(set - 1)] == "u") {
+                    refuse(t.where(), "set '" + sets_.name(set) +
+                                          "' is sized alone and has no names, so no element of it can be a token");
+                }
                 const int32_t bound = set_rows_["SZUB"].ints[static_cast<std::size_t>(set - 1)];
                 if (position < 1 || position > bound) {
                     refuse(t.where(), "set '" + sets_.name(set) + "' has no element " + std::to_string(position));
