@@ -21,6 +21,7 @@
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
 #include "har/component_lists.h"
+#include "har/har_files.h"
 #include "har/get_routines.h"
 #include "har/sequential_blocks.h"
 #include "har/sequential_search.h"
@@ -397,13 +398,15 @@ void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
     // Everything is checked before the model tables change.
     const std::vector<int32_t> ssz = integers("SSZ ", m.numst);
     const std::vector<int32_t> elad = integers("ELAD", m.numst);
-    const int32_t tpstel = m.numst > 0 ? count_of("STEL") : 0;
+    // The master writes no names when its sets hold none, and no subset maps when its subsets
+    // have no elements (sets read from headers of no elements).
+    const int32_t tpstel = m.numst > 0 && har_files::file_has_header(unit, "STEL") ? count_of("STEL") : 0;
     for (int32_t i = 0; i < m.numst; ++i) {
         if (ssz[i] < 0 || elad[i] < 1 || int64_t{elad[i]} + ssz[i] - 1 > tpstel) {
             refuse_set_file("Set size or element position out of range", fname);
         }
     }
-    const int32_t nssmp = m.numss > 0 ? count_of("SSMP") : 0;
+    const int32_t nssmp = m.numss > 0 && har_files::file_has_header(unit, "SSMP") ? count_of("SSMP") : 0;
     const std::vector<int32_t> ssmp = integers("SSMP", nssmp);
     const std::vector<int32_t> ssios = integers("SSIO", m.numss);
     const std::vector<int32_t> ssmpst = integers("SSMS", m.numss + 1);

@@ -100,7 +100,29 @@ TEST_F(ServantSetFile, round_trip_into_the_servant_tables) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(fixed::trim(pvinc3::vars().stel(i + 1))), names[i]);
 }
 
-// A set file with one header changed is refused before the tables change.
+// Sets that are all empty (read from headers of no elements) leave the master no element
+// names and no subset map to write: the servant reads the sizes and map starts without them.
+TEST_F(ServantSetFile, sets_that_are_all_empty_round_trip_without_names) {
+    auto& m = mrmgcom1::vars();
+    m.ssz = {0, 0};
+    m.stadd = {1, 1};
+    m.ssmpst = {1, 1};
+    pvinc6::vars().nssmp = 0;
+    ASSERT_EQ(run_state::run([&] { servant_job_files::write_set_file("empty.ms0", 0, errmes); }).status, -1);
+    scramble();
+    int32_t tpstel = -7;
+    const auto o = run_state::run([&] { servant_job_files::mgrssl("empty.ms0", tpstel, errmes); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_EQ(tpstel, 0);
+    EXPECT_EQ(m.ssz(1), 0);
+    EXPECT_EQ(m.ssz(2), 0);
+    EXPECT_EQ(m.stadd(2), 1);
+    EXPECT_EQ(m.ssmpst(2), 1);
+    EXPECT_EQ(pvinc6::vars().nssmp, 0);
+}
+
+// A set file with one header changed (or left out, when the case gives no values) is
+// refused before the tables change.
 TEST_F(ServantSetFile, damaged_set_files_are_refused) {
     const struct {
         const char* header;
@@ -113,6 +135,8 @@ TEST_F(ServantSetFile, damaged_set_files_are_refused) {
         {"SSMS", {1, 4}, "E-Subset map start out of range on Slave Set file set.ms0"},
         {"SSMS", {1}, "E-Header SSMS of the wrong size on Slave Set file set.ms0"},
         {"SSMP", {1, 0}, "E-Subset map entry out of range on Slave Set file set.ms0"},
+        {"STEL", {}, "E-Set size or element position out of range on Slave Set file set.ms0"},
+        {"SSMP", {}, "E-Subset map start out of range on Slave Set file set.ms0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
@@ -131,7 +155,7 @@ TEST_F(ServantSetFile, damaged_set_files_are_refused) {
             for (const char* h : {"SSZ ", "ELAD", "STEL", "SSMP", "SSIO", "SSMS", "RDTX", "RDLN"}) {
                 if (std::string(h) != c.header) {
                     kvtrhd(h, in, out, errmes);
-                } else {
+                } else if (!c.values.empty()) {
                     const auto n = static_cast<int32_t>(c.values.size());
                     putiv(out, h, c.values, n, 1, n, 1, "changed", errmes);
                 }
