@@ -8,7 +8,8 @@
 // (read from the data file) the complementarity has no components, but the sizes multiply past
 // the largest integer: the user's error at the end of the first step, naming the product. Over
 // three sets of 712546 elements in all the LHS of the first step is large enough for debug
-// option 39, which then wants a Command file whose name ends in ".cmf".
+// option 39, which then wants a Command file whose name ends in ".cmf". Over sets the data leave
+// empty a run ends well, or as the user's error when nothing is left to solve.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
