@@ -302,7 +302,8 @@ TEST_F(BoundSets, ModelsOverAnEmptySetRunOrEndAsTheUsersError) {
         {"first", {"NONE", "PAIR", "ONE"}, false, committed, 0, "dims=0,2,1,8", ""},
         {"last", {"PAIR", "ONE", "NONE"}, false, committed, 0, "dims=2,1,0,8", ""},
         {"everything", {"NONE", "PAIR", "ONE"}, true, nothing_endogenous, 1, "", "MGSIM_KVLU48"},
-        {"classic", {"NONE", "PAIR", "ONE"}, true, "rest exogenous ;\nshock p_mrk = uniform 1 ;\nKorvineLU = no ;\nIZ1 = no ;\n", 1, "", "MGSIM"},
+        {"classic", {"NONE", "PAIR", "ONE"}, true,
+         "rest exogenous ;\nshock p_mrk = uniform 1 ;\nKorvineLU = no ;\nIZ1 = no ;\n", 1, "", "MGSIM"},
     };
     const json definitions = json::array(
         {{{"name", "NONE"}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", "NONE"}}}, {"size", 10}},
@@ -343,13 +344,14 @@ TEST_F(BoundSets, ModelsOverAnEmptySetRunOrEndAsTheUsersError) {
             continue;
         }
         EXPECT_TRUE(contains(r.out, "there are 0 exogenous and 0 endogenous.]")) << r.out;
-        EXPECT_TRUE(contains(r.out,
-                             "  %% The left hand side matrix is empty: the condensed system has no equations (each is\n"
-                             "    over a set the data leave empty, or was condensed out), so no component is endogenous\n"
-                             "    and there is nothing to solve. Give the sets of the model's equations elements.\n"))
+        EXPECT_TRUE(contains(
+            r.out,
+            "  %% The left hand side matrix is empty: the condensed system has no equations (each is\n"
+            "    over a set the data leave empty, or was condensed out), so no component is endogenous\n"
+            "    and there is nothing to solve. Give the sets of the model's equations elements.\n"))
             << r.out;
-        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:" + std::string(c.routine) + ")\n (E-LHS matrix is empty)"))
-            << r.out;
+        const std::string ending = " (ERROR RETURN FROM ROUTINE:" + std::string(c.routine) + ")\n (E-LHS matrix is empty)";
+        EXPECT_TRUE(contains(r.out, ending)) << r.out;
         EXPECT_FALSE(contains(r.out, "automatically shocked")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
     }

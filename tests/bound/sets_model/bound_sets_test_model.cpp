@@ -150,7 +150,9 @@ void updates(generated_program::sequencer_args& a) {
     auto& cs = coefficients();
     const auto solutions = [](int32_t vcno) { return variables().values(vcno); };
     simulation_frame::update_step(cs, update_pmrk, a, [&] {
-        for (std::size_t i = 0; i < changes(PMRK).size(); ++i) changes(PMRK)[i] = values(PMRK)[i] * solutions(p_mrk)[i] / 100.0f;
+        for (std::size_t i = 0; i < changes(PMRK).size(); ++i) {
+            changes(PMRK)[i] = values(PMRK)[i] * solutions(p_mrk)[i] / 100.0f;
+        }
     });
     simulation_frame::update_step(cs, update_pstd, a, [&] {
         for (std::size_t i = 0; i < changes(PSTD).size(); ++i) changes(PSTD)[i] = values(PSTD)[i] * solutions(p_std)[i] / 100.0f;
