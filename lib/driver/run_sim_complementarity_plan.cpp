@@ -347,7 +347,10 @@ public:
         std::string errmes(70, ' ');
         const auto acdim = static_cast<int32_t>(h.sizes.size());
         std::array<int64_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
-        for (int32_t i = 0; i < acdim && i < 7; ++i) dims[static_cast<std::size_t>(i)] = std::max(1, h.sizes[static_cast<std::size_t>(i)]);
+        // An empty set leaves the table no components: the header has none either.
+        for (int32_t i = 0; i < acdim && i < 7; ++i) {
+            dims[static_cast<std::size_t>(i)] = h.sizes[static_cast<std::size_t>(i)];
+        }
         const std::array<int64_t, 7> start{1, 1, 1, 1, 1, 1, 1};
         std::vector<std::string> setnames, names;
         std::string known;

@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "model/expression_values.h"
+#include "model/value_headers.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
 #include "tables/run_options.h"
@@ -158,8 +159,7 @@ void write_to_cvl_file(int32_t cn, std::string& errmes) {
     w.csvcno = cn;
     w.writeto = "har";
     w.wrun = mgslc1::vars().slcun;
-    const std::string digits = std::to_string(cn);
-    w.headin = std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+    w.headin = value_headers::four_digits(cn, "MGChMemAftIG");
     const std::string_view nam = fixed::trim(m.csnam(cn));
     const std::size_t first = std::min(nam.find_first_not_of(' '), nam.size());
     w.speclname = fixed::make(std::string(nam.substr(first)) + " " + m.cslb(cn), 70);

@@ -66,13 +66,14 @@ void mgorlv(bool jstpre, int32_t mbncol, int32_t dlevres, std::span<float> levre
             if (csize != n) {
                 levels_links::refuse_size("MGORLV", "E-Levels coefficient size problem", v, n, lev, csize, errmes);
             }
-            entry(prelev, p + n, "MGORLV", errmes);
+            // Room for the n values after position p (a variable without components needs none).
+            if (n > 0) entry(prelev, p + n, "MGORLV", errmes);
             value_targets into;
             into.outrealarray = prelev;
             into.outrealarraystartpos = static_cast<int32_t>(p + 1);
             mgcuvtvsd("mg", "cs", lev, false, into, errmes);
             if (!jstpre) {
-                entry(levres, r + n, "MGORLV", errmes);
+                if (n > 0) entry(levres, r + n, "MGORLV", errmes);
                 value_targets again;
                 again.outrealarray = levres;
                 again.outrealarraystartpos = static_cast<int32_t>(r + 1);

@@ -238,7 +238,6 @@ void mgutca(int32_t csno, bool usearginfo, const std::array<int32_t, 15>& argset
     }
     int64_t n = 0;
     mgcvsizi8("cs", csno, n, errmes);
-    if (n < 1) n = 1;
     coefficient_views::flat_values values;
     coefficient_views::fetch("cs", csno, values, errmes);
     updated_coefficients::copy_request c;

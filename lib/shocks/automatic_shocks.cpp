@@ -31,7 +31,8 @@ void complementarity_shock(shock_run& r) {
     const auto& c = pvinc1::vars();
     for (int32_t v = 1; v <= c.numcvc; ++v) {
         if (!shock_text::same_word(fixed::trim(c.cvcnam(v)), "$del_Comp")) continue;
-        if (!r.a.autshk) return;
+        // A correction variable without components (over an empty set) has nothing to shock.
+        if (!r.a.autshk || r.table.size(v) < 1) return;
         incpar(1, static_cast<int64_t>(r.out.shock.size()), "MMSHK", r.errmes);
         r.out.shkcmp[static_cast<std::size_t>(v - 1)] = 1;
         r.value(1) = 1.0f;

@@ -23,6 +23,7 @@
 #include "har/put_routines.h"
 #include "model/coefficient_memory.h"
 #include "model/subset_maps.h"
+#include "model/value_headers.h"
 #include "tables/element_store.h"
 #include "tables/lengths.h"
 #include "tables/mrmgcom1.h"
@@ -156,20 +157,7 @@ std::string three_digits(int32_t n) {
 // The header of a coefficient's values: its number in four digits, or for the updated values
 // of the SLC file a letter for the thousands and the rest in three digits.
 std::string value_header(int32_t csno, bool updated, std::string& errmes) {
-    if (!updated) {
-        // Four digits is all the name holds: a model of more coefficients is the user's.
-        constexpr int32_t max_header_number = 9999;
-        if (csno > max_header_number) {
-            kv_output::kv_to_out('t', 0, "\\\\n %% Coefficient \"", fixed::trim(mrmgcom1::vars().csnam(csno)),
-                                 "\" is number ", std::to_string(csno), " of the model: the files of\\\\n  ",
-                                 "coefficient values (SLC, CVL, UDC and AVC files) name at most ",
-                                 std::to_string(max_header_number),
-                                 " coefficients:\\\\n  this model cannot be simulated.");
-            termination::error_stop(caller, "E-INTERNAL WRITE ERROR", termination::reached_by_input);
-        }
-        std::string d = std::to_string(csno);
-        return std::string(4 - d.size(), '0') + d;
-    }
+    if (!updated) return value_headers::four_digits(csno, caller);
     const int32_t t = csno / 1000;
     char letter = ' ';
     if (t <= 6) {

@@ -253,6 +253,7 @@ void right_hand_sides(const call& c, std::string& errmes) {
 // Phase 15: the LHS in compressed columns. False when a singular structure stopped the step
 // and the singular-matrix hook gave the run back.
 bool form_lhs(call& c, bool again, std::string& errmes) {
+    mgsim_kv::refuse_empty_lhs(caller_name, pvinc1::run().totrow);
     auto& st = mgmnz::vars();
     const auto& k = mgrun1::counters();
     const auto& pf = mgpf1::vars();

@@ -58,6 +58,14 @@ bool take_formed_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errme
 
 }  // namespace
 
+void refuse_empty_lhs(std::string_view caller, int32_t totrow) {
+    if (totrow > 0) return;
+    say("\\\\n %% The left hand side matrix is empty: the condensed system has no equations (each is\\\\n"
+        "   over a set the data leave empty, or was condensed out), so no component is endogenous\\\\n"
+        "   and there is nothing to solve. Give the sets of the model's equations elements.");
+    termination::error_stop(caller, "E-LHS matrix is empty", termination::ordinary_error);
+}
+
 void sort_by_columns(int32_t n, int32_t lhsnz) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
@@ -92,6 +100,7 @@ bool take_endogenous_columns(int32_t& lhsnz, std::string& errmes) {
 }
 
 bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
+    refuse_empty_lhs(caller_name, pvinc1::run().totrow);
     if (!(a.lhrhdn ? take_formed_lhs(a, lhsnz, errmes) : take_endogenous_columns(lhsnz, errmes))) return false;
     auto& st = mgmnz::vars();
     const int32_t totrow = pvinc1::run().totrow;

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "stepsolve/step_solve.h"
 
 namespace mgsim_kv {
+
+// A condensed system of no equations (every equation over an empty set) leaves nothing to
+// solve: the user's error for routine `caller`, saying so, before either road factorises.
+void refuse_empty_lhs(std::string_view caller, int32_t totrow);
 
 // Forms the LHS in the store, colptr(1..totrow+1) pointing to its columns; lhsnz its entries.
 // False when a singular structure stopped the step and the singular-matrix hook gave the run

@@ -8,7 +8,8 @@
 // (read from the data file) the complementarity has no components, but the sizes multiply past
 // the largest integer: the user's error at the end of the first step, naming the product. Over
 // three sets of 712546 elements in all the LHS of the first step is large enough for debug
-// option 39, which then wants a Command file whose name ends in ".cmf".
+// option 39, which then wants a Command file whose name ends in ".cmf". Over sets the data leave
+// empty a run ends well, or as the user's error when nothing is left to solve.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -28,16 +29,21 @@ using nlohmann::json;
 // The model's source with PSTD, PFLR, GSUP, CSTA, p_std and the complementarity's expression
 // and dummy variables over `sets`, defined by `definitions` (SET statements after the model's
 // eleven); its equations keep no terms (the program computes every entry). A scalar equation
-// E_mrk, p_aux = p_mrk, keeps a row in the system when the sets are empty.
-json over_sets(const json& sets, const json& definitions) {
+// E_mrk, p_aux = p_mrk, keeps a row in the system when the sets are empty. With `everything`
+// PMRK, p_mrk, $del_Comp, p_aux and E_mrk are over the sets too (for the program
+// bound_sets3_everything_test_model).
+json over_sets(const json& sets, const json& definitions, bool everything = false) {
     json source = json::parse(test_support::read_file(BOUND_MODEL_SOURCE));
     for (json& c : source["coefficients"]) {
-        if (c["name"] != "PMRK") c["args"] = sets;
+        if (c["name"] != "PMRK" || everything) c["args"] = sets;
     }
     for (json& v : source["variables"]) {
-        if (v["name"] == "p_std" || v["name"] == "$sup_StdFloor" || v["name"] == "$dum_StdFloor") v["args"] = sets;
+        if (v["name"] == "p_std" || v["name"] == "$sup_StdFloor" || v["name"] == "$dum_StdFloor" || everything) {
+            v["args"] = sets;
+        }
     }
     source["variables"].push_back({{"name", "p_aux"}, {"type", "percent"}, {"status", "c"}, {"label", "The market price again"}});
+    if (everything) source["variables"].back()["args"] = sets;
     for (json& s : source["statements"]) {
         if (!s.contains("equation")) continue;
         s["equation"].erase("terms");
@@ -46,6 +52,7 @@ json over_sets(const json& sets, const json& definitions) {
     for (const json& set : definitions) source["statements"].push_back({{"set", set}});
     source["statements"].push_back(
         {{"equation", {{"name", "E_mrk"}, {"status", "c"}, {"submatrices", 2}, {"label", "The market price again"}}}});
+    if (everything) source["statements"].back()["equation"]["args"] = sets;
     return source;
 }
 
@@ -65,7 +72,7 @@ protected:
     // run on the committed Command file, its files named after the run and BNDDATA `data`.
     test_support::child_result run_over(int n, const std::string& name, const json& source,
                                         const std::string& data = "test_bound.har") {
-        describe(n, name, source);
+        describe(std::to_string(n), name, source);
         std::string cmf = model_file("fall.cmf");
         for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
             cmf.replace(at + 2, 4, name);
@@ -74,12 +81,13 @@ protected:
         return run_described(name, name + ".cmf", cmf);
     }
 
-    // The program over n sets under `name`, its description written from `source` beside it.
-    void describe(int n, const std::string& name, const json& source) {
+    // The program bound_sets<sets>_test_model under `name`, its description written from
+    // `source` beside it.
+    void describe(const std::string& sets, const std::string& name, const json& source) {
         std::ofstream(dir.file(name + ".json")) << source.dump();
         const auto written = test_support::run_child(DESCRIBE_PROGRAM, {name + ".json", name}, dir.str());
         EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
-        fs::copy_file(test_support::test_program("bound_sets" + std::to_string(n) + "_test_model"), dir.file(name));
+        fs::copy_file(test_support::test_program("bound_sets" + sets + "_test_model"), dir.file(name));
     }
 
     // The described program `name` run on the Command file `command_file` holding `cmf`.
@@ -236,7 +244,7 @@ TEST_F(BoundSets, OmittedEntriesFromACommandFileNotEndingInCmfAreTheUsersError) 
         dims.push_back(size);
         elements *= size;
     }
-    describe(3, "stalls", over_sets(sets, definitions));
+    describe("3", "stalls", over_sets(sets, definitions));
     std::string headers = R"([{"name":"PMRK","layout":"RE","type":"r","dims":[1],"values":)" +
                           har_test::json_reals({4.0f}) + "}";
     const std::vector<std::pair<std::string, float>> values{{"PSTD", 4.0f}, {"PFLR", 3.0f}, {"GSUP", 0.0f}};
@@ -265,6 +273,88 @@ TEST_F(BoundSets, OmittedEntriesFromACommandFileNotEndingInCmfAreTheUsersError) 
     EXPECT_EQ(named.exit_status, 1) << named.out << named.err;
     EXPECT_TRUE(contains(named.out, "(E-OmitUnit not opened)")) << named.out;
     EXPECT_FALSE(contains(named.out, "E-CMRTOK is false")) << named.out;
+}
+
+// Sets the data leave empty: NONE, read from a header without elements, among PAIR (two
+// elements) and ONE. With the complementarity's quantities over them the committed Command file
+// (a 10-pass approximate run, then the accurate one) runs to the end: the updated coefficients
+// copy no values, and the complementarity's state table in the SLC file has no components, the
+// empty set's dimension 0 wherever it stands (the run once asked room for one value at pass 2,
+// and wrote a table of the other sets' sizes that its values did not fill). With every
+// coefficient, variable and equation over them (bound_sets3_everything_test_model) nothing is
+// left to solve: $del_Comp has no component to shock, the levels of variables without
+// components take no room, and both roads of the solve end as the user's error saying that the
+// left hand side matrix is empty (the classic road once stopped in the factorisation with the
+// banner asking for a report).
+TEST_F(BoundSets, ModelsOverAnEmptySetRunOrEndAsTheUsersError) {
+    struct empty_case {
+        const char* name;
+        std::vector<std::string> sets;
+        bool everything;
+        const char* closure;  // in place of the committed closure and shock
+        int status;
+        const char* slc_dims;  // of the state table, when the run ends well
+        const char* routine;   // that ends the run, when it does not
+    };
+    const char* committed = "exogenous p_mrk ;\nrest endogenous ;\nshock p_mrk = -60 ;\n";
+    const char* nothing_endogenous = "rest exogenous ;\nshock p_mrk = uniform 1 ;\n";
+    const std::vector<empty_case> cases{
+        {"first", {"NONE", "PAIR", "ONE"}, false, committed, 0, "dims=0,2,1,8", ""},
+        {"last", {"PAIR", "ONE", "NONE"}, false, committed, 0, "dims=2,1,0,8", ""},
+        {"everything", {"NONE", "PAIR", "ONE"}, true, nothing_endogenous, 1, "", "MGSIM_KVLU48"},
+        {"classic", {"NONE", "PAIR", "ONE"}, true,
+         "rest exogenous ;\nshock p_mrk = uniform 1 ;\nKorvineLU = no ;\nIZ1 = no ;\n", 1, "", "MGSIM"},
+    };
+    const json definitions = json::array(
+        {{{"name", "NONE"}, {"label", "Read"}, {"read", {{"file", "BNDDATA"}, {"header", "NONE"}}}, {"size", 10}},
+         {{"name", "PAIR"}, {"label", "Two"}, {"elements", {"p1", "p2"}}},
+         {{"name", "ONE"}, {"label", "One"}, {"elements", {"o1"}}}});
+    for (const empty_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("empty") + c.name;
+        json dims = json::array();
+        for (const std::string& set : c.sets) dims.push_back(set == "NONE" ? 0 : set == "PAIR" ? 2 : 1);
+        std::string headers = R"([{"name":"NONE","layout":"1C","strlen":12,"dims":[0],"values":[]})";
+        for (const char* coefficient : {"PMRK", "PSTD", "PFLR", "GSUP"}) {
+            const bool scalar = std::string(coefficient) == "PMRK" && !c.everything;
+            headers += R"(,{"name":")" + std::string(coefficient) + R"(","layout":"RE","type":"r","dims":)" +
+                       (scalar ? "[1]" : dims.dump()) + R"(,"values":)" +
+                       (scalar ? har_test::json_reals({4.0f}) : "[]") + "}";
+        }
+        har_test::oracle_write(dir.str(), name + ".har", headers + "]");
+        describe(c.everything ? "3_everything" : "3", name, over_sets(json(c.sets), definitions, c.everything));
+        std::string cmf = model_file("fall.cmf");
+        for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
+            cmf.replace(at + 2, 4, name);
+        }
+        cmf.replace(cmf.find("test_bound.har"), 14, name + ".har");
+        cmf.replace(cmf.find(committed), std::string(committed).size(), c.closure);
+        const auto r = run_described(name, name + ".cmf", cmf);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        if (c.status == 0) {
+            const auto slc = bound_run::headers(name + ".slc");
+            ASSERT_TRUE(slc.contains("C001"));
+            EXPECT_TRUE(contains(slc.at("C001").head, c.slc_dims)) << slc.at("C001").head;
+            const auto updated = bound_run::headers(name + "-upd.har");
+            ASSERT_TRUE(updated.contains("PSTD"));
+            EXPECT_TRUE(contains(updated.at("PSTD").head, "dims=" + dims.dump().substr(1, 5)))
+                << updated.at("PSTD").head;
+            EXPECT_TRUE(updated.at("PSTD").reals().empty());
+            continue;
+        }
+        EXPECT_TRUE(contains(r.out, "there are 0 exogenous and 0 endogenous.]")) << r.out;
+        EXPECT_TRUE(contains(
+            r.out,
+            "  %% The left hand side matrix is empty: the condensed system has no equations (each is\n"
+            "    over a set the data leave empty, or was condensed out), so no component is endogenous\n"
+            "    and there is nothing to solve. Give the sets of the model's equations elements.\n"))
+            << r.out;
+        const std::string ending = " (ERROR RETURN FROM ROUTINE:" + std::string(c.routine) + ")\n (E-LHS matrix is empty)";
+        EXPECT_TRUE(contains(r.out, ending)) << r.out;
+        EXPECT_FALSE(contains(r.out, "automatically shocked")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+    }
 }
 
 }  // namespace

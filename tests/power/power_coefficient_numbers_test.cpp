@@ -3,9 +3,10 @@
 // holds coefficients up to number 10001 (tests/power/many_coefficients) runs descriptions that
 // the description writer makes here: the power model without its post-simulation part
 // (models/test_cubes), or a data job of its own, with scalar coefficients PAD5, PAD6, ... after
-// power's four, up to the count asked. At 9999 coefficients each run completes; at 10000 it ends
-// as the user's error (exit status 1, never the banner that asks for a report) with a line naming
-// the coefficient and the limit, and leaves none of its new files.
+// power's four, up to the count asked (PAD10001 over a set of the data job's own). At 9999
+// coefficients each run completes; at 10000 it ends as the user's error (exit status 1, never
+// the banner that asks for a report) with a line naming the coefficient and the limit, and leaves
+// none of its new files.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -120,6 +121,34 @@ TEST_F(power_coefficient_numbers, a_simulation_s_slc_file_names_at_most_9999) {
     EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("past.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("past.slc")));
+}
+
+// A data job in low memory writes a coefficient's values to its CVL file as it frees them, after
+// their last use: past number 9999 (PAD10001, over a set of two) the header of four digits is
+// wanted there too, as at the end of the job (the job once wrote a header "10001").
+TEST_F(power_coefficient_numbers, a_data_job_s_cvl_file_names_at_most_9999) {
+    json source = data_job(10001);
+    source["statements"] = json::array({{{"set", {{"name", "PAIRS"}, {"label", "Two"}, {"elements", {"q1", "q2"}}}}},
+                                        {{"read", "PAD10001"}, {"file", "POWDATA"}, {"header", "PAIR"}},
+                                        {{"write", "PAD10001"}, {"file", "PADOUT"}, {"header", "PADV"}},
+                                        {{"read", "U"}, {"file", "POWDATA"}, {"header", "UVAL"}}});
+    source["coefficients"].back()["args"] = {"PAIRS"};
+    har_test::oracle_write(dir.str(), "pairs.har",
+                           R"([{"name":"UVAL","layout":"RE","type":"r","dims":[1],"values":)" +
+                               har_test::json_reals({1.0f}) + R"(},{"name":"PAIR","layout":"RE","type":"r","dims":[2],)" +
+                               R"("values":)" + har_test::json_reals({1.0f, 2.0f}) + "}]");
+    const auto r = run("cvl", "file POWDATA = pairs.har ;\nfile PADOUT = padout.har ;\nCVL file = made ;\n", {},
+                       program("cvl", source));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " (Written real array, size 2, header \"PADV\".)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out,
+                         "  %% Coefficient \"PAD10001\" is number 10001 of the model: the files of\n"
+                         "   coefficient values (SLC, CVL, UDC and AVC files) name at most 9999 coefficients:\n"
+                         "   this model cannot be simulated.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:MGChMemAftIG)\n (E-INTERNAL WRITE ERROR)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("padout.har")));
 }
 
 }  // namespace

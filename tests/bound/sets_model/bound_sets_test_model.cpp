@@ -8,8 +8,11 @@
 // p_mrk, which keeps a row in the system when the sets are empty. Its storage holds the
 // complementarity's coefficients (PSTD, PFLR, GSUP, the state CSTA) and variables (p_std and
 // the expression and dummy variables) over sets 1 to BOUND_SETS; the market price, its
-// variable, $del_Comp and p_aux are scalars. The description files the build writes beside it
-// (from the model's own source) are not this program's.
+// variable, $del_Comp and p_aux are scalars, unless BOUND_EVERYTHING is 1: then they, the
+// market price and E_mrk are over the sets too (a variable's entries sit in the column of the
+// row's element), for descriptions whose every coefficient, variable and equation is over them.
+// The description files the build writes beside it (from the model's own source) are not this
+// program's.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,15 +30,22 @@
 
 namespace {
 
+constexpr bool everything = BOUND_EVERYTHING == 1;
+
 std::vector<coefficient_storage::index> over_the_sets() {
     std::vector<coefficient_storage::index> over;
     for (int32_t setno = 1; setno <= BOUND_SETS; ++setno) over.push_back({setno, 0});
     return over;
 }
 
+// The arguments of the quantities that are scalars unless everything is over the sets.
+std::vector<coefficient_storage::index> scalar_or_over_the_sets() {
+    return everything ? over_the_sets() : std::vector<coefficient_storage::index>{};
+}
+
 coefficient_storage::store coefficients_over_the_sets() {
     using coefficient_storage::element;
-    return coefficient_storage::store({{"PMRK", element::real, {}},
+    return coefficient_storage::store({{"PMRK", element::real, scalar_or_over_the_sets()},
                                        {"PSTD", element::real, over_the_sets()},
                                        {"PFLR", element::real, over_the_sets()},
                                        {"GSUP", element::real, over_the_sets()},
@@ -43,12 +53,12 @@ coefficient_storage::store coefficients_over_the_sets() {
 }
 
 variable_storage::store variables_over_the_sets() {
-    return variable_storage::store({{"p_mrk", {}},
+    return variable_storage::store({{"p_mrk", scalar_or_over_the_sets()},
                                     {"p_std", over_the_sets()},
                                     {"$sup_StdFloor", over_the_sets()},
                                     {"$dum_StdFloor", over_the_sets()},
-                                    {"$del_Comp", {}},
-                                    {"p_aux", {}}});
+                                    {"$del_Comp", scalar_or_over_the_sets()},
+                                    {"p_aux", scalar_or_over_the_sets()}});
 }
 
 constexpr int32_t model_statements = 11;
@@ -80,14 +90,14 @@ void added_first(generated_program::sequencer_args& a) {
 }
 
 // One submatrix, a row per element of the equation's sets; `scalar` for a variable of one
-// component in every row.
+// component in every row (unless everything is over the sets).
 template <class Entry>
 void rows(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno, std::string_view label, bool scalar,
           Entry&& entry) {
     simulation_frame::compiled_submatrix m(a, eqno, vcno, label);
     if (!m.computes()) return;
     for (std::size_t i = 0; i < values(test_bound::CSTA).size(); ++i) {
-        m.add(scalar ? 1 : static_cast<int32_t>(i) + 1, entry(i));
+        m.add(scalar && !everything ? 1 : static_cast<int32_t>(i) + 1, entry(i));
         m.end_row();
     }
     m.finish();
@@ -97,7 +107,8 @@ void rows(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno, std:
 void computed_entries(generated_program::sequencer_args& a) {
     using namespace test_bound;
     const auto on_floor = [](std::size_t i) { return values(CSTA)[i] == 1.0f; };
-    rows(a, E_sup, p_mrk, "E_sup p_mrk", true, [](std::size_t) { return values(PMRK)[0] / 100.0f; });
+    rows(a, E_sup, p_mrk, "E_sup p_mrk", true,
+         [](std::size_t i) { return values(PMRK)[everything ? i : 0] / 100.0f; });
     rows(a, E_sup, p_std, "E_sup p_std", false, [](std::size_t i) { return -values(PSTD)[i] / 100.0f; });
     rows(a, E_sup, sup_StdFloor, "E_sup $sup_StdFloor", false, [](std::size_t) { return 1.0f; });
     rows(a, E_floor, p_std, "E_floor p_std", false,
@@ -109,7 +120,12 @@ void computed_entries(generated_program::sequencer_args& a) {
         return on_floor(i) ? -(values(PFLR)[i] - values(PSTD)[i]) : values(GSUP)[i];
     });
     // E_mrk (equation 3, the descriptions' own): p_aux (variable 6) - p_mrk = 0, a row of the
-    // system when the sets have no elements.
+    // system when the sets have no elements (none either when everything is over the sets).
+    if (everything) {
+        rows(a, 3, p_mrk, "E_mrk p_mrk", false, [](std::size_t) { return -1.0f; });
+        rows(a, 3, 6, "E_mrk p_aux", false, [](std::size_t) { return 1.0f; });
+        return;
+    }
     simulation_frame::compiled_submatrix mrk(a, 3, p_mrk, "E_mrk p_mrk");
     if (mrk.computes()) {
         mrk.add(1, -1.0f);
@@ -133,8 +149,11 @@ void updates(generated_program::sequencer_args& a) {
     using namespace test_bound;
     auto& cs = coefficients();
     const auto solutions = [](int32_t vcno) { return variables().values(vcno); };
-    simulation_frame::update_step(cs, update_pmrk, a,
-                                  [&] { changes(PMRK)[0] = values(PMRK)[0] * solutions(p_mrk)[0] / 100.0f; });
+    simulation_frame::update_step(cs, update_pmrk, a, [&] {
+        for (std::size_t i = 0; i < changes(PMRK).size(); ++i) {
+            changes(PMRK)[i] = values(PMRK)[i] * solutions(p_mrk)[i] / 100.0f;
+        }
+    });
     simulation_frame::update_step(cs, update_pstd, a, [&] {
         for (std::size_t i = 0; i < changes(PSTD).size(); ++i) changes(PSTD)[i] = values(PSTD)[i] * solutions(p_std)[i] / 100.0f;
     });
