@@ -54,7 +54,9 @@ protected:
         m.igtbn.assign(6, 0);
         m.igtbn(5) = 2;
         m.igdone.assign(6, false);
+        m.numeq = m.mmneq = 2;
         m.eqnam = {"E_pz", "E_qz"};
+        m.neq = {1, 3};
         m.smnd = {"y", "y"};
         m.rowbf = {0, 1};
         m.colbf = {0, 4};
