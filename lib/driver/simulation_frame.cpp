@@ -62,9 +62,9 @@ std::string equation_label(std::string_view name) {
     return fixed::make("Equation " + std::string(name), kv_callinfo::name_width);
 }
 
-// A compiled submatrix forms the rows of its equation as the description files give them: an
-// equation they lack, or rows past those they give it, mean files that are not the ones the
-// program was made with.
+// A compiled submatrix forms the rows of its equation and the components of its variable as
+// the description files give them: an equation they lack, or rows or components past those
+// they give, mean files that are not the ones the program was made with.
 [[noreturn]] void refuse_description(std::string_view said, std::string_view text) {
     kv_output::kv_to_out('t', 0, " %% The program's ", said, " the description files ", mgbas1::description_files(),
                          ": they are not the files the program was made with, or are damaged.");

@@ -91,7 +91,9 @@ enum class entry { computed, constant };
 // A compiled submatrix of equation eqno and variable vcno. The frame pushes its label,
 // tells whether the submatrix is formed at all in this pass, applies the zero rule (and,
 // when the routines form the right-hand sides, leaves out exogenous columns without a
-// shock); finish() records the submatrix's nonzero count and echoes it.
+// shock); finish() records the submatrix's nonzero count and echoes it. An equation the
+// description files lack, a row past its rows there or a component past its variable's ends
+// the run as the user's error naming the submatrix and the files.
 class compiled_submatrix {
 public:
     compiled_submatrix(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno, std::string_view label);
