@@ -1,7 +1,7 @@
 // The frame of a generated submatrix routine (texts, skip tests, echo and count lines,
 // timing, the zero, right-hand-side and merge rules, CEQRINFO, division and logarithm
-// failures, the refusal of tables it does not fit), the frame of an equation in its sequencer, the range check after an update
-// and the backsolve frame with its sequencer step.
+// failures, the refusal of tables it does not fit), the frame of an equation in its
+// sequencer, the range check after an update and the backsolve frame with its sequencer step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
