@@ -8,6 +8,7 @@
 #include "base/m_str.h"
 #include "base/mgrun1.h"
 #include "base/run_passes.h"
+#include "base/termination.h"
 #include "driver/statement_dispatch.h"
 #include "equations/lhs_appends.h"
 #include "equations/library_submatrices.h"
@@ -22,6 +23,7 @@
 #include "tables/condensation_tables.h"
 #include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
+#include "tables/run_options.h"
 
 namespace simulation_frame {
 
@@ -60,6 +62,26 @@ std::string equation_label(std::string_view name) {
     return fixed::make("Equation " + std::string(name), kv_callinfo::name_width);
 }
 
+// A compiled submatrix forms the rows of its equation and the components of its variable as
+// the description files give them: an equation they lack, or rows or components past those
+// they give, mean files that are not the ones the program was made with.
+[[noreturn]] void refuse_description(std::string_view said, std::string_view text) {
+    kv_output::kv_to_out('t', 0, " %% The program's ", said, " the description files ", mgbas1::description_files(),
+                         ": they are not the files the program was made with, or are damaged.");
+    termination::error_stop("SUBMATRIX", text, termination::reached_by_input);
+}
+
+// Equation eqno's rows in the description files, once the files are known to hold it.
+int32_t described_rows(int32_t eqno, std::string_view what) {
+    const auto& m = mrmgcom1::vars();
+    if (eqno < 1 || eqno > m.numeq) {
+        refuse_description(std::string(what) + " is in its equation number " + std::to_string(eqno) +
+                               ", which is not among the " + std::to_string(m.numeq) + " equations of",
+                           "E - eqno out of range");
+    }
+    return m.neq(eqno);
+}
+
 }  // namespace
 
 equation_switches& switches() {
@@ -79,7 +101,10 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, con
       vcno_(st.vcno),
       kstep_(mgrun1::counters().kstep),
       during_(" while calculating submatrix for variable " + in_quotes(st.variable)),
-      place_(" in equation " + in_quotes(st.equation)) {
+      place_(" in equation " + in_quotes(st.equation)),
+      what_("submatrix for variable " + in_quotes(st.variable) + place_),
+      eqno_(st.eqno),
+      rows_(described_rows(st.eqno, what_)) {
     aritherror::set_context("submatrix for variable " + in_quotes(st.variable), place_, st.igno, "sm", st.eqno,
                             st.vcno);
     kvaprw(" before calculating submatrix for variable " + in_quotes(st.variable), place_, a.errmes);
@@ -88,6 +113,7 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, con
     computes_ = true;
     nrowbf_ = m.rowbf(st.eqno);
     ncolbf_ = m.colbf(st.vcno);
+    columns_ = m.ncp(st.vcno);
     ceqno_ = st.ceqno;
     cvcno_ = st.cvcno;
     if (echo()) {
@@ -106,11 +132,16 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, int
     : a_(a),
       label_text_(fixed::make(std::string("Submatrix ") + std::string(label), kv_callinfo::name_width)),
       label_{label_text_},
-      frame_(label_) {
+      frame_(label_),
+      vcno_(vcno),
+      what_("submatrix " + in_quotes(label)),
+      eqno_(eqno),
+      rows_(described_rows(eqno, what_)) {
     const auto& m = mrmgcom1::vars();
     computes_ = m.smnd(vcno) != "n";
     nrowbf_ = m.rowbf(eqno);
     ncolbf_ = m.colbf(vcno);
+    columns_ = m.ncp(vcno);
     ceqno_ = condensed_number(m.eqstat, eqno);
     cvcno_ = condensed_number(m.vcstat, vcno);
     // The Newton variable's coefficients are the equations' errors, wanted even where the
@@ -119,12 +150,25 @@ compiled_submatrix::compiled_submatrix(generated_program::sequencer_args& a, int
     newton_ = n.calcnewterr && vcno == n.delnewtvcno;
 }
 
+void compiled_submatrix::refuse_column(int32_t component) const {
+    refuse_description(what_ + " has an entry in component " + std::to_string(component) + " of variable " +
+                           in_quotes(fixed::trim(mrmgcom1::vars().vcnam(vcno_))) + ", which has " +
+                           std::to_string(columns_) + (columns_ == 1 ? " component" : " components") + " in",
+                       "E-Submatrix entry outside its variable");
+}
+
 void compiled_submatrix::newton_term(float value) {
     const int64_t r = int64_t{nrowbf_} + row_ + 1;
     if (r >= 1 && r <= s_.newterr.size()) s_.newterr(r) = value;
 }
 
 void compiled_submatrix::end_row() {
+    if (row_ >= rows_) {
+        refuse_description(what_ + " forms row " + std::to_string(row_ + 1) + " of equation " +
+                               in_quotes(fixed::trim(mrmgcom1::vars().eqnam(eqno_))) + ", which has " +
+                               std::to_string(rows_) + (rows_ == 1 ? " row" : " rows") + " in",
+                           "E-Equation row outside its block");
+    }
     const auto& u = run_files::vars().mgun1;
     auto& sw = switches();
     mganz2w(w_.mco, w_.nz, ++row_, w_.ent.store(), w_.icn.store(), nrowbf_, ncolbf_, smnz_,

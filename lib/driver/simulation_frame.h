@@ -91,7 +91,9 @@ enum class entry { computed, constant };
 // A compiled submatrix of equation eqno and variable vcno. The frame pushes its label,
 // tells whether the submatrix is formed at all in this pass, applies the zero rule (and,
 // when the routines form the right-hand sides, leaves out exogenous columns without a
-// shock); finish() records the submatrix's nonzero count and echoes it.
+// shock); finish() records the submatrix's nonzero count and echoes it. An equation the
+// description files lack, a row past its rows there or a component past its variable's ends
+// the run as the user's error naming the submatrix and the files.
 class compiled_submatrix {
 public:
     compiled_submatrix(generated_program::sequencer_args& a, int32_t eqno, int32_t vcno, std::string_view label);
@@ -153,6 +155,9 @@ private:
     bool merging_ = false;
     int32_t igno_ = 0, vcno_ = 0, ier_ = 0, kstep_ = 0;
     std::string during_, place_;
+    std::string what_;            // the submatrix as the refusals of other description files name it
+    int32_t eqno_ = 0, rows_ = 0;  // the equation and its rows in the description files
+    int32_t columns_ = 0;          // the variable's components in the description files
     bool computes_ = false;
     bool newton_ = false;  // the column of the Newton variable: its entries are error terms
     int32_t nrowbf_ = 0, ncolbf_ = 0, ceqno_ = 0, cvcno_ = 0;
@@ -164,6 +169,7 @@ private:
     pvinc5::solution_arrays& s_ = pvinc5::sol();
 
     bool kept(int32_t component, float value, entry kind) const {
+        if (component < 1 || component > columns_) refuse_column(component);
         if (kind == entry::computed && value == 0.0f && !kzc_) return false;
         return !(fmrhsc_ && s_.shenv(ncolbf_ + component) == "x");
     }
@@ -176,6 +182,7 @@ private:
             w_.adr(component) = w_.nz;
         }
     }
+    [[noreturn]] void refuse_column(int32_t component) const;
     void newton_term(float value);
     void record(int32_t ier, double x, double y, std::initializer_list<active_index> where);
 };

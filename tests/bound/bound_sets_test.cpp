@@ -224,6 +224,56 @@ TEST_F(BoundSets, SetsWhoseSizesMultiplyPastTheLargestIntegerAreTheUsersError) {
     }
 }
 
+// Descriptions the writer accepts but that do not fit the program's compiled equation E_mrk
+// (equation 3, a scalar): one that leaves E_mrk out, and one that puts it over an empty set,
+// so that its only row lies outside its block, with and without an Equations file. Each run
+// ends before the matrix is used, as the user's error naming the submatrix, the equation and
+// the description files (p_aux, in no equation of those descriptions, is made exogenous).
+TEST_F(BoundSets, DescriptionsWithoutTheProgramsEquationRowsAreTheUsersError) {
+    json sets = json::array();
+    const json definitions = one_element_sets(3, sets);
+    struct other_description {
+        std::string name;
+        bool equations_file;
+        std::vector<std::string> lines;
+    };
+    const std::vector<other_description> cases = {
+        {"without", false,
+         {" %% The program's submatrix \"E_mrk p_mrk\" is in its equation number 3, which is not among the 2 "
+          "equations of the description files '",
+          "(E - eqno out of range)"}},
+        {"empty", false,
+         {" %% The program's submatrix \"E_mrk p_mrk\" forms row 1 of equation \"E_mrk\", which has 0 rows in the "
+          "description files '",
+          "(E-Equation row outside its block)"}},
+        {"emptyeq", true, {" forms row 1 of equation \"E_mrk\", which has 0 rows in ", "(E-Equation row outside its block)"}},
+    };
+    for (const other_description& c : cases) {
+        SCOPED_TRACE(c.name);
+        json source = over_sets(sets, definitions);
+        if (c.name == "without") {
+            source["statements"].erase(source["statements"].size() - 1);
+        } else {
+            source["statements"].back()["equation"]["args"] = json::array({"NONE"});
+            source["statements"].push_back({{"set", {{"name", "NONE"}, {"label", "Empty"}, {"elements", json::array()}}}});
+        }
+        describe(3, c.name, source);
+        std::string cmf = model_file("fall.cmf");
+        for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
+            cmf.replace(at + 2, 4, c.name);
+        }
+        cmf.replace(cmf.find("exogenous p_mrk ;"), 17, "exogenous p_mrk p_aux ;");
+        if (c.equations_file) cmf += "equations file = " + c.name + " ;\n";
+        const auto r = run_described(c.name, c.name + ".cmf", cmf);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, "': they are not the files the program was made with, or are damaged.\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "E-Matrix entry outside its rows and columns")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
+    }
+}
+
 // Debug option 39 on the classic road omits entries of an LHS of exactly 3562731 nonzeros at
 // the positions of a file named after the Command file, with ".omt" in place of ".cmf". Over
 // sets of 2, 37 and 9629 elements (712546 in all) with zero entries kept in the first step and

@@ -1,7 +1,7 @@
 // The frame of a generated submatrix routine (texts, skip tests, echo and count lines,
 // timing, the zero, right-hand-side and merge rules, CEQRINFO, division and logarithm
-// failures), the frame of an equation in its sequencer, the range check after an update
-// and the backsolve frame with its sequencer step.
+// failures, the refusal of tables it does not fit), the frame of an equation in its
+// sequencer, the range check after an update and the backsolve frame with its sequencer step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,7 +54,9 @@ protected:
         m.igtbn.assign(6, 0);
         m.igtbn(5) = 2;
         m.igdone.assign(6, false);
+        m.numeq = m.mmneq = 2;
         m.eqnam = {"E_pz", "E_qz"};
+        m.neq = {1, 3};
         m.smnd = {"y", "y"};
         m.rowbf = {0, 1};
         m.colbf = {0, 4};
@@ -275,6 +277,50 @@ TEST_F(submatrix_frame, a_logarithm_of_a_non_positive_argument_stops_at_once) {
     EXPECT_EQ(rows_done, 1);
     EXPECT_EQ(aritherror::vars().errorlogeno, 2);
     EXPECT_EQ(aritherror::vars().errorindval[1], 2);
+}
+
+// Tables of other description files: E_qz not among their equations, E_qz of 2 rows where
+// the routine forms 3, or an entry in component 3 of qz's 2. Each ends the run before the
+// row or the entry is placed, as the user's error naming the submatrix, the equation or the
+// variable.
+TEST_F(submatrix_frame, an_equation_row_or_component_the_tables_lack_is_the_users_error) {
+    struct other_tables {
+        const char* what;
+        int32_t numeq, rows, component;
+        int32_t rows_run, entries;  // rows whose terms ran, entries placed before the stop
+        std::vector<std::string> lines;
+    };
+    const std::vector<other_tables> cases = {
+        {"no equation 2", 1, 3, 1, 0, 0,
+         {" %% The program's submatrix for variable \"qz\" in equation \"E_qz\" is in its equation number 2, which "
+          "is not among the 1 equations of the description files ",
+          "(E - eqno out of range)"}},
+        {"two rows", 2, 2, 1, 3, 2,
+         {" %% The program's submatrix for variable \"qz\" in equation \"E_qz\" forms row 3 of equation \"E_qz\", "
+          "which has 2 rows in the description files ",
+          "(E-Equation row outside its block)"}},
+        {"component 3", 2, 3, 3, 0, 0,
+         {" has an entry in component 3 of variable \"qz\", which has 2 components in the description files ",
+          "(E-Submatrix entry outside its variable)"}},
+    };
+    for (const other_tables& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& m = mrmgcom1::vars();
+        m.numeq = c.numeq;
+        m.neq(2) = c.rows;
+        int32_t rows_done = 0;
+        const int32_t entries_before = mgmnz::vars().eqnz;
+        const auto o = rows(qz, [&](smf::compiled_submatrix& sm, int32_t) {
+            sm.add(c.component, 1.0f);
+            ++rows_done;
+        });
+        EXPECT_EQ(o.status, 1) << o.out;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(o.out, line)) << line << "\n" << o.out;
+        EXPECT_TRUE(contains(o.out, ": they are not the files the program was made with, or are damaged.")) << o.out;
+        EXPECT_EQ(rows_done, c.rows_run);
+        EXPECT_EQ(mgmnz::vars().eqnz - entries_before, c.entries);
+        EXPECT_EQ(cell(), -1.0f);
+    }
 }
 
 // The time of a submatrix only with the echo and the CPU report of each action.

@@ -320,8 +320,10 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
 // left out, so that the program updates a coefficient the files give no change array; the
 // variable dcom left out, so that the files have one variable fewer than the program; the
 // equation E_earn left out, so that the program puts entries of the matrix in rows beyond
-// those of the files; a coefficient given a set more (read from the data) or one less
-// (written to the Solution Coefficients file), so that its extents leave the program's
+// those of the files; the variable dcom given a set less and a variable of as many components
+// as it lost after it, so that the program puts entries in components the files do not give it
+// (the other variable's columns); a coefficient given a set more (read from the data) or one
+// less (written to the Solution Coefficients file), so that its extents leave the program's
 // storage for it. Each run ends as the user's error naming what the files lack and what is
 // wrong with them.
 TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_error) {
@@ -342,10 +344,17 @@ TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_er
           "': they are not the files the program was made with, or are damaged.", "(E - vcno out of range)"}},
         {"the equation of income left out", R"({"equation": {"name": "E_earn", "args": ["AREA"], "status": "b", "submatrices": 3,
                   "label": "Income of the area from its inputs"}, "uses": ["VSUP", "INCOME"]},)",
-         {" %% Entry 93 of the matrix is in row 50 and column 23, outside its 47 rows and 47 columns: the description "
-          "files '",
-          "' are not the files the program was made with, or are damaged.",
-          "(E-Matrix entry outside its rows and columns)"}},
+         {" %% The program's submatrix \"E_flow pprod\" forms row 7 of equation \"E_mkt\", which has 6 rows in the "
+          "description files '",
+          "': they are not the files the program was made with, or are damaged.", "(E-Equation row outside its block)"}},
+        {"a variable given a set less and another after it",
+         R"({"name": "dcom", "args": ["WARE", "AREA"], "type": "percent", "status": "c", "label": "Purchases of the ware"},)",
+         {" %% The program's submatrix \"E_dcom dcom\" has an entry in component 4 of variable \"dcom\", which has 3 "
+          "components in the description files '",
+          "': they are not the files the program was made with, or are damaged.",
+          "(E-Submatrix entry outside its variable)"},
+         R"({"name": "dcom", "args": ["WARE"], "type": "percent", "status": "c", "label": "Purchases of the ware"},
+            {"name": "fillw", "args": ["WARE"], "type": "percent", "status": "c", "label": "Filling"},)"},
         {"a coefficient given a set more", R"({"name": "SIGW", "args": ["WARE"],)",
          {" %% The block of header 'SIGW' of file 'trade.har' does not fit the storage the program holds for its "
           "coefficient.",
