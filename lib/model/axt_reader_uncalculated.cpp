@@ -48,7 +48,8 @@ void refuse_updated(int32_t unit) {
         if (!v.csow(cs) || v.csiufm(cs) != "y") continue;
         axt_read::refuse(caller, unit, "CSIU",
                          "entry " + std::to_string(cs) + " is \"y\", " + named(cs) + " updated in the simulation, " +
-                             std::string(marked) + ", where the simulation calculates its values before the shocks to update them");
+                             std::string(marked) +
+                                 ", where the simulation calculates its values before the shocks to update them");
     }
 }
 

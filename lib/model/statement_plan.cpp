@@ -31,12 +31,16 @@ void refuse_never_calculated_range_tests(int32_t unit, const mrmgcom1::variables
     }
 }
 
-// Whether statement ig lists coefficient cs (a WRITE of a table in its columns too).
+// Whether statement ig lists coefficient cs (a WRITE of a table of coefficients in its columns
+// too, as the walk takes them).
 bool lists(const walk& w, const mrmgcom1::variables& m, int32_t ig, int32_t cs) {
     for (int32_t k = 1; k <= m.ncsrig(ig); ++k)
         if (w.entry(ig, k) == cs) return true;
-    if (m.igtp(ig) != "wr" || m.wrtabletype(m.igtbn(ig)) == "n") return false;
-    for (const int32_t column : mrmgcom1::table_columns(m.igtbn(ig)))
+    if (m.igtp(ig) != "wr") return false;
+    const int32_t wrno = m.igtbn(ig);
+    const bool of_coefficients = m.wrvltp(wrno) == "T" || m.wrvltp(wrno) == "c";
+    if (!of_coefficients || m.wrtabletype(wrno) == "n") return false;
+    for (const int32_t column : mrmgcom1::table_columns(wrno))
         if (column == cs) return true;
     return false;
 }
@@ -51,7 +55,8 @@ void refuse_never_calculated_needs(int32_t unit, const walk& w, const mrmgcom1::
             axt_read::refuse("MGRFTD", unit, "CSRI",
                              "statement " + std::to_string(ig) + " (line " + std::to_string(m.iglno(ig)) +
                                  "), carried out in this pass, lists coefficient '" +
-                                 std::string(fixed::trim(m.csnam(cs))) + "', which header 'CSOW' marks never calculated");
+                                 std::string(fixed::trim(m.csnam(cs))) +
+                                 "', which header 'CSOW' marks never calculated");
         }
     }
 }
