@@ -1,6 +1,7 @@
 // Coefficients that the table file marks never calculated (CSOW): the plan of a pass leaves
 // them out of the coefficient files only, so one that the plan asks for whatever the
-// statements say would be calculated, and the coefficient files' writer stops on it.
+// statements say would be calculated, and the coefficient files' writer stops on it; one updated
+// in the simulation would be missing from the work files that its update reads.
 #include <string>
 #include <string_view>
 
@@ -39,9 +40,23 @@ void refuse_asked_for(int32_t unit) {
     }
 }
 
+// A simulation updates a coefficient that an UPDATE writes (CSIU "y") from its values before
+// the shocks, so every pass calculates it and keeps it in the work files.
+void refuse_updated(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t cs = 1; cs <= v.numcs; ++cs) {
+        if (!v.csow(cs) || v.csiufm(cs) != "y") continue;
+        axt_read::refuse(caller, unit, "CSIU",
+                         "entry " + std::to_string(cs) + " is \"y\", " + named(cs) + " updated in the simulation, " +
+                             std::string(marked) +
+                                 ", where the simulation calculates its values before the shocks to update them");
+    }
+}
+
 }  // namespace
 
 void axt_reader_parts::check_never_calculated(int32_t unit) {
     if (mrmgcom1::vars().numcs < 1) return;
     refuse_asked_for(unit);
+    refuse_updated(unit);
 }

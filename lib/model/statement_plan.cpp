@@ -31,6 +31,36 @@ void refuse_never_calculated_range_tests(int32_t unit, const mrmgcom1::variables
     }
 }
 
+// Whether statement ig lists coefficient cs (a WRITE of a table of coefficients in its columns
+// too, as the walk takes them).
+bool lists(const walk& w, const mrmgcom1::variables& m, int32_t ig, int32_t cs) {
+    for (int32_t k = 1; k <= m.ncsrig(ig); ++k)
+        if (w.entry(ig, k) == cs) return true;
+    if (m.igtp(ig) != "wr") return false;
+    const int32_t wrno = m.igtbn(ig);
+    const bool of_coefficients = m.wrvltp(wrno) == "T" || m.wrvltp(wrno) == "c";
+    if (!of_coefficients || m.wrtabletype(wrno) == "n") return false;
+    for (const int32_t column : mrmgcom1::table_columns(wrno))
+        if (column == cs) return true;
+    return false;
+}
+
+// A statement carried out takes the coefficients it lists: none may be one that no statement
+// calculates (CSOW), whose values the pass would not have.
+void refuse_never_calculated_needs(int32_t unit, const walk& w, const mrmgcom1::variables& m) {
+    for (int32_t cs = 1; cs <= m.numcs; ++cs) {
+        if (!m.csow(cs) || m.cscalc(cs) == "n") continue;
+        for (int32_t ig = 1; ig <= m.numig; ++ig) {
+            if (m.doig(ig) != "y" || !lists(w, m, ig, cs)) continue;
+            axt_read::refuse("MGRFTD", unit, "CSRI",
+                             "statement " + std::to_string(ig) + " (line " + std::to_string(m.iglno(ig)) +
+                                 "), carried out in this pass, lists coefficient '" +
+                                 std::string(fixed::trim(m.csnam(cs))) +
+                                 "', which header 'CSOW' marks never calculated");
+        }
+    }
+}
+
 // What the pass needs whatever the statements say: range-tested, set-mapping, file,
 // levels, work-file and submatrix coefficients.
 void seed_needs(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
@@ -146,6 +176,7 @@ void mgrftd(const statement_plan::request& r, std::string& errmes) {
             if (pass.fstpas || r.prelim) pair_reads(pass, w, m);
             found = repeat && forward_check(pass, w, m);
         } while (found);
+        refuse_never_calculated_needs(r.axtun, w, m);
     } catch (const plan_fault& fault) {
         // Each fault is a column of the table file that the walk cannot take (statement kinds,
         // their coefficient lists and letters), some not checked as the file is read.

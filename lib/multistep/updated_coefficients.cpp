@@ -83,6 +83,23 @@ void read_strings(int32_t unit, std::string_view header, mrmgcom1::column<std::s
     getcvc(unit, header, strings, n, 1, n, len, lname, errmes);
 }
 
+// The letters of the coefficients calculated (header CSCL) of an SLC file whose pre-simulation
+// values a run takes. No run calculates a coefficient that the table file marks never
+// calculated (CSOW): a file that says so was not written by a run of this model.
+void read_calculated_letters(int32_t unit, std::string_view file, std::string& errmes) {
+    auto& m = mrmgcom1::vars();
+    read_strings(unit, "CSCL", m.cscalc, m.numcs, 1, errmes);
+    for (int32_t csno = 1; csno <= m.numcs; ++csno) {
+        if (!m.csow(csno) || m.cscalc(csno) == "n") continue;
+        kv_output::kv_to_out('t', 0, " %% Header 'CSCL' of SLC file '", std::string(file), "': entry ",
+                             std::to_string(csno), " is \"", m.cscalc(csno), "\", coefficient '",
+                             std::string(fixed::trim(m.csnam(csno))), "' calculated,\\\\n  which header 'CSOW' of ",
+                             "the auxiliary table file marks never calculated: the file is\\\\n  damaged. Start from ",
+                             "files that a run of this model wrote.");
+        stop("MGRWCV", "E-CSCALC,CSOW mismatch", errmes, termination::reached_by_input);
+    }
+}
+
 }  // namespace
 
 namespace updated_coefficients {
@@ -141,7 +158,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
             not_opened(caller, "E-Unable to re-open current SLC file", errmes);
         }
         say("\\\\n (Reading pre-sim values from the current SLC file.)");
-        read_strings(cfhun, "CSCL", m.cscalc, m.numcs, 1, errmes);
+        read_calculated_letters(cfhun, file, errmes);
     } else {
         say("\\\\n (Reading pre-sim values from the old SLC file.)");
     }
@@ -169,7 +186,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         if (presim && !current_slc) {
             read_strings(cfhun, "RDTX", m.rdtxor, m.numrd, 1, errmes);
             read_strings(cfhun, "RDLN", m.rdlnm, m.numrd, 70, errmes);
-            read_strings(cfhun, "CSCL", m.cscalc, m.numcs, 1, errmes);
+            read_calculated_letters(cfhun, file, errmes);
         }
     }
 

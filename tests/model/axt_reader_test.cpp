@@ -449,6 +449,15 @@ TEST_F(AxtReader, CoefficientsTheRunNeedsFirstMustBeCalculatedFirst) {
         {"set mapping never calculated", [](small_model& m) { m.headers["CSOW"] = texts(1, {"n", "y", "y"}); }, 1,
          "Header 'CSMT' of auxiliary table file 'm.axt': entry 3 is \"op\", a set mapping coefficient 'C', which "
          "header 'CSOW' marks never calculated, where the plan calculates every set mapping of this kind."},
+        {"updated never calculated",
+         [](small_model& m) {
+             m.headers["CSTP"] = texts(1, {"r", "r", "s"});
+             m.headers["CSIU"] = texts(1, {"n", "y", "n"});
+         },
+         1,
+         "Header 'CSIU' of auxiliary table file 'm.axt': entry 2 is \"y\", coefficient 'B' updated in the "
+         "simulation, which header 'CSOW' marks never calculated, where the simulation calculates its values "
+         "before the shocks to update them."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

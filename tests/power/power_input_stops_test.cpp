@@ -52,7 +52,11 @@ const std::vector<input_case> cases = {
      "(E-Word not found)"},
 };
 
-class power_input_stops : public power_fixture {};
+class power_input_stops : public power_fixture {
+  protected:
+    void damage_pad5_letter(const std::string& model, const nlohmann::json& pad5, bool levels_of_c_u,
+                            const command_options& o, char was, char made);
+};
 
 TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
     for (const input_case& c : cases) {
@@ -77,12 +81,34 @@ void add_pad5(nlohmann::json& source, nlohmann::json pad5, bool levels_of_c_u) {
         if (v["name"] == "c_u") v["levels"] = "PAD5";
 }
 
+// The cubes model with PAD5 added as given, written as `model`, run to fits.slc and saved to its
+// Equations file; bad.slc is fits.slc with PAD5's letter of the coefficients calculated (header
+// CSCL, coefficient 5 of 5) turned from `was` to `made`.
+void power_input_stops::damage_pad5_letter(const std::string& model, const nlohmann::json& pad5,
+                                           bool levels_of_c_u, const command_options& o, char was, char made) {
+    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
+    add_pad5(source, pad5, levels_of_c_u);
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), model, source.dump(),
+                                                          "many_coefficients_test_model");
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    const auto fits = run("fits", command_file("fits", "euler", "1", "", o), {}, dir.file(model));
+    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    const auto saved =
+        run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {}, dir.file(model));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
+    std::string bytes = test_support::read_file(dir.file("fits.slc"));
+    const std::size_t letter = test_support::body_after_record(bytes, "CSCL", 2) + 20;
+    ASSERT_EQ(bytes.at(letter), was);
+    bytes[letter] = made;
+    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+}
+
 // The power program without its post-simulation part, on description files that mark a
 // coefficient the run needs as never calculated or calculated only after the simulation: c_u's
-// levels coefficient PAD5, U of c_u's submatrices, a range-tested PAD5 or one selected for the
-// work files. They are refused, with levels results (where the plan asks for them before the
-// shocks, and the SLC file's writer met them) and without them (where the final_level statement
-// on c_u would take its levels).
+// levels coefficient PAD5, U of c_u's submatrices, a range-tested PAD5, one selected for the
+// work files, a displayed PAD5 or the updated V. They are refused, with levels results (where
+// the plan asks for them before the shocks, and the SLC file's writer met them) and without
+// them (where the final_level statement on c_u would take its levels).
 TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_first_are_refused) {
     struct description_case {
         std::string name;
@@ -101,6 +127,9 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
          [](nlohmann::json& s) {
              for (auto& coefficient : s["coefficients"])
                  if (coefficient["name"] == "U") coefficient["never_calculated"] = true;
+             auto& statements = s["statements"];  // an updated U is refused as such first
+             for (std::size_t k = 0; k < statements.size(); ++k)
+                 if (statements[k].value("update", "") == "U") statements.erase(k--);
          },
          "CSMV",
          "': entry 1 is 1, coefficient 'U' of the submatrices of variable 'c_u', which header 'CSOW' marks never "
@@ -114,6 +143,22 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
          "CSNU",
          "': entry 5 is \"y\", coefficient 'PAD5' selected for the work files, which header 'CSOW' marks never "
          "calculated, where a simulation calculates it in every pass.\n"},
+        {"displayed",
+         [](nlohmann::json& s) {
+             add_pad5(s, {{"never_calculated", true}}, false);
+             s["statements"].push_back({{"display", "PAD5"}, {"line", 40}});
+         },
+         "CSRI",
+         "': statement 11 (line 40), carried out in this pass, lists coefficient 'PAD5', which header 'CSOW' marks "
+         "never calculated.\n"},
+        {"updated",
+         [](nlohmann::json& s) {
+             for (auto& coefficient : s["coefficients"])
+                 if (coefficient["name"] == "V") coefficient["never_calculated"] = true;
+         },
+         "CSIU",
+         "': entry 2 is \"y\", coefficient 'V' updated in the simulation, which header 'CSOW' marks never "
+         "calculated, where the simulation calculates its values before the shocks to update them.\n"},
     };
     for (const description_case& c : cases) {
         nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
@@ -143,24 +188,11 @@ TEST_F(power_input_stops, coefficients_the_run_needs_but_does_not_calculate_firs
 // mark PAD5 not calculated: the final_level statement on c_u cannot take its levels, with or
 // without levels results, where the undamaged SLC file starts the same run to its end.
 TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calculated_is_refused) {
-    nlohmann::json source = nlohmann::json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
-    add_pad5(source, nlohmann::json::object(), true);
-    const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "levels", source.dump(),
-                                                          "many_coefficients_test_model");
-    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
     command_options o;
     o.gap_file = false;
     o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
-    const auto fits = run("fits", command_file("fits", "euler", "1", "", o), {}, dir.file("levels"));
-    ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
-    const auto saved = run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = eq ;\n", {},
-                           dir.file("levels"));
-    ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
-    std::string bytes = test_support::read_file(dir.file("fits.slc"));
-    const std::size_t letter = test_support::body_after_record(bytes, "CSCL", 2) + 20;  // coefficient 5 of 5
-    ASSERT_EQ(bytes.at(letter), 'y');
-    bytes[letter] = 'n';
-    std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+    damage_pad5_letter("levels", nlohmann::json::object(), true, o, 'y', 'n');
+    if (HasFatalFailure()) return;
 
     for (const std::string levels : {"", "levels results = no ;\n"}) {
         SCOPED_TRACE(levels);
@@ -178,6 +210,37 @@ TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calcu
 
         o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
         const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("levels"));
+        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
+    }
+}
+
+// The cubes model with PAD5 marked never calculated (CSOW), started from its Equations file and
+// an SLC file of its own whose letters of the coefficients calculated (header CSCL) are damaged
+// to mark PAD5 calculated: the file is refused as it is read, naming the header, the entry and
+// the coefficient, with or without levels results, where the undamaged SLC file starts the same
+// run to its end.
+TEST_F(power_input_stops, a_never_calculated_coefficient_that_the_slc_file_marks_calculated_is_refused) {
+    command_options o;
+    o.gap_file = false;
+    damage_pad5_letter("never", {{"never_calculated", true}}, false, o, 'n', 'y');
+    if (HasFatalFailure()) return;
+
+    for (const std::string levels : {"", "levels results = no ;\n"}) {
+        SCOPED_TRACE(levels);
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file("never"));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " %% Header 'CSCL' of SLC file 'bad.slc': entry 5 is \"y\", coefficient 'PAD5' "
+                                    "calculated,\n   which header 'CSOW' of the auxiliary table file marks never "
+                                    "calculated: the file is\n   damaged. Start from files that a run of this model "
+                                    "wrote.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-CSCALC,CSOW mismatch)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("never"));
         EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
     }
 }
