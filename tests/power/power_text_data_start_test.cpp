@@ -5,6 +5,8 @@
 // An SLC file whose layout letter for a READ is none a READ finds (row, column, spreadsheet) is a
 // damaged file: the run ends as the user's error (exit status 1, never the banner that asks
 // for a report) with a line naming the file, the header and the READ, and leaves no results.
+// So is a table file whose READ lists no coefficient, which the run did not carry out and so
+// met without a layout when it wrote the updated text data file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -82,6 +85,23 @@ TEST_F(power_text_data_start, an_slc_file_s_text_layout_that_no_read_finds_is_a_
         EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
         EXPECT_FALSE(fs::exists(dir.file("from-upd.txt")));
     }
+}
+
+TEST_F(power_text_data_start, a_read_that_lists_no_coefficient_is_refused_as_the_table_file_is_read) {
+    const std::string textcubes = program();
+    std::string axt = test_support::read_file(textcubes + ".axt");
+    // The first READ's count in NCSR (integers follow 32 bytes of the data record) made 0.
+    const std::size_t counts = test_support::body_after_record(axt, "NCSR", 2) + 32;
+    ASSERT_EQ(test_support::int_at(axt, counts), 1);
+    test_support::set_word(axt, counts, 0);
+    std::ofstream(textcubes + ".axt", std::ios::binary | std::ios::trunc) << axt;
+    const auto r = run("damaged", cmf("damaged", ""), {}, textcubes);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "textcubes.axt': no coefficient for the READ of statement 1.")) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-Unexpected RDTXOR:")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("damaged.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("damaged-upd.txt")));
 }
 
 }  // namespace
