@@ -85,12 +85,13 @@ void read_strings(int32_t unit, std::string_view header, mrmgcom1::column<std::s
 
 // The layouts of the READs from text files that an earlier run's SLC file gives back (header
 // RDTX): the updated text data files are written in them, so one that is no layout the READ could
-// have found ("r"ow, "c"olumn, "s"preadsheet) is a damaged file.
+// have found ("r"ow, "c"olumn, "s"preadsheet) is a damaged file. A READ that is not an initial
+// one is not carried out and has none.
 void check_text_layouts(std::string_view file, std::string& errmes) {
     auto& m = mrmgcom1::vars();
     for (int32_t rd = 1; rd <= m.numrd; ++rd) {
         const int32_t fl = m.rdfln(rd);
-        if (fl < 1 || m.flfm(fl)[0] != 't') continue;
+        if (fl < 1 || m.flfm(fl)[0] != 't' || m.rdinit(rd)[0] != 'y') continue;
         const char letter = m.rdtxor(rd)[0];
         if (letter == 'r' || letter == 'c' || letter == 's') continue;
         kv_output::kv_to_out('t', 0, "\\\\n %% Header 'RDTX' of file '", file, "' gives the READ of coefficient \"",

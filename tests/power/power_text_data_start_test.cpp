@@ -6,7 +6,8 @@
 // damaged file: the run ends as the user's error (exit status 1, never the banner that asks
 // for a report) with a line naming the file, the header and the READ, and leaves no results.
 // So is a table file whose READ lists no coefficient, which the run did not carry out and so
-// met without a layout when it wrote the updated text data file.
+// met without a layout when it wrote the updated text data file. A READ that is not an initial
+// one is not carried out either: its coefficient goes to the updated file in rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,9 +27,11 @@ const std::string text_data = "1 real ;\n1\n1 real ;\n1\n1 real ;\n1\n1 real ;\n
 
 class power_text_data_start : public power_fixture {
 protected:
-    std::string program() {
+    // `x_initial` false: the READ of X is not an initial one, and so not carried out.
+    std::string program(bool x_initial = true) {
         json source = json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
         source["files"][0]["format"] = "t";
+        if (!x_initial) source["statements"][2]["initial"] = false;
         const auto written =
             test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "textcubes", source.dump(), "cubes_test_model");
         EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
@@ -102,6 +105,17 @@ TEST_F(power_text_data_start, a_read_that_lists_no_coefficient_is_refused_as_the
     EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("damaged.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("damaged-upd.txt")));
+}
+
+TEST_F(power_text_data_start, a_read_that_is_not_carried_out_is_written_in_rows) {
+    const std::string textcubes = program(false);
+    const auto r = run("later", cmf("later", ""), {}, textcubes);
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "E-Unexpected RDTXOR:")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Reading X")) << r.out;
+    const std::string updated = test_support::read_file(dir.file("later-upd.txt"));
+    EXPECT_TRUE(contains(updated, "! Coefficient X\n\n \n 1  real ;\n \n  0.0000000\n")) << updated;
+    EXPECT_TRUE(contains(updated, "! Coefficient Y\n")) << updated;
 }
 
 }  // namespace
