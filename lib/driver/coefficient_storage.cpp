@@ -350,8 +350,14 @@ program_hooks::table store::hooks() {
             kv_output::kv_to_out('t', 0, m_str::str("\\\\n %% Coeff number "), m_str::str(std::to_string(csno)),
                                  m_str::str(" \"" + std::string(fixed::trim(m.csnam(csno))) +
                                             "\" is not allocated yet are about to use it.\\\\n"));
+            // The storage follows the coefficients each statement lists in the description files
+            // (CSRI): a program meets one unallocated only where the files are not its own.
+            kv_output::kv_to_out('t', 0,
+                                 " %% The coefficients the statements list (header CSRI of the auxiliary table file) do "
+                                 "not hold it there, or no statement before gives it values: the description files "
+                                 "beside the program are not the files it was made with, or are damaged.");
             fixed::assign(errmes, "E-Coeff not allocated");
-            termination::error_stop(range_ends_.empty() ? "MGCTP" : "MGCTP ", errmes, termination::internal_error);
+            termination::error_stop(range_ends_.empty() ? "MGCTP" : "MGCTP ", errmes, termination::reached_by_input);
         }
         if (fixed::trim(m.cstp(csno)) == "s") return string_view_of(csno, cscp);
         ssctp(csno, cvrp, cvip, errmes);

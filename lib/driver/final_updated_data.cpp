@@ -145,6 +145,9 @@ int32_t qualifying(mrmgcom1::variables& t, const pass& p, int32_t i, int32_t fir
 std::string_view text_order(mrmgcom1::variables& t, const pass& p, int32_t readno, std::string& errmes) {
     if (p.terminal) return "row";
     if (p.header_array || t.flfm(p.k)[0] != 't' || readno == 0) return "";
+    // A READ that is not an initial one is not carried out in a simulation and finds no layout:
+    // its values go in rows, as a how-much-data line that gives no order reads them.
+    if (t.rdinit(readno)[0] != 'y') return "row";
     const char c = t.rdtxor(readno)[0];
     if (c == 'c') return "col";
     if (c == 'r') return "row";

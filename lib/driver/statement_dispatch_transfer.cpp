@@ -40,6 +40,9 @@ using statement_text::say;
 
 constexpr std::string_view caller = "MGDORWD";
 constexpr std::size_t long_name_length = 70;
+// The headers of the table file that list what a WRITE reads: its coefficients, a table's columns.
+constexpr std::string_view statement_lists = "the coefficients of the statements, header CSRI";
+constexpr std::string_view table_lists = "the columns of the table, headers WRTN and WRCV";
 
 // The element names of one set.
 void write_one_set(const call& c, std::string& errmes) {
@@ -149,45 +152,46 @@ void bring_back(const call& c, int32_t csno, std::string& errmes) {
     if (!mrmgcom1::vars().igdone(c.ig) && mgdebg::debg(234) == 0) mgbringbackcs(csno, errmes);
 }
 
-// Under debug switch 234 the writes keep no coefficient allocated: a WRITE of one released
-// before it is passed over without a word, a table's or a GAMS file's as any other.
-bool released_under_234(int32_t csno) {
-    return mgdebg::debg(234) != 0 && csno > 0 && !mrmgcom1::vars().csisallocated(csno);
-}
-
 // Outside the low-memory modes every coefficient of a part is allocated while the part runs:
 // one that a WRITE or DISPLAY finds unallocated belongs to the other part, which only damaged
 // description files give (the coefficient's CSPI and the statement's IGPS of the table file).
-void refuse_unallocated(const call& c) {
+void refuse_unallocated(const call& c, int32_t csno) {
     const auto& m = mrmgcom1::vars();
-    say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(c.name) +
+    say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(name_of(m.csnam(csno))) +
         ", which is not allocated there: the auxiliary table file gives the coefficient the post-simulation letter "
-        "(CSPI) \"" + std::string(fixed::trim(m.cspostsim(c.csno))) + "\" and the statement (IGPS) \"" +
+        "(CSPI) \"" + std::string(fixed::trim(m.cspostsim(csno))) + "\" and the statement (IGPS) \"" +
         std::string(fixed::trim(m.igpostsim(c.ig))) + "\". The description files are damaged: make them anew.");
+}
+
+// Whether coefficient csno, which the WRITE or DISPLAY reads, has its values in place. Under
+// debug switch 234 the writes keep no coefficient allocated: a WRITE of one released before it
+// is passed over without a word, a table's or a GAMS file's as any other; so is a statement
+// done ahead of its place in the low-memory mode. Any other coefficient unallocated there comes
+// from damaged description files: `lists` names the headers of the table file that list it.
+bool values_in_place(const call& c, int32_t csno, std::string_view lists, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    if (m.csisallocated(csno) || mgdebg::debg(234) != 0) return m.csisallocated(csno);
+    if (!mgbas1::modes().datamaniplowmem) {
+        refuse_unallocated(c, csno);
+        fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::reached_by_input, errmes);
+    }
+    if (m.igdone(c.ig)) return false;
+    const std::string name = quoted(name_of(m.csnam(csno)));
+    say("MGDORWD. DataManipLowMem. Write/display of " + name + " should have been brought forward.");
+    // The coefficients that the table file lists for each statement (CSRI) are allocated before
+    // it and kept while a later statement lists them: a WRITE that meets its coefficient
+    // unallocated comes before every statement that gives it values, by a damaged file.
+    say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + name +
+        " before any statement gives it values (" + std::string(lists) +
+        " of the auxiliary table file). The description files are damaged: make them anew.");
+    fatal(caller, "E-Expect this to have been done (brought forward)", termination::reached_by_input, errmes);
 }
 
 // Values of a coefficient or variable to a file, the Display file or the terminal.
 // Returns false when nothing was written because the statement was done ahead of its place.
 bool write_values(const call& c, std::string_view layout, std::string_view separator, std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
     if (!c.variable) bring_back(c, c.csno, errmes);
-    if (!c.variable && !m.csisallocated(c.csno)) {
-        if (mgdebg::debg(234) != 0) return false;
-        if (!mgbas1::modes().datamaniplowmem) {
-            refuse_unallocated(c);
-            fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::reached_by_input,
-                  errmes);
-        }
-        if (m.igdone(c.ig)) return false;
-        say("MGDORWD. DataManipLowMem. Write/display of " + quoted(c.name) + " should have been brought forward.");
-        // The coefficients that the table file lists for each statement (CSRI) are allocated before
-        // it and kept while a later statement lists them: a WRITE that meets its coefficient
-        // unallocated comes before every statement that gives it values, by a damaged file.
-        say(" %% Statement " + std::to_string(c.ig) + " writes or displays coefficient " + quoted(c.name) +
-            " before any statement gives it values (the coefficients of the statements, header CSRI of the "
-            "auxiliary table file). The description files are damaged: make them anew.");
-        fatal(caller, "E-Expect this to have been done (brought forward)", termination::reached_by_input, errmes);
-    }
+    if (!c.variable && !values_in_place(c, c.csno, statement_lists, errmes)) return false;
     std::string_view destination = "txt";
     if (c.is("ds")) {
         destination = "dsp";
@@ -290,13 +294,14 @@ bool transfer(call& c, std::string& errmes) {
     // the low-memory mode.
     if (c.is("wr") && c.format == 'g') {
         if (!c.variable && c.csno > 0) bring_back(c, c.csno, errmes);
-        if (!c.variable && released_under_234(c.csno)) return false;
+        if (!c.variable && c.csno > 0 && !values_in_place(c, c.csno, statement_lists, errmes)) return false;
         write_gams(c, errmes);
         return false;
     }
     const std::string layout = c.flno > 0 ? m.fltoo(c.flno) : u.wtmo;
     const std::string separator = c.flno > 0 ? m.flspsp(c.flno) : std::string(" ");
     if (c.is("wr") && c.mapping) {
+        if (!values_in_place(c, c.csno, statement_lists, errmes)) return false;
         write_mapping(c, errmes);
         return false;
     }
@@ -314,7 +319,9 @@ bool transfer(call& c, std::string& errmes) {
         for (const int32_t column : columns) {
             if (column > 0) bring_back(c, column, errmes);
         }
-        if (std::any_of(columns.begin(), columns.end(), released_under_234)) return false;
+        for (const int32_t column : columns) {
+            if (column > 0 && !values_in_place(c, column, table_lists, errmes)) return false;
+        }
         write_table(c, errmes);
         return false;
     }

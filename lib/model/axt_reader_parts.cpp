@@ -43,7 +43,9 @@ void read_coefficients_of_reads(int32_t unit) {
                                         "more READ statements than the " + std::to_string(v.rdcsn.size()) +
                                             " the tables hold");
             }
-            if (pos + 1 > v.tcsrig || pos + 1 > v.csrig.size()) {
+            // A READ's coefficient is the first of its list: one that lists none would read the next
+            // statement's, and not be carried out.
+            if (v.ncsrig(s) < 1 || pos + 1 > v.tcsrig || pos + 1 > v.csrig.size()) {
                 return axt_read::refuse(caller, unit, "CSRI",
                                         "no coefficient for the READ of statement " + std::to_string(s));
             }

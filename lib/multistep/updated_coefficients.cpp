@@ -100,6 +100,24 @@ void read_calculated_letters(int32_t unit, std::string_view file, std::string& e
     }
 }
 
+// The layouts of the READs from text files that an earlier run's SLC file gives back (header
+// RDTX): the updated text data files are written in them, so one that is no layout the READ could
+// have found ("r"ow, "c"olumn, "s"preadsheet) is a damaged file. A READ that is not an initial
+// one is not carried out and has none.
+void check_text_layouts(std::string_view file, std::string& errmes) {
+    auto& m = mrmgcom1::vars();
+    for (int32_t rd = 1; rd <= m.numrd; ++rd) {
+        const int32_t fl = m.rdfln(rd);
+        if (fl < 1 || m.flfm(fl)[0] != 't' || m.rdinit(rd)[0] != 'y') continue;
+        const char letter = m.rdtxor(rd)[0];
+        if (letter == 'r' || letter == 'c' || letter == 's') continue;
+        kv_output::kv_to_out('t', 0, "\\\\n %% Header 'RDTX' of file '", file, "' gives the READ of coefficient \"",
+                             fixed::trim(m.csnam(m.rdcsn(rd))), "\"\\\\n   from text file ", fixed::trim(m.fllnam(fl)),
+                             " the layout '", std::string(1, letter), "', not 'r', 'c' or 's': the file is damaged.");
+        stop("MGRWCV", "E-Text layout not r, c or s in header RDTX", errmes, termination::ordinary_error);
+    }
+}
+
 }  // namespace
 
 namespace updated_coefficients {
@@ -185,6 +203,7 @@ void mgrwcv(std::string_view act, std::string_view cfhtp, int32_t cfhun, std::st
         kvrew(cfhun, errmes);
         if (presim && !current_slc) {
             read_strings(cfhun, "RDTX", m.rdtxor, m.numrd, 1, errmes);
+            check_text_layouts(file, errmes);
             read_strings(cfhun, "RDLN", m.rdlnm, m.numrd, 70, errmes);
             read_calculated_letters(cfhun, file, errmes);
         }

@@ -213,7 +213,9 @@ TEST_F(coefficient_storage_test, refusals_end_the_run) {
              mgbas1::tpcscpointers c;
              mgctp(1, r, d, i, c, t.errmes);
          },
-         4, {"%% Coeff number 1 \"A\" is not allocated yet are about to use it.", "E-Coeff not allocated"}},
+         1, {"%% Coeff number 1 \"A\" is not allocated yet are about to use it.",
+             "the description files beside the program are not the files it was made with, or are damaged.",
+             "E-Coeff not allocated"}},
         {"re-initialising an unallocated coefficient", [](coefficient_storage_test& t) { mgal1cv2(false, true, 1, t.errmes); },
          4, {"MGAL1CV2", "E-Expect CSNO to be allocated"}},
         {"a set of another size than the storage holds",

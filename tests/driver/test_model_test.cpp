@@ -1129,6 +1129,81 @@ TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_use
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// Description files the description writer makes from the model's source with one statement
+// changed so that, in the data job's low memory, a coefficient is used where no statement before
+// gives it values: statement 40 a table WRITE whose second column is BACK (read only at
+// statement 42; the table's columns come from an extra table WRITE after the model's last
+// statement, which the program never carries out), statement 40 a write of BACK to a new GAMS
+// file, statement 14 a write to the terminal of the set mapping KINDOF before its READ, and
+// statement 16, the READ of KINDOF that the program's check of the mapping follows, another
+// READ. Each ends as the user's error: a WRITE naming the statement, the coefficient and the
+// headers that list it, the check naming the coefficient and the description files; each
+// ended as the internal error "E-Coeff not allocated".
+TEST(test_model_low_memory, a_coefficient_used_before_any_statement_gives_it_values_is_the_users_error) {
+    const std::string tprt = R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT"})";
+    const std::string made = R"({"line": 23, "read": "MADE", "file": "INPUT", "header": "MADE", )"
+                             R"("long_name": "Value of the wares made"})";
+    const std::string kindof = R"({"line": 25, "read": "KINDOF", "file": "INPUT", "header": "KNDS", )"
+                               R"("mapping_names": true})";
+    const std::string last = R"({"line": 54, "write": "BACKSUM", "file": "OUTPUT", "header": "BKSM"})";
+    const std::string files = R"({"name": "TXTOUT", "kind": "new", "format": "t"})";
+    const auto write_line = [](const std::string& statement, const std::string& coefficient,
+                               const std::string& lists) {
+        return " %% Statement " + statement + " writes or displays coefficient \"" + coefficient +
+               "\" before any statement gives it values (" + lists +
+               " of the auxiliary table file). The description files are damaged: make them anew.";
+    };
+    const std::string brought_forward = "(E-Expect this to have been done (brought forward))";
+    const std::string statement_lists = "the coefficients of the statements, header CSRI";
+    struct change {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> replaced;
+        std::string cmf;
+        std::vector<std::string> lines;
+    };
+    const std::vector<change> cases = {
+        {"a table", {{tprt, R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT", )"
+                            R"("columns": {"WRTB": "S", "WRTN": 2}})"},
+                     {last, last + R"(, {"line": 90, "write": {"table": ["PART", "BACK"]}, "file": "TXTOUT", )"
+                                   R"("header": "TTBL", "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})"}},
+         "", {write_line("40", "BACK", "the columns of the table, headers WRTN and WRCV"), brought_forward}},
+        {"a GAMS file", {{tprt, R"({"line": 49, "write": "BACK", "file": "GOUT", "header": "TPRT"})"},
+                         {files, files + R"(, {"name": "GOUT", "kind": "new", "format": "g"})"}},
+         "file GOUT = gout.gms ;\n", {write_line("40", "BACK", statement_lists), brought_forward}},
+        {"a set mapping", {{made, R"({"line": 23, "write": "KINDOF", "file": "terminal"})"}}, "",
+         {write_line("14", "KINDOF", statement_lists), brought_forward}},
+        {"the check of a set mapping",
+         {{kindof, R"({"line": 25, "read": "SENT", "file": "INPUT", "header": "SENT", "select": ["SHIP", "ZONE"]})"}},
+         "",
+         {"  %% Coeff number 3 \"KINDOF\" is not allocated yet are about to use it.\n",
+          " %% The coefficients the statements list (header CSRI of the auxiliary table file) do not hold it there, "
+          "or no statement before gives it values: the description files beside the program are not the files it "
+          "was made with, or are damaged.",
+          "(ERROR RETURN FROM ROUTINE:MGCTP)\n (E-Coeff not allocated)"}},
+    };
+    for (const change& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        std::string source = test_support::read_file(TEST_SETS_SOURCE);
+        for (const auto& [from, to] : c.replaced) {
+            ASSERT_NE(source.find(from), std::string::npos) << from;
+            source.replace(source.find(from), from.size(), to);
+        }
+        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "driver_test_model", source,
+                                                              "driver_test_model");
+        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+        database d;
+        har_test::oracle_write(dir.str(), "input.har", d.json());
+        std::ofstream(dir.file("in.txt")) << d.text_file();
+        std::ofstream(dir.file("run.cmf")) << good_cmf + c.cmf;
+        const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("output.har")));
+    }
+}
+
 // Debug option 234 in a data job (low memory): the writes do not keep their coefficients
 // allocated, and a WRITE of a coefficient released before it is passed over without a word.
 // A table write and a write to a GAMS file are passed over as the others are, rather than

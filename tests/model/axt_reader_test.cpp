@@ -216,6 +216,8 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
              m.headers["CSRI"] = ints({1, 2, 1, 2, 3});
          },
          1, "no coefficient for the READ of statement 5"},
+        {"READ whose list is empty", [](small_model& m) { m.headers["NCSR"] = ints({0, 0, 3, 1, 1}); }, 1,
+         "Header 'CSRI' of auxiliary table file 'm.axt': no coefficient for the READ of statement 2"},
         // Letters and lists that the statements' users take as they stand.
         {"kind of a statement", [](small_model& m) { m.headers["IGTP"] = texts(2, {"st", "rd", "fm", "wy", "rd"}); },
          1, "Header 'IGTP' of auxiliary table file 'm.axt': entry 4 is \"wy\", not \"st\", \"ss\", \"rd\""},

@@ -166,6 +166,9 @@ TEST_F(updated_coefficients_test, pre_simulation_values_skip_coefficients_not_ca
         m.numrd = 1;
         m.rdtxor.assign(1, " ");
         m.rdlnm.assign(1, std::string(70, ' '));
+        m.rdfln.assign(1, 1);  // the READ is from a text file: its layout is checked
+        m.flfm.assign(1, "t");
+        m.rdinit.assign(1, "y");
         bool ok = false;
         opflpn(unit, file, earlier ? "old" : "wro", "header", ok, errmes);
         ASSERT_TRUE(ok);

@@ -322,7 +322,7 @@ TEST_F(ormasim_storage_test, refusals_name_their_routine) {
         {"second allocation, 601..753", allocate_twice(700), 1, {"(ERROR RETURN FROM ROUTINE:SSAL1C3   )", twice, memory}},
         {"re-initialising a free coefficient", [](ormasim_storage_test& t) { mgal1cv2(false, true, 5, t.errmes); }, 4,
          {"(ERROR RETURN FROM ROUTINE:MGAL1CV2)", "E-Expect CSNO to be allocated"}},
-        {"view of a free coefficient", [](ormasim_storage_test& t) { t.view(5); }, 4,
+        {"view of a free coefficient", [](ormasim_storage_test& t) { t.view(5); }, 1,
          {"%% Coeff number 5 \"C00005\" is not allocated yet are about to use it.",
           "(ERROR RETURN FROM ROUTINE:MGCTP )", "E-Coeff not allocated"}},
         {"a set without a size", [](ormasim_storage_test& t) {
