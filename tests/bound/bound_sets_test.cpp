@@ -257,7 +257,7 @@ TEST_F(BoundSets, DescriptionsWithoutTheProgramsEquationRowsAreTheUsersError) {
             source["statements"].back()["equation"]["args"] = json::array({"NONE"});
             source["statements"].push_back({{"set", {{"name", "NONE"}, {"label", "Empty"}, {"elements", json::array()}}}});
         }
-        describe(3, c.name, source);
+        describe("3", c.name, source);
         std::string cmf = model_file("fall.cmf");
         for (std::size_t at = cmf.find("= fall"); at != std::string::npos; at = cmf.find("= fall", at)) {
             cmf.replace(at + 2, 4, c.name);
