@@ -219,6 +219,8 @@ void mgcsm2w(bool doeq, int32_t axsun, int32_t kstepa, bool echo1, int32_t ewkun
     a.needsm = m.smnd(vc).empty() ? ' ' : m.smnd(vc)[0];
     a.rbf = m.rowbf(eq);
     a.cbf = m.colbf(vc);
+    a.vcno = vc;
+    a.rows = m.neq(eq);
     mgcsm2(a, strhnz, errmes);
 }
 
@@ -263,7 +265,8 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
         }
     }
     const int32_t vnum = c.next_int();
-    if (vnum < 1 || vnum > m.numvc) out_of_range(caller, a.axsun, "VNUM", vnum, errmes);
+    // Records B and C name one variable: its submatrix action and columns go with the one.
+    if (vnum != a.vcno) out_of_range(caller, a.axsun, "VNUM", vnum, errmes);
     const int32_t vcnind = m.vcnind(vnum);
     if (vcnind < 0 || vcnind > variable_args) {
         out_of_range(caller, a.axsun, "arguments of the variable", vcnind, errmes);
@@ -384,6 +387,8 @@ void mgcsm2(const mgcsm2_args& a, int32_t& strhnz, std::string& errmes) {
                 out_of_range(caller, a.axsun, "CSNO (no real or integer values)", csno, errmes);
             }
         }
+        // The rows stay within the equation's (the columns within the variable's by the checks above).
+        if (rows > a.rows) out_of_range(caller, a.axsun, "rows of the equation", rows, errmes);
         if (!a.svef && (out.cumcol == nullptr || a.rbf + rows > s.mmnrow)) {
             out_of_range(caller, a.axsun, "last row", a.rbf + rows, errmes);
         }

@@ -35,6 +35,8 @@ struct mgcsm2_args {
     bool echo1 = false;
     int32_t rbf = 0;
     int32_t cbf = 0;
+    int32_t vcno = 0;  // the variable of record B
+    int32_t rows = 0;  // the equation's rows
     int32_t ewkun = 0;
     std::array<int32_t, 15> dimarray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool usesingle = false;

@@ -50,10 +50,20 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
     const std::size_t c = test_support::body_after_record(good, "    sf", 2);
     const std::size_t flags = test_support::body_after_record(good, "BPNF");
     ASSERT_EQ(good.compare(c + 4, 3, "+cf"), 0);
+    // Record C of the third library submatrix (E_xfac's xprod): three row levels, the third
+    // (over the inputs) not among xprod's arguments; its set follows the counts and two sets.
+    const std::vector<std::size_t> bodies = test_support::record_bodies(good);
+    std::vector<std::size_t> third_c;
+    for (std::size_t k = 0; k + 2 < bodies.size(); ++k) {
+        if (good.compare(bodies[k] - 4, 10, std::string("\x06\0\0\0    sf", 10)) == 0) third_c.push_back(bodies[k + 2]);
+    }
+    ASSERT_GE(third_c.size(), 3u);
+    const std::size_t c3 = third_c[2];
     struct damage {
         std::string what;
         std::function<void(std::string&)> apply;
         std::vector<std::string> lines;
+        bool equations_file = false;  // the run also writes an Equations file
     };
     const std::vector<damage> cases = {
         {"record A not sf", [&](std::string& s) { s[a + 5] = 'g'; }, {"(E-Expected SF)", "is damaged."}},
@@ -65,6 +75,19 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
         {"loop counts", [&](std::string& s) { test_support::set_word(s, c + 43, 3); }, {"(E-NALL problem)", "is damaged."}},
         {"NDEWK with equations", [&](std::string& s) { test_support::set_word(s, flags + 4 + 8 * 4, 1); },
          {"Switches of AXS/PVS file '", "(E-Program flag inconsistency)"}},
+        // Rows or columns past the equation's and the variable's, refused before any entry is
+        // placed, with or without an Equations file (they reached the check of the whole
+        // matrix there, or left a term out of the simulation without a word).
+        {"equation of record B past its rows", [&](std::string& s) { test_support::set_word(s, b + 4, 9); },
+         {"rows of the equation = 6 is out of range.", "(E-Bad submatrix description)"}},
+        {"equation of record B, Equations file", [&](std::string& s) { test_support::set_word(s, b + 4, 9); },
+         {"rows of the equation = 6 is out of range.", "(E-Bad submatrix description)"}, true},
+        {"variable of record B", [&](std::string& s) { test_support::set_word(s, b + 8, 11); },
+         {"VNUM = 1 is out of range.", "(E-Bad submatrix description)"}},
+        {"variable of record B, Equations file", [&](std::string& s) { test_support::set_word(s, b + 8, 11); },
+         {"VNUM = 1 is out of range.", "(E-Bad submatrix description)"}, true},
+        {"set of a row level", [&](std::string& s) { test_support::set_word(s, c3 + 55, 2); },
+         {"rows of the equation = 18 is out of range.", "(E-Bad submatrix description)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
@@ -72,6 +95,9 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
         std::string bytes = good;
         d.apply(bytes);
         copy_program(dir, bytes, description_file(".axt"));
+        if (d.equations_file) {
+            std::ofstream(dir.file("gragg.cmf"), std::ios::app) << "equations file = eqf ;\n";
+        }
         const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, dir.file("trade.axs"))) << r.out;
