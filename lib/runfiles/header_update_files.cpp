@@ -21,7 +21,8 @@ namespace {
 }
 
 // The statement file's switch PGDOUD says the model updates no data, yet the table file
-// updates this data file: the run named no copies for it, and the description files are damaged.
+// updates this data file (of either format; the copies of a text file's data go to the extra
+// row): the run named no copies for it, and the description files are damaged.
 [[noreturn]] void refuse_unnamed_update(const mrmgcom1::variables& t, int32_t r, std::string& errmes) {
     kv_output::kv_to_out('t', 0, " %% Record 'BPNF' of the auxiliary statement file says the model updates no data "
                                  "(PGDOUD), yet data file '", std::string(fixed::trim(t.fllnam(r))),
@@ -49,6 +50,13 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
         termination::error_stop("MGOCUF", errmes, termination::internal_error);
     }
     if ((wrfsno == 3 || wrfsno == 4) && !s.ucshm) return;
+    if (!s.pgdoud) {
+        for (int32_t f = 1; f <= t.numfl; ++f) {
+            const std::string_view kind = fixed::trim(t.fltyp(f));
+            if (t.flsm(f).value && (kind == "old" || kind == "wuv") && data_files::is_updated(t, f))
+                refuse_unnamed_update(t, f, errmes);
+        }
+    }
     for (int32_t r = 1; r <= t.numfl + (extra ? 1 : 0); ++r) {
         if (r <= t.numfl) {
             const std::string_view kind = fixed::trim(t.fltyp(r));
@@ -58,7 +66,6 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
         }
         const int32_t slot = r > t.numfl && wrfsno == 2 ? 5 : wrfsno;
         if (r > t.numfl && wrfsno == 2 && s.extuf && fixed::is_blank(t.afn(r)[slot - 1])) refuse_extra_file(errmes);
-        if (r <= t.numfl && !s.pgdoud && fixed::is_blank(t.afn(r)[slot - 1])) refuse_unnamed_update(t, r, errmes);
         mgcfn(t.mmnfl, t.afn, r, slot, errmes);
         if (r > t.numfl || slot != 2) continue;
         // Headers that TRANSFER statements put on the updated file stay there: created anew,

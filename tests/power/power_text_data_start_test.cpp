@@ -7,7 +7,9 @@
 // for a report) with a line naming the file, the header and the READ, and leaves no results.
 // So is a table file whose READ lists no coefficient, which the run did not carry out and so
 // met without a layout when it wrote the updated text data file. A READ that is not an initial
-// one is not carried out either: its coefficient goes to the updated file in rows.
+// one is not carried out either: its coefficient goes to the updated file in rows. A statement
+// file whose third switch of BPNF (PGDOUD) says the model updates no data, while the text data
+// file is updated, is damaged too: a run of several steps refuses it, naming the file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -116,6 +118,27 @@ TEST_F(power_text_data_start, a_read_that_is_not_carried_out_is_written_in_rows)
     const std::string updated = test_support::read_file(dir.file("later-upd.txt"));
     EXPECT_TRUE(contains(updated, "! Coefficient X\n\n \n 1  real ;\n \n  0.0000000\n")) << updated;
     EXPECT_TRUE(contains(updated, "! Coefficient Y\n")) << updated;
+}
+
+TEST_F(power_text_data_start, updates_the_statement_file_denies_are_refused_naming_the_data_file) {
+    const std::string textcubes = program();
+    std::string axs = test_support::read_file(textcubes + ".axs");
+    // The third of the flags after BPNF's four uninterpreted characters.
+    const std::size_t pgdoud = test_support::body_after_record(axs, "BPNF") + 4 + 2 * 4;
+    ASSERT_EQ(test_support::int_at(axs, pgdoud), 1);
+    test_support::set_word(axs, pgdoud, 0);
+    std::ofstream(textcubes + ".axs", std::ios::binary | std::ios::trunc) << axs;
+    const auto r = run("denied", cmf("denied", ""), {}, textcubes);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Record 'BPNF' of the auxiliary statement file says the model updates no data "
+                                "(PGDOUD), yet data file 'POWDATA' is updated: the description files are damaged."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-AFN problem)")) << r.out;
+    // Once the internal error of the intermediate copy of the text data that had no name.
+    EXPECT_FALSE(contains(r.out, "is blank.]")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("denied.sl4")));
+    EXPECT_FALSE(fs::exists(dir.file("denied-upd.txt")));
 }
 
 }  // namespace
