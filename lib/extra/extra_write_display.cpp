@@ -114,7 +114,7 @@ void mgpe3t(std::string_view caller, std::string_view igtype, int32_t exsun, boo
     std::vector<std::string> stel1(1, std::string(12, ' '));
     const element_store_ref elements{set_statement::vars().tpstel, 1, &stel1};
     mrsrwd(igtype, in, elements, text, rec, tprec, r, errmes);
-    if (r.eof) refuse_unclosed_quote(caller_name, "E-EOF encountered", text);
+    if (r.eof) refuse_unclosed_quote("MGPE3T", "E-EOF encountered", text);
     auto& ps = parser_state::vars();
     if (!ps.semok) return;
 

@@ -30,22 +30,24 @@ protected:
     }
 };
 
-// The write and display parsers run past the statement's ";" into the end of its text; the
-// set parsers refuse the same typo at the quote. Empty `named`: the parser's own report.
+// The write and display parsers run past the statement's ";" into the end of its text, and
+// the run names the statement and keeps the stop's text; the set, file and transfer parsers
+// refuse the same typo at the quote with a report of their own (`named` empty).
 TEST_F(ormaview_unclosed_quotes, are_the_users_error) {
     struct typo {
-        std::string what, cmf, named, stop;
+        std::string what, cmf, named;
     };
     const typo cases[] = {
-        {"a display", inputs + "xdisplay IMPHOME(\"cloth\",\"west) ;\n", "statement number 4", "(E-EOF encountered)"},
-        {"a write", inputs + out_file + "xwrite IMPHOME(\"cloth\",\"west) to file XOUT ;\n", "statement number 6",
-         "(E-EOF encountered)"},
+        {"a display", inputs + "xdisplay IMPHOME(\"cloth\",\"west) ;\n", "statement number 4"},
+        {"a write", inputs + out_file + "xwrite IMPHOME(\"cloth\",\"west) to file XOUT ;\n",
+         "statement number 6"},
         {"the last statement, no line end after it",
-         inputs + "xdisplay SAVING ;\nxdisplay IMPHOME(\"cloth\",\"west) ;", "statement number 5",
-         "(E-EOF encountered)"},
-        {"a set of elements", inputs + "xset NEWGOODS (\"cloth\",\"coal) ;\n", "", ""},
-        {"a set expression", inputs + "xset NEWGOODS = GOODS - (\"cloth\",\"coal) ;\n", "", ""},
-        {"a subset", inputs + "xsubset GOODS is subset of \"GOODS ;\n", "", ""},
+         inputs + "xdisplay SAVING ;\nxdisplay IMPHOME(\"cloth\",\"west) ;", "statement number 5"},
+        {"a set of elements", inputs + "xset NEWGOODS (\"cloth\",\"coal) ;\n", ""},
+        {"a set expression", inputs + "xset NEWGOODS = GOODS - (\"cloth\",\"coal) ;\n", ""},
+        {"a subset", inputs + "xsubset GOODS is subset of \"GOODS ;\n", ""},
+        {"a file", inputs + "xfile (new) XOUT \"a.har\",\"b.har ;\n", ""},
+        {"a transfer", inputs + "xtransfer \"AB\",\"CD ;\n", ""},
     };
     for (const typo& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,7 +56,7 @@ TEST_F(ormaview_unclosed_quotes, are_the_users_error) {
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         if (c.named.empty()) continue;
         EXPECT_TRUE(contains(r.out, "%% Command file " + c.named + ": a quote in it is not closed")) << r.out;
-        EXPECT_TRUE(contains(r.out, c.stop)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-EOF encountered)")) << r.out;
     }
 }
 
