@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "extra/exs_file.h"
 #include "extra/file_statement_parser.h"
+#include "extra/parser_reports.h"
 #include "extra/parser_state.h"
 #include "extra/postsim_statement_parser.h"
 #include "extra/set_statement_parser.h"
@@ -26,8 +27,8 @@ namespace {
 // The parsers' element-name list when no element file is open: one 12-character name.
 std::vector<std::string> one_element() { return std::vector<std::string>(1, std::string(12, ' ')); }
 
-void stop_on_eof(bool eof, std::string_view caller) {
-    if (eof) termination::error_stop(caller, "E-EOF error", termination::internal_error);
+void stop_on_eof(bool eof, std::string_view caller, const parser_state::statement_text& text) {
+    if (eof) refuse_unclosed_quote(caller, "E-EOF error", text);
 }
 
 [[noreturn]] void internal(std::string_view caller, std::string_view text) {
@@ -77,7 +78,7 @@ void mgpefl(const parser_state::statement_text& text, std::string& errmes) {
     int32_t newfileno = 0;
     std::string fllab(80, ' ');
     mrsfl(eof, newfileno, fllab, text, errmes);
-    stop_on_eof(eof, "MGPEFL");
+    stop_on_eof(eof, "MGPEFL", text);
     if (!parser_state::vars().kvok) return;
     auto& t = mrmgcom1::vars();
     t.flsm(t.numfl) = true;
@@ -94,7 +95,7 @@ void mgpest(int32_t exsun, bool& exsuse, const parser_state::statement_text& tex
     std::vector<std::string> setelt = one_element();
     set_statement_parser::set_result r;
     mrsst(false, 1, "MMEL1", set_statement::vars().tpstel, setelt, r, text, !mgdebg::is_on(211), errmes);
-    stop_on_eof(r.eof, "MGPEST");
+    stop_on_eof(r.eof, "MGPEST", text);
     if (!ps.kvok) return;
     const int32_t s = t.numst;
     // A ranked set orders its elements by the values of a coefficient (iein), which the
@@ -155,7 +156,7 @@ void mgpess(int32_t exsun, bool& exsuse, const parser_state::statement_text& tex
     subset_statement::result r;
     const std::vector<std::string> setelt = one_element();
     mrsss(r, 1, setelt, text, errmes);
-    stop_on_eof(r.eof, "MGPESS");
+    stop_on_eof(r.eof, "MGPESS", text);
     if (!ps.kvok) return;
     const int32_t s = t.numss;
     const int32_t ig = t.numig;
@@ -186,7 +187,7 @@ void mgpetr(int32_t exsun, bool& exsuse, const parser_state::statement_text& tex
     bool eof = false;
     int32_t newtrno = 0;
     mrstr(eof, newtrno, text, errmes);
-    stop_on_eof(eof, "MGPETR");
+    stop_on_eof(eof, "MGPETR", text);
     if (!parser_state::vars().kvok) return;
     const int32_t tr = t.numtr;
     const int32_t from = t.trfln1(tr);

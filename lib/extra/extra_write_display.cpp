@@ -8,6 +8,7 @@
 #include "base/memory_checks.h"
 #include "base/termination.h"
 #include "extra/exs_file.h"
+#include "extra/parser_reports.h"
 #include "extra/parser_state.h"
 #include "extra/rwd_statement_parser.h"
 #include "extra/set_name_tokens.h"
@@ -113,7 +114,7 @@ void mgpe3t(std::string_view caller, std::string_view igtype, int32_t exsun, boo
     std::vector<std::string> stel1(1, std::string(12, ' '));
     const element_store_ref elements{set_statement::vars().tpstel, 1, &stel1};
     mrsrwd(igtype, in, elements, text, rec, tprec, r, errmes);
-    if (r.eof) internal("E-EOF encountered");
+    if (r.eof) refuse_unclosed_quote("MGPE3T", "E-EOF encountered", text);
     auto& ps = parser_state::vars();
     if (!ps.semok) return;
 

@@ -33,6 +33,15 @@ void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_
     incpar(needed, room, name, errmes, termination::reached_by_input);
 }
 
+void refuse_unclosed_quote(std::string_view caller, std::string_view stop_text,
+                           const parser_state::statement_text& text) {
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str(" %% Command file statement number " + std::to_string(text.cmdnum) +
+                                      ": a quote in it is not closed, so the statement has no end:\\\\n  " +
+                                      std::string(text.store.text(text.cmdnum))));
+    termination::error_stop(caller, stop_text, termination::reached_by_input);
+}
+
 void mrsse2(int32_t selno, int32_t secpos, const parser_state::statement_text& text, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MRSSE2"};
     kv_callinfo::call_frame frame(name);

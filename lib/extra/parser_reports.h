@@ -29,6 +29,13 @@ void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& t
 void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_view name, std::string_view what,
                       std::string& errmes);
 
+// A statement whose parse ran past its end: the Command file reader ends a statement at the
+// first ";" outside quotes, so only a quote left open takes the parser past it. Names
+// Command-file statement text.cmdnum, shows it and says its quote is not closed, then ends
+// the run as the user's error with stop_text.
+[[noreturn]] void refuse_unclosed_quote(std::string_view caller, std::string_view stop_text,
+                                        const parser_state::statement_text& text);
+
 // name among the coefficients csnam(1..numcs), then the variables vcnam(1..numvc), any case,
 // trailing blanks ignored. which 'c' (pos the coefficient number, postsimch its PostSim
 // character 'y' or 'n'), 'v' (pos the variable number) or ' ' (pos 0, found false).

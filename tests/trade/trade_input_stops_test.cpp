@@ -53,6 +53,13 @@ TEST_F(trade_input_stops, end_as_the_users_error_saying_what_to_change) {
           " (Give the xsubset statements that the subset follows from in the same part of the Command file: "
           "all in an xpostsim part or all outside one.)",
           "(E-Expect subset in ThisSSTP=\"s\" case)"}},
+        // A quote left open takes the display's parser past the statement's ";".
+        {"an extra display whose quote is not closed", "xdisplay supf(\"toil\",\"dale) ;\n",
+         {": a quote in it is not closed, so the statement has no end:", "  xdisplay supf(\"toil\",\"dale) ;",
+          "(E-EOF encountered)"}},
+        // The set's parser refuses the same typo at the quote.
+        {"an extra set whose quote is not closed", "xset ONE (\"grain\",\"cloth) ;\n",
+         {"(E-Errors found in \"extra\" statements on Command file)"}},
     };
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.what);
