@@ -56,6 +56,8 @@ void mgocuf(mrmgcom1::variables& t, const data_files::unit_state& u, int32_t wrf
             if (t.flsm(f).value && (kind == "old" || kind == "wuv") && data_files::is_updated(t, f))
                 refuse_unnamed_update(t, f, errmes);
         }
+        // No copies were named, nor are any wanted, the extra row's included.
+        return;
     }
     for (int32_t r = 1; r <= t.numfl + (extra ? 1 : 0); ++r) {
         if (r <= t.numfl) {

@@ -9,7 +9,9 @@
 // met without a layout when it wrote the updated text data file. A READ that is not an initial
 // one is not carried out either: its coefficient goes to the updated file in rows. A statement
 // file whose third switch of BPNF (PGDOUD) says the model updates no data, while the text data
-// file is updated, is damaged too: a run of several steps refuses it, naming the file.
+// file is updated, is damaged too: a run of several steps refuses it, naming the file. A model
+// that truly updates no data (a program with no updates, its description with no UPDATE
+// statements) runs from the text data file with extrapolation and makes no copies of its data.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,22 +32,29 @@ const std::string text_data = "1 real ;\n1\n1 real ;\n1\n1 real ;\n1\n1 real ;\n
 class power_text_data_start : public power_fixture {
 protected:
     // `x_initial` false: the READ of X is not an initial one, and so not carried out.
-    std::string program(bool x_initial = true) {
+    // `updates` false: the model updates no data (its UPDATE statements dropped).
+    std::string program(bool x_initial = true, bool updates = true) {
         json source = json::parse(test_support::read_file(CUBES_MODEL_SOURCE));
         source["files"][0]["format"] = "t";
         if (!x_initial) source["statements"][2]["initial"] = false;
+        if (!updates) {
+            source["files"][0]["updated_data"] = false;
+            json& statements = source["statements"];
+            while (statements.back().contains("update")) statements.erase(statements.size() - 1);
+        }
         const auto written =
-            test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "textcubes", source.dump(), "cubes_test_model");
+            test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "textcubes", source.dump(),
+                                            updates ? "cubes_test_model" : "still_cubes_test_model");
         EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
         std::ofstream(dir.file("powdata.txt")) << text_data;
         return dir.file("textcubes");
     }
 
-    static std::string cmf(const std::string& name, const std::string& start) {
+    static std::string cmf(const std::string& name, const std::string& start, const std::string& method = "gragg") {
         command_options o;
         o.gap_file = false;
         o.start = "file POWDATA = powdata.txt ;\n" + start;
-        std::string text = command_file(name, "gragg", "2 4 6", "", o);
+        std::string text = command_file(name, method, "2 4 6", "", o);
         const std::string har = name + "-upd.har";
         return text.replace(text.find(har), har.size(), name + "-upd.txt");
     }
@@ -139,6 +148,33 @@ TEST_F(power_text_data_start, updates_the_statement_file_denies_are_refused_nami
     EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir.file("denied.sl4")));
     EXPECT_FALSE(fs::exists(dir.file("denied-upd.txt")));
+}
+
+TEST_F(power_text_data_start, a_model_that_updates_no_data_runs_from_its_text_data_file) {
+    const std::string textcubes = program(true, false);
+    const struct {
+        const char* method;
+        int status;
+    } cases[] = {
+        {"gragg", 0},
+        // No update moves the coefficients, and the percentage changes compound over the
+        // steps: the results of 2, 4 and 6 Euler steps agree to too few figures, and the run
+        // ends as the user's error once its files are complete.
+        {"euler", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const std::string name = c.method;
+        const auto r = run(name, cmf(name, "", name), {}, textcubes);
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, "(E-Accuracy too low)"), c.status != 0) << r.out;
+        EXPECT_TRUE(contains(r.out, "(Extrapolating - Cumulative results.)")) << r.out;
+        // Once the internal error of the extra row's intermediate copy, which had no name.
+        EXPECT_FALSE(contains(r.out, "is blank.]")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "send email")) << r.out << r.err;
+        EXPECT_TRUE(fs::exists(dir.file(name + ".sl4")));
+        EXPECT_FALSE(fs::exists(dir.file(name + "-upd.txt")));
+    }
 }
 
 }  // namespace
