@@ -56,6 +56,8 @@ class power_input_stops : public power_fixture {
   protected:
     void damage_pad5_letter(const std::string& model, const nlohmann::json& pad5, bool levels_of_c_u,
                             const command_options& o, char was, char made);
+    void expect_bad_slc_refused(const std::string& model, command_options o, const std::string& line,
+                                const std::string& stop);
 };
 
 TEST_F(power_input_stops, end_as_the_user_s_error_saying_what_to_change) {
@@ -101,6 +103,26 @@ void power_input_stops::damage_pad5_letter(const std::string& model, const nlohm
     ASSERT_EQ(bytes.at(letter), was);
     bytes[letter] = made;
     std::ofstream(dir.file("bad.slc"), std::ios::binary) << bytes;
+}
+
+// Starts `model` from its Equations file and bad.slc, with and without levels results: the user's
+// error with `line` and `stop`, nothing written, where fits.slc starts the same run to its end.
+void power_input_stops::expect_bad_slc_refused(const std::string& model, command_options o, const std::string& line,
+                                               const std::string& stop) {
+    for (const std::string levels : {"", "levels results = no ;\n"}) {
+        SCOPED_TRACE(levels);
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
+        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file(model));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, line)) << r.out;
+        EXPECT_TRUE(contains(r.out, stop)) << r.out;
+        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
+
+        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
+        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file(model));
+        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
+    }
 }
 
 // The power program without its post-simulation part, on description files that mark a
@@ -193,25 +215,12 @@ TEST_F(power_input_stops, a_levels_coefficient_that_the_slc_file_marks_not_calcu
     o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nfinal_level c_u = 3 ;\nshock p_x = 100 ;\n";
     damage_pad5_letter("levels", nlohmann::json::object(), true, o, 'y', 'n');
     if (HasFatalFailure()) return;
-
-    for (const std::string levels : {"", "levels results = no ;\n"}) {
-        SCOPED_TRACE(levels);
-        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
-        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file("levels"));
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "  %% Header 'CSCL' of the SLC file the run starts from marks the levels "
-                                    "coefficient \"PAD5\"\n   of variable \"c_u\" as not calculated, so the "
-                                    "\"final_level\" statement cannot take its levels.\n   Start from files that a "
-                                    "run of this model wrote.\n"))
-            << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-Values of coeff PAD5 not calculated)")) << r.out;
-        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
-        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
-
-        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
-        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("levels"));
-        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
-    }
+    expect_bad_slc_refused("levels", o,
+                           "  %% Header 'CSCL' of the SLC file the run starts from marks the levels "
+                           "coefficient \"PAD5\"\n   of variable \"c_u\" as not calculated, so the "
+                           "\"final_level\" statement cannot take its levels.\n   Start from files that a "
+                           "run of this model wrote.\n",
+                           "(E-Values of coeff PAD5 not calculated)");
 }
 
 // The cubes model with PAD5 marked never calculated (CSOW), started from its Equations file and
@@ -224,25 +233,12 @@ TEST_F(power_input_stops, a_never_calculated_coefficient_that_the_slc_file_marks
     o.gap_file = false;
     damage_pad5_letter("never", {{"never_calculated", true}}, false, o, 'n', 'y');
     if (HasFatalFailure()) return;
-
-    for (const std::string levels : {"", "levels results = no ;\n"}) {
-        SCOPED_TRACE(levels);
-        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file bad ;\n";
-        const auto r = run("from", command_file("from", "euler", "1", levels, o), {}, dir.file("never"));
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, " %% Header 'CSCL' of SLC file 'bad.slc': entry 5 is \"y\", coefficient 'PAD5' "
-                                    "calculated,\n   which header 'CSOW' of the auxiliary table file marks never "
-                                    "calculated: the file is\n   damaged. Start from files that a run of this model "
-                                    "wrote.\n"))
-            << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-CSCALC,CSOW mismatch)")) << r.out;
-        EXPECT_FALSE(contains(r.out, "send email")) << r.out;
-        EXPECT_FALSE(fs::exists(dir.file("from.sl4")));
-
-        o.start = "file POWDATA = power.har ;\nuse equations file eq ;\nuse slc file fits ;\n";
-        const auto good = run("good", command_file("good", "euler", "1", levels, o), {}, dir.file("never"));
-        EXPECT_EQ(good.exit_status, 0) << good.out << good.err;
-    }
+    expect_bad_slc_refused("never", o,
+                           " %% Header 'CSCL' of SLC file 'bad.slc': entry 5 is \"y\", coefficient 'PAD5' "
+                           "calculated,\n   which header 'CSOW' of the auxiliary table file marks never "
+                           "calculated: the file is\n   damaged. Start from files that a run of this model "
+                           "wrote.\n",
+                           "(E-CSCALC,CSOW mismatch)");
 }
 
 // The cubes model with its READ of Y from the terminal (file number -1 in the description the
