@@ -197,6 +197,24 @@ protected:
                                                         har_test::json_reals({1.0f, 2.0f}) + "}]");
         files = "file IN = in.har ;\n";
     }
+    // The data file of describe_text with the names `names` at header `header`.
+    void write_data_with_names(const std::string& header, const std::vector<std::string>& names) {
+        std::string values;
+        for (const std::string& n : names) values += (values.empty() ? "\"" : ",\"") + n + "\"";
+        har_test::oracle_write(dir.str(), "in.har",
+                               R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
+                                   har_test::json_reals({1.0f, 2.0f}) + R"(}, {"name":")" + header +
+                                   R"(","layout":"1C","dims":[)" + std::to_string(names.size()) +
+                                   R"(],"strlen":12,"values":[)" + values + "]}]");
+    }
+    // Runs held to 2 GB of address space, which the address sanitizer does not allow.
+    static test_support::child_limits within_two_gigabytes() {
+        test_support::child_limits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+        limits.address_space = 2UL << 30;
+#endif
+        return limits;
+    }
     std::string files;  // the Command file's statements naming the model's data files
     std::string program = "driver_program_run";  // the test program run as "ormasim"
     test_support::child_result run(const std::vector<std::string>& args, const std::string& cmf = "",
@@ -448,10 +466,7 @@ TEST_F(program_start, a_ranking_the_table_file_cannot_give_is_refused) {
 // names ends the run as the names are stored, naming the header and the sum of the counts.
 // The runs are held to 2 GB of address space, which the address sanitizer does not allow.
 TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
-    test_support::child_limits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.address_space = 2UL << 30;
-#endif
+    const test_support::child_limits limits = within_two_gigabytes();
     const std::string listed = R"("elements": ["s1"])";
     describe_text(set_model(listed, "{}"));
     const auto sound = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
@@ -485,15 +500,9 @@ TEST_F(program_start, listed_names_the_table_file_does_not_hold_are_refused) {
 // maximum: one far past memory is no damage, and the run, held to 2 GB of address space as
 // above, makes T of the three names it reads.
 TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names) {
-    test_support::child_limits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.address_space = 2UL << 30;
-#endif
+    const test_support::child_limits limits = within_two_gigabytes();
     describe_text(set_model(R"("read": {"file": "IN", "header": "TT"}, "size": 2000000000)", "{}"));
-    har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
-                               har_test::json_reals({1.0f, 2.0f}) +
-                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    write_data_with_names("TT", {"t1", "t2", "t3"});
     const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
     EXPECT_TRUE(contains(c.out, "[Set has size 3.]")) << c.out;
@@ -503,10 +512,7 @@ TEST_F(program_start, set_read_with_a_bound_past_memory_takes_room_for_its_names
 // description writer holds the product's bound at that count, as the program holds that of a
 // product it defines itself, and the run takes the files and makes the nine pairs.
 TEST_F(program_start, product_with_a_bound_past_four_bytes_takes_its_pairs) {
-    test_support::child_limits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.address_space = 2UL << 30;
-#endif
+    const test_support::child_limits limits = within_two_gigabytes();
     describe_text(R"({"model": "m", "created": "at 09:05:48 on 18-AUG-2025",
   "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
   "coefficients": [{"name": "A", "args": ["S"]}],
@@ -517,10 +523,7 @@ TEST_F(program_start, product_with_a_bound_past_four_bytes_takes_its_pairs) {
     {"set": {"name": "U", "read": {"file": "IN", "header": "TT"}, "size": 65536}},
     {"set": {"name": "P", "product": ["T", "U"]}},
     {"write": "A", "file": "OUT", "header": "HB"}]})");
-    har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
-                               har_test::json_reals({1.0f, 2.0f}) +
-                               R"(}, {"name":"TT","layout":"1C","dims":[3],"strlen":12,"values":["t1","t2","t3"]}])");
+    write_data_with_names("TT", {"t1", "t2", "t3"});
     const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n", limits);
     ASSERT_EQ(c.exit_status, 0) << c.out << c.err;
     EXPECT_TRUE(contains(c.out, "[Set has size 9.]")) << c.out;
@@ -622,10 +625,7 @@ TEST_F(program_start, an_object_over_a_set_not_made_yet_is_refused) {
     {"set": {"name": "T", "read": {"file": "IN", "header": "TNAM"}, "size": 5}, "post_sim": true},
     {"read": "A", "file": "IN", "header": "HA"},
     {"write": "A", "file": "OUT", "header": "HB"}]})");
-    har_test::oracle_write(dir.str(), "in.har",
-                           R"([{"name":"HA","layout":"RE","type":"r","dims":[2],"values":)" +
-                               har_test::json_reals({1.0f, 2.0f}) +
-                               R"(}, {"name":"TNAM","layout":"1C","dims":[2],"strlen":12,"values":["t1","t2"]}])");
+    write_data_with_names("TNAM", {"t1", "t2"});
     const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
     EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
     EXPECT_TRUE(contains(c.out, " %% Coefficient 'A' of the description files ")) << c.out;
