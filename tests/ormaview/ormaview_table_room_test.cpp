@@ -5,11 +5,10 @@
 // out.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/child.h"
-#include "support/scratch_dir.h"
+#include "small_view_run.h"
 #include "view_database.h"
 
 namespace {
@@ -30,17 +29,7 @@ std::string union_of(int n) {
     return text;
 }
 
-class ormaview_table_room : public ::testing::Test {
-protected:
-    test_support::scratch_dir dir;
-
-    void SetUp() override { view_test::write_files(view_test::small_database(), dir.str()); }
-
-    test_support::child_result run(const std::string& cmf) {
-        std::ofstream(dir.file("run.cmf")) << cmf;
-        return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
-    }
-};
+class ormaview_table_room : public view_test::small_view_run {};
 
 // Each Command file once passed the room of one table, when the start counted no POSTSIM
 // statement and two implied subsets for any SET of an expression; the start now counts each

@@ -3,11 +3,10 @@
 // error.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/child.h"
-#include "support/scratch_dir.h"
+#include "small_view_run.h"
 #include "view_database.h"
 
 namespace {
@@ -18,17 +17,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 const std::string inputs = "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\nfile VIEWOUT = view.har ;\n";
 const std::string out_file = "xfile (new) XOUT ;\nfile XOUT = extra.har ;\n";
 
-class ormaview_unclosed_quotes : public ::testing::Test {
-protected:
-    test_support::scratch_dir dir;
-
-    void SetUp() override { view_test::write_files(view_test::small_database(), dir.str()); }
-
-    test_support::child_result run(const std::string& cmf) {
-        std::ofstream(dir.file("run.cmf")) << cmf;
-        return test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "run.cmf"}, dir.str());
-    }
-};
+class ormaview_unclosed_quotes : public view_test::small_view_run {};
 
 // The write and display parsers run past the statement's ";" into the end of its text, and
 // the run names the statement and keeps the stop's text; the set, file and transfer parsers
