@@ -21,7 +21,6 @@
 #include "cmdfile/statement_lookup.h"
 #include "driver/run_startup_options.h"
 #include "driver/statement_dispatch.h"
-#include "extra/table_write_names.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_settings.h"
@@ -182,7 +181,7 @@ table_capacities capacities(const axs_head& h, const startup_checks::extra_state
     // as many as it has arguments, and seven for each later name of a WRITE(TABLE), which
     // takes the first name's elements at its own arguments. Each takes a set, a subset and
     // two statement rows; counted by statements alone, one WRITE(TABLE) could pass the room.
-    const int32_t one = 7 * (a + table_write_names::later_names(kvcm::vars().store));
+    const int32_t one = 7 * (a + x.nexwrnames);
     const int32_t m50 = no_margins ? 0 : 50, m3000 = no_margins ? 0 : 3000, m3050 = no_margins ? 0 : 3050;
     table_capacities c;
     c.statements = h.numig + x.nexig + 2 * one + m3050;

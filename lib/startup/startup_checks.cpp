@@ -160,7 +160,11 @@ void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::ext
         const std::string_view first = fixed::trim(word);
         if (first == "xfile") ++counts.nexfl;
         else if (first == "xsubset") ++counts.nexss;
-        else if (first == "xwrite") ++counts.nexwr;
+        else if (first == "xwrite") {
+            ++counts.nexwr;
+            const std::string_view text = store.text(i);
+            counts.nexwrnames += static_cast<int32_t>(std::count(text.begin(), text.end(), ':'));
+        }
         else if (first == "xdisplay") ++counts.nexds;
         else if (first == "xtransfer") ++counts.nextr;
         else if (first == "xpostsim") ++counts.nexps;

@@ -32,9 +32,11 @@ void read_table_file_headers(int32_t axtun, table_file_headers& axt, std::string
 
 // Counts of the extra statements of the Command file (upper bounds for sizing): files,
 // sets, subsets (with those the sets imply), writes, displays, all statements, transfers and
-// POSTSIM statements.
+// POSTSIM statements; and the names after the first of the WRITEs, each ":" of one counted, as
+// a WRITE(TABLE) separates its names by ":" (a ":" within a quoted text only over-counts).
 struct extra_statement_counts {
     int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0, nexps = 0;
+    int32_t nexwrnames = 0;
 };
 
 }  // namespace startup_checks
@@ -48,7 +50,7 @@ void mgcaxd(std::string_view caller, std::string_view datexs, std::string& datex
             const startup_checks::table_file_headers& axt, std::string_view datepg, std::string& errmes);
 
 // Counts the unused extra statements (xfile, xset, xsubset, xwrite, xdisplay, xtransfer,
-// xpostsim) and the subsets the SET statements imply.
+// xpostsim), the subsets the SET statements imply and the later names of the WRITEs.
 void mgcexs(bool iscmdf, const kvcm::statement_store& store, startup_checks::extra_statement_counts& counts,
             std::span<const int32_t> debg, std::string& errmes);
 

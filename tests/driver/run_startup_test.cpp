@@ -154,13 +154,7 @@ TEST(table_capacities, margins_for_extra_statements) {
 // A WRITE(TABLE) takes, at each argument of each later name, its first name's element as a
 // new set of one element: seven more sets, subsets and pairs of statement rows for each.
 TEST(table_capacities, room_for_each_later_name_of_a_table_write) {
-    const std::string write = "xwrite (table) VALA(\"r1\",\"c1\") : VALB : VALC to file XT ;";
-    kvcm::statement_store& store = kvcm::vars().store;
-    store.cmch = write;
-    store.cmst = {1};
-    store.cmen = {static_cast<int32_t>(write.size())};
-    store.ncm = store.mmcm = 1;
-    store.mmcmch = static_cast<int32_t>(write.size());
+    // One extra WRITE(TABLE) of three names, "VALA(\"r1\",\"c1\") : VALB : VALC".
     axs_head h;
     h.numig = 10;
     h.numst = 4;
@@ -169,8 +163,8 @@ TEST(table_capacities, room_for_each_later_name_of_a_table_write) {
     startup_checks::extra_statement_counts x;
     x.nexwr = 1;
     x.nexig = 1;
+    x.nexwrnames = 2;
     const auto c = run_startup::capacities(h, x, true);
-    kvcm::vars().reset();
     EXPECT_EQ(c.sets, 4 + 7 * (1 + 2));
     EXPECT_EQ(c.subsets, 2 + 7 * (1 + 2));
     EXPECT_EQ(c.statements, 10 + 1 + 14 * (1 + 2));

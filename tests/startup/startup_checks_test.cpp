@@ -97,6 +97,40 @@ TEST_F(StartupChecks, ExtraStatementsAreCountedForSizing) {
     EXPECT_EQ(n.nexig, 0);
 }
 
+// The names after the first of the unused extra WRITEs, each ":" of one counted: a WRITE(TABLE)
+// separates its names by ":", and a ":" within a quoted text only over-counts.
+TEST_F(StartupChecks, EachColonOfAnUnusedWriteIsALaterName) {
+    struct names_case {
+        std::string statements;
+        int32_t later;
+    };
+    const names_case cases[] = {
+        {"xwrite (table) VALA(\"r1\",\"c1\") : VALB : VALC to file XT ;", 2},
+        {"xwrite VALA to file XT ;\nxdisplay VALA(\"r1\",\"c1\") ;", 0},
+        {"xwrite (table) VALA : VALB to file XT ;\nxset ONE = TWO union THREE ;\n"
+         "xwrite (table) VALA(\"r2\",\"c2\") : VALB : VALC : VALD to file XT header \"TW:O\" ;",
+         1 + 3 + 1},  // the ":" of the header's name over-counts
+    };
+    for (const names_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        kvcm::vars().reset();
+        ASSERT_EQ(read(c.statements).status, -1);
+        startup_checks::extra_statement_counts n;
+        mgcexs(true, kvcm::vars().store, n, mgdebg::vars().debg, errmes);
+        EXPECT_EQ(n.nexwrnames, c.later);
+    }
+}
+
+TEST_F(StartupChecks, AUsedWriteHasNoLaterNames) {
+    ASSERT_EQ(read("xwrite (table) VALA : VALB to file XT ;\nxwrite (table) VALA : VALB : VALC to file XT ;").status,
+              -1);
+    int32_t used = 0;
+    cmgnck("xwrite (table) VALA : VALB to file XT", used, kvcm::vars().store, errmes);
+    startup_checks::extra_statement_counts n;
+    mgcexs(true, kvcm::vars().store, n, mgdebg::vars().debg, errmes);
+    EXPECT_EQ(n.nexwrnames, 2);
+}
+
 TEST_F(StartupChecks, AutomaticAccuracyRefusesWhatItCannotWorkWith) {
     struct row {
         bool usenwt, lowmem, doud;
