@@ -223,6 +223,24 @@ test_support::child_result run_model(const test_support::scratch_dir& dir, const
                                    {"TEMP=" + dir.file("tmp")});
 }
 
+// The model copied into dir with its table file's bytes changed by `damage`, run there on the
+// database and the good Command file.
+test_support::child_result run_damaged_copy(const test_support::scratch_dir& dir,
+                                            const std::function<void(std::string&)>& damage) {
+    const fs::path built(test_support::test_program("driver_test_model"));
+    for (const std::string suffix : {".axs", ".axt"}) {
+        std::string bytes = test_support::read_file(built.string() + suffix);
+        if (suffix == ".axt") damage(bytes);
+        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
+    }
+    fs::copy_file(built, dir.file("driver_test_model"));
+    database d;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
+    std::ofstream(dir.file("run.cmf")) << good_cmf;
+    return test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+}
+
 class test_model : public ::testing::Test {
 protected:
     test_support::scratch_dir dir;
@@ -1039,19 +1057,10 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
 // text file stops on a layout it cannot write.
 TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_refused) {
     test_support::scratch_dir dir;
-    const fs::path built(test_support::test_program("driver_test_model"));
-    for (const std::string suffix : {".axs", ".axt"}) {
-        std::string bytes = test_support::read_file(built.string() + suffix);
+    const auto r = run_damaged_copy(dir, [](std::string& bytes) {
         // Strings follow 16 bytes of a data record; FLTO holds 3 characters a file.
-        if (suffix == ".axt") bytes.replace(test_support::body_after_record(bytes, "FLTO", 2) + 16 + 9, 3, "rwo");
-        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
-    }
-    fs::copy_file(built, dir.file("driver_test_model"));
-    database d;
-    har_test::oracle_write(dir.str(), "input.har", d.json());
-    std::ofstream(dir.file("in.txt")) << d.text_file();
-    std::ofstream(dir.file("run.cmf")) << good_cmf;
-    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+        bytes.replace(test_support::body_after_record(bytes, "FLTO", 2) + 16 + 9, 3, "rwo");
+    });
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " %% Header 'FLTO' of auxiliary table file '" + dir.file("driver_test_model.axt") +
                                     "': entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
@@ -1067,19 +1076,10 @@ TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_r
 // ends as the user's error naming the description files, not as an internal error.
 TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_users_error) {
     test_support::scratch_dir dir;
-    const fs::path built(test_support::test_program("driver_test_model"));
-    for (const std::string suffix : {".axs", ".axt"}) {
-        std::string bytes = test_support::read_file(built.string() + suffix);
+    const auto r = run_damaged_copy(dir, [](std::string& bytes) {
         // Strings follow 16 bytes of a data record; WRTP holds 1 character a WRITE.
-        if (suffix == ".axt") bytes.replace(test_support::body_after_record(bytes, "WRTP", 2) + 16 + 14, 1, "S");
-        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
-    }
-    fs::copy_file(built, dir.file("driver_test_model"));
-    database d;
-    har_test::oracle_write(dir.str(), "input.har", d.json());
-    std::ofstream(dir.file("in.txt")) << d.text_file();
-    std::ofstream(dir.file("run.cmf")) << good_cmf;
-    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+        bytes.replace(test_support::body_after_record(bytes, "WRTP", 2) + 16 + 14, 1, "S");
+    });
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     for (const std::string& line :
          {" %% Statement 40 of the description files '" + dir.file("driver_test_model") +
@@ -1096,27 +1096,16 @@ TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_
 // the statement, the coefficient and the header, not as an internal error.
 TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_users_error) {
     test_support::scratch_dir dir;
-    const fs::path built(test_support::test_program("driver_test_model"));
-    for (const std::string suffix : {".axs", ".axt"}) {
-        std::string bytes = test_support::read_file(built.string() + suffix);
+    const auto r = run_damaged_copy(dir, [](std::string& bytes) {
         // Integers follow 32 bytes of a data record; statement 27's one entry is the 22nd.
-        if (suffix == ".axt") {
-            const std::size_t entry = test_support::body_after_record(bytes, "CSRI", 2) + 32 + 8 * 4;
-            const std::size_t write = test_support::body_after_record(bytes, "WRCN", 2) + 32;
-            int32_t was = 0;
-            std::memcpy(&was, bytes.data() + entry, 4);
-            ASSERT_EQ(was, 5);
-            test_support::set_word(bytes, entry, 10);
-            test_support::set_word(bytes, write, 10);
-        }
-        std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
-    }
-    fs::copy_file(built, dir.file("driver_test_model"));
-    database d;
-    har_test::oracle_write(dir.str(), "input.har", d.json());
-    std::ofstream(dir.file("in.txt")) << d.text_file();
-    std::ofstream(dir.file("run.cmf")) << good_cmf;
-    const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+        const std::size_t entry = test_support::body_after_record(bytes, "CSRI", 2) + 32 + 8 * 4;
+        const std::size_t write = test_support::body_after_record(bytes, "WRCN", 2) + 32;
+        int32_t was = 0;
+        std::memcpy(&was, bytes.data() + entry, 4);
+        ASSERT_EQ(was, 5);
+        test_support::set_word(bytes, entry, 10);
+        test_support::set_word(bytes, write, 10);
+    });
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     for (const std::string& line :
          {std::string(" %% Statement 20 writes or displays coefficient \"BACK\" before any statement gives it values "

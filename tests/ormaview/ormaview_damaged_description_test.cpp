@@ -24,6 +24,18 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The view program run in `dir`, beside the description files written there, on the example's
+// database and Command file.
+test_support::child_result run_example(const test_support::scratch_dir& dir) {
+    std::error_code linked;
+    fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
+    if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
+    for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
+        fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
+    }
+    return test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+}
+
 TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_take_are_refused) {
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
     const std::string good = test_support::read_file((built / "ormaview.axt").string());
@@ -96,13 +108,7 @@ TEST(ormaview_damaged_description, columns_that_give_the_statements_nothing_to_t
         d.apply(bytes);
         std::ofstream(dir.file("ormaview.axt"), std::ios::binary) << bytes;
         fs::copy_file(built / "ormaview.axs", dir.file("ormaview.axs"));
-        std::error_code linked;
-        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
-        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
-        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
-            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
-        }
-        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        const auto r = run_example(dir);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, " %% Header '" + d.refused + "' of auxiliary table file '" +
                                         dir.file("ormaview.axt") + "': " + d.complaint))
@@ -216,13 +222,7 @@ TEST(ormaview_damaged_description, files_that_plan_other_storage_are_the_users_e
     std::ofstream(dir.file("other.json")) << source;
     const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "ormaview"}, dir.str());
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-    std::error_code linked;
-    fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
-    if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
-    for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
-        fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
-    }
-    const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+    const auto r = run_example(dir);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "%% Coefficient number 31 \"PRIVEXP\" is not held with the sizes of its sets: the "
                                 "description files beside the program are not the files it was made with, or are "
@@ -262,13 +262,7 @@ TEST(ormaview_damaged_description, files_with_a_statement_left_out_are_the_users
         std::ofstream(dir.file("other.json")) << source;
         const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"other.json", "ormaview"}, dir.str());
         ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        std::error_code linked;
-        fs::create_hard_link(ORMAVIEW_PROGRAM, dir.file("ormaview"), linked);
-        if (linked) fs::copy_file(ORMAVIEW_PROGRAM, dir.file("ormaview"));
-        for (const char* f : {"sets.har", "data.har", "example.cmf"}) {
-            fs::copy_file(fs::path(ORMAVIEW_EXAMPLE_DIR) / f, dir.file(f));
-        }
-        const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "example.cmf"}, dir.str());
+        const auto r = run_example(dir);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, " %% Statement " + std::to_string(d.number) + " of the description files '" +
                                         dir.file("ormaview") + "' is not the " + d.kind +
