@@ -19,8 +19,6 @@
 #include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_startup_options.h"
-#include "har/har_files.h"
-#include "har/metadata_queries.h"
 #include "model/axt_reader.h"
 #include "model/axt_reader_io.h"
 #include "model/axt_reader_stores.h"
@@ -182,11 +180,7 @@ void mapping_functions(int32_t axtun, std::string& errmes) {
 // anything is allocated.
 int32_t range_restrictions_length(int32_t axtun) {
     const int32_t tpcr = axt_read::scalar(caller, axtun, "TPCR");
-    int32_t held = 0;
-    if (har_files::file_has_header(axtun, "CSRT")) {
-        std::string errmes(70, ' ');
-        hahmd0(axtun, "CSRT", held, errmes);
-    }
+    const int32_t held = axt_read::values_in(axtun, "CSRT");
     if (tpcr != held) {
         axt_read::refuse(caller, axtun, "TPCR",
                          std::to_string(tpcr) + " range-restriction entries; header CSRT holds " +
