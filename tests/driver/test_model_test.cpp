@@ -1090,6 +1090,25 @@ TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// The model's table file damaged in the table letter of its first WRITE (WRTB made "S"): a
+// table WRITE without columns (WRTN 0) is refused as the file is read, naming the file and the
+// header, where the WRITE ended the run as an uncaught exception.
+TEST(test_model_tables, a_table_write_without_columns_is_refused) {
+    test_support::scratch_dir dir;
+    const auto r = run_damaged_copy(dir, [](std::string& bytes) {
+        // Strings follow 16 bytes of a data record; WRTB holds 1 character a WRITE.
+        bytes.replace(test_support::body_after_record(bytes, "WRTB", 2) + 16, 1, "S");
+    });
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, " %% Header 'WRTN' of auxiliary table file '" + dir.file("driver_test_model.axt") +
+                                    "': entry 1 is 0, where header 'WRTB' makes the WRITE a table, which has one "
+                                    "column or more."))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out << r.err;
+}
+
 // The model's table file damaged in its first WRITE (statement 20): it writes BACK (WRCN, and
 // CSRI lists it), which only statement 42 reads. In the data job's low memory BACK is not yet
 // allocated there; only such a file gives that, and the run ends as the user's error naming
@@ -1121,8 +1140,8 @@ TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_use
 // Description files the description writer makes from the model's source with one statement
 // changed so that, in the data job's low memory, a coefficient is used where no statement before
 // gives it values: statement 40 a table WRITE whose second column is BACK (read only at
-// statement 42; the table's columns come from an extra table WRITE after the model's last
-// statement, which the program never carries out), statement 40 a write of BACK to a new GAMS
+// statement 42; the table's columns come from an extra WRITE after the model's last
+// statement, made no table by its letter, which the program never carries out), statement 40 a write of BACK to a new GAMS
 // file, statement 14 a write to the terminal of the set mapping KINDOF before its READ, and
 // statement 16, the READ of KINDOF that the program's check of the mapping follows, another
 // READ. Each ends as the user's error: a WRITE naming the statement, the coefficient and the
@@ -1154,7 +1173,7 @@ TEST(test_model_low_memory, a_coefficient_used_before_any_statement_gives_it_val
         {"a table", {{tprt, R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT", )"
                             R"("columns": {"WRTB": "S", "WRTN": 2}})"},
                      {last, last + R"(, {"line": 90, "write": {"table": ["PART", "BACK"]}, "file": "TXTOUT", )"
-                                   R"("header": "TTBL", "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})"}},
+                                   R"("header": "TTBL", "columns": {"WRTB": "n", "WRVL": "c", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})"}},
          "", {write_line("40", "BACK", "the columns of the table, headers WRTN and WRCV"), brought_forward}},
         {"a GAMS file", {{tprt, R"({"line": 49, "write": "BACK", "file": "GOUT", "header": "TPRT"})"},
                          {files, files + R"(, {"name": "GOUT", "kind": "new", "format": "g"})"}},
