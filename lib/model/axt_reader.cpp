@@ -297,6 +297,14 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::check_letters(caller, unit, "CSAS", v.csas, n, {"a", "s", "n"});
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
+    // A string coefficient's values are strings of this length: the reads and the store take it.
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.cstp(i) != "s" || v.cschlen(i) >= 1) continue;
+        axt_read::refuse(caller, unit, "CSCL",
+                         "entry " + std::to_string(i) + " is " + std::to_string(v.cschlen(i)) +
+                             ", the length of the strings of coefficient '" + std::string(fixed::trim(v.csnam(i))) +
+                             "' (a string coefficient, header CSTP), which is 1 or more");
+    }
     axt_read::texts(caller, unit, "CSNU", v.csnud, n);
     axt_read::ints(caller, unit, "CSMD", v.csmpdm, n);
     axt_read::check_numbers(caller, unit, "CSMD", v.csmpdm, n, sets_or_none());

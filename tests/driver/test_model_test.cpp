@@ -224,9 +224,10 @@ test_support::child_result run_model(const test_support::scratch_dir& dir, const
 }
 
 // The model copied into dir with its table file's bytes changed by `damage`, run there on the
-// database and the good Command file.
+// database `d` and the good Command file.
 test_support::child_result run_damaged_copy(const test_support::scratch_dir& dir,
-                                            const std::function<void(std::string&)>& damage) {
+                                            const std::function<void(std::string&)>& damage,
+                                            const database& d = database()) {
     const fs::path built(test_support::test_program("driver_test_model"));
     for (const std::string suffix : {".axs", ".axt"}) {
         std::string bytes = test_support::read_file(built.string() + suffix);
@@ -234,7 +235,6 @@ test_support::child_result run_damaged_copy(const test_support::scratch_dir& dir
         std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
     }
     fs::copy_file(built, dir.file("driver_test_model"));
-    database d;
     har_test::oracle_write(dir.str(), "input.har", d.json());
     std::ofstream(dir.file("in.txt")) << d.text_file();
     std::ofstream(dir.file("run.cmf")) << good_cmf;
@@ -1107,6 +1107,54 @@ TEST(test_model_tables, a_table_write_without_columns_is_refused) {
     EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
     EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out << r.err;
+}
+
+// The model's table file damaged to make BACK (coefficient 10, read from the text file) a
+// string coefficient (CSTP "s"), read from a text file of three strings of length 5. Strings of
+// no length (CSCL -5) are refused as the file is read, naming the file and the header, where
+// the read ended as an internal error ("E-Bad string length integers" with ZONE read with no
+// elements, "E-Part outside the array" with its three); with a length and ZONE of no elements,
+// the three strings on the file have no place in BACK, which is the text file's fault, where
+// the read ended as the internal error "E-Not room to read strings".
+TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_refused) {
+    const std::string no_length = "' of auxiliary table file '";
+    struct row {
+        std::string what;
+        bool empty_zone;
+        int32_t length;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        {"no length, ZONE read with no elements", true, -5, {no_length}},
+        {"no length, ZONE of three elements", false, -5, {no_length}},
+        {"a length, ZONE read with no elements", true, 5,
+         {" Expecting no data but found data of 3 values on the file.", "(E-Error from RWRI[C]TXSS)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        database d;
+        if (c.empty_zone) d.zones = {};
+        d.text_in = "3 strings length 5 ;\n\"abcde\"\n\"fghij\"\n\"klmno\"\n";
+        const auto r = run_damaged_copy(
+            dir,
+            [&](std::string& bytes) {
+                // Strings follow 16 bytes of a data record, integers 32.
+                bytes.replace(test_support::body_after_record(bytes, "CSTP", 2) + 16 + 9, 1, "s");
+                test_support::set_word(bytes, test_support::body_after_record(bytes, "CSCL", 2) + 32 + 4 * 9, c.length);
+            },
+            d);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        std::vector<std::string> lines = c.lines;
+        if (lines.front() == no_length) {
+            lines = {" %% Header 'CSCL' of auxiliary table file '" + dir.file("driver_test_model.axt") +
+                         "': entry 10 is -5, the length of the strings of coefficient 'BACK' (a string coefficient, "
+                         "header CSTP), which is 1 or more.",
+                     "(E-Bad auxiliary table file)"};
+        }
+        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
 }
 
 // The model's table file damaged in its first WRITE (statement 20): it writes BACK (WRCN, and
