@@ -199,16 +199,6 @@ void mgrdpcu(const coefficient_reads::mgrdpcu_args& a, std::string& txoo, std::s
         target.chararr = first(std::span<char>(v.data, static_cast<std::size_t>(v.data ? v.extent(1) : 0)), total * chlen);
         target.lenstringsinmemory = chlen;
         target.lenstringstoread = chlen;
-        // The program's string store holds the strings its own model gives the coefficient: a
-        // table file that makes another coefficient one of strings is not the program's.
-        if (static_cast<int64_t>(target.chararr.size()) < total * chlen) {
-            statement_text::say(" %% Coefficient '" + name_of(t.csnam(cs)) + "' of the description files " +
-                                mgbas1::description_files() + " is one of strings (header CSTP), " +
-                                std::to_string(total) + " of length " + std::to_string(chlen) +
-                                ", which the program's string store does not hold: the files are not the "
-                                "program's, or are damaged.");
-            return fatal(caller, "E-Not room to read strings", termination::reached_by_input, errmes);
-        }
     }
     if (a.filetype == "t") return read_text(a, nind, shape, maps.nssmap, ssdecn, target, txoo, errmes);
     maps.ssdecn = ssdecn;
