@@ -14,6 +14,7 @@
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
+#include "support/table_file_refusal.h"
 
 namespace {
 
@@ -124,13 +125,9 @@ TEST(described_models, a_set_expression_of_a_set_without_names_is_refused) {
     test_support::set_word(axt, third, 2);
     std::ofstream(dir.file("ormasim.axt"), std::ios::binary) << axt;
     const auto c = run(dir, "file IN = in.har ;\nfile OUT = out.har ;\n");
-    EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
-    EXPECT_TRUE(contains(c.out, " %% Header 'SXPA' of auxiliary table file '" + dir.file("ormasim.axt") +
-                                    "': entry 3 is set 'L', a term of set 'D' whose element names are not known "
-                                    "(header ELST), where an expression takes the names of its sets."))
-        << c.out;
-    EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
-    EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+    test_support::expect_table_file_refused(c, "SXPA", dir.file("ormasim.axt"),
+                                            "entry 3 is set 'L', a term of set 'D' whose element names are not known "
+                                            "(header ELST), where an expression takes the names of its sets");
     EXPECT_FALSE(fs::exists(dir.file("out.har")));
 }
 

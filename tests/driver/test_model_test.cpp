@@ -22,6 +22,7 @@
 #include "support/directory_listing.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
+#include "support/table_file_refusal.h"
 
 namespace {
 
@@ -1061,13 +1062,9 @@ TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_r
         // Strings follow 16 bytes of a data record; FLTO holds 3 characters a file.
         bytes.replace(test_support::body_after_record(bytes, "FLTO", 2) + 16 + 9, 3, "rwo");
     });
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " %% Header 'FLTO' of auxiliary table file '" + dir.file("driver_test_model.axt") +
-                                    "': entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
-                                    "\"sse\" or \"sso\")."))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    test_support::expect_table_file_refused(r, "FLTO", dir.file("driver_test_model.axt"),
+                                            "entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
+                                            "\"sse\" or \"sso\")");
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
@@ -1099,14 +1096,9 @@ TEST(test_model_tables, a_table_write_without_columns_is_refused) {
         // Strings follow 16 bytes of a data record; WRTB holds 1 character a WRITE.
         bytes.replace(test_support::body_after_record(bytes, "WRTB", 2) + 16, 1, "S");
     });
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " %% Header 'WRTN' of auxiliary table file '" + dir.file("driver_test_model.axt") +
-                                    "': entry 1 is 0, where header 'WRTB' makes the WRITE a table, which has one "
-                                    "column or more."))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
-    EXPECT_FALSE(contains(r.out + r.err, "Uncaught exception")) << r.out << r.err;
+    test_support::expect_table_file_refused(
+        r, "WRTN", dir.file("driver_test_model.axt"),
+        "entry 1 is 0, where header 'WRTB' makes the WRITE a table, which has one column or more");
 }
 
 // The model's table file damaged to make BACK (coefficient 10, read from the text file) a
@@ -1117,16 +1109,15 @@ TEST(test_model_tables, a_table_write_without_columns_is_refused) {
 // the three strings on the file have no place in BACK, which is the text file's fault, where
 // the read ended as the internal error "E-Not room to read strings".
 TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_refused) {
-    const std::string no_length = "' of auxiliary table file '";
     struct row {
         std::string what;
         bool empty_zone;
         int32_t length;
-        std::vector<std::string> lines;
+        std::vector<std::string> lines;  // none: the table file's reader refuses the length
     };
     const std::vector<row> rows = {
-        {"no length, ZONE read with no elements", true, -5, {no_length}},
-        {"no length, ZONE of three elements", false, -5, {no_length}},
+        {"no length, ZONE read with no elements", true, -5, {}},
+        {"no length, ZONE of three elements", false, -5, {}},
         {"a length, ZONE read with no elements", true, 5,
          {" Expecting no data but found data of 3 values on the file.", "(E-Error from RWRI[C]TXSS)"}},
     };
@@ -1144,15 +1135,14 @@ TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_
                 test_support::set_word(bytes, test_support::body_after_record(bytes, "CSCL", 2) + 32 + 4 * 9, c.length);
             },
             d);
-        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        std::vector<std::string> lines = c.lines;
-        if (lines.front() == no_length) {
-            lines = {" %% Header 'CSCL' of auxiliary table file '" + dir.file("driver_test_model.axt") +
-                         "': entry 10 is -5, the length of the strings of coefficient 'BACK' (a string coefficient, "
-                         "header CSTP), which is 1 or more.",
-                     "(E-Bad auxiliary table file)"};
+        if (c.lines.empty()) {
+            test_support::expect_table_file_refused(r, "CSCL", dir.file("driver_test_model.axt"),
+                                                    "entry 10 is -5, the length of the strings of coefficient 'BACK' (a "
+                                                    "string coefficient, header CSTP), which is 1 or more");
+            continue;
         }
-        for (const std::string& line : lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
     }
 }

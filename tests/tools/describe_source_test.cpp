@@ -193,7 +193,8 @@ TEST(describe_source, argument_selections) {
            {"write": {"set": "T"}, "file": "terminal"})"));
     EXPECT_EQ(header(d, "RDAG").ints, (std::vector<int32_t>{3, -2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(header(d, "RDEI").ints, (std::vector<int32_t>{0, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // The table WRITE ranges over the sets of its first column, A's S.
+    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{3, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));
     EXPECT_EQ(header(d, "WREI").ints, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/framed_records.h"
+#include "support/table_file_refusal.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -147,12 +148,8 @@ TEST(trade_damaged_description, a_set_name_held_twice_is_refused_with_the_file) 
     test_support::scratch_dir dir;
     copy_program(dir, description_file(".axs"), bytes);
     const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " %% Header 'STNM' of auxiliary table file '" + dir.file("trade.axt") + "': entries "))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, " are the same name 'WARE'.")) << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    test_support::expect_table_file_refused(r, "STNM", dir.file("trade.axt"),
+                                            "entries 1 and 2 are the same name 'WARE'");
     EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
 }
 
