@@ -27,6 +27,7 @@
 #include "multistep/mslave.h"
 #include "multistep/newton_settings.h"
 #include "runfiles/auxiliary_files.h"
+#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
 #include "startup/command_file_inputs.h"
@@ -60,7 +61,9 @@ void new_command_file(program_options::settings& o, std::string& errmes) {
     clseq(o.cmdfun, "keep", errmes);
     std::string newname = fixed::blanks(512);
     mgrwcmf(kv.cmdfil, newname, errmes);
-    if (p.newcmffilewritten) fixed::assign(kv.cmdfil, newname);
+    if (!p.newcmffilewritten) return;
+    fixed::assign(kv.cmdfil, newname);
+    data_files::note_new_file(newname);
 }
 
 // The new Command file takes its name once its statements have named the files the run
