@@ -294,9 +294,10 @@ bool unsatisfied_equations_summary(std::string& errmes) {
 
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution
 // and SLX files kept, the file report, the summary of the equations its own steps did not
-// satisfy accurately (no master counts them) and the elapsed time of its calculation. Too
-// many of them end the servant once its files are complete and kept, and through the fatal
-// exit, which tells the master.
+// satisfy accurately and the verdict of its own shock/solution checks (no master counts
+// either), and the elapsed time of its calculation. Too many such equations, or a failed
+// check, end the servant once its files are complete and kept, and through the fatal exit,
+// which tells the master.
 void servant_reports(run_startup::program_run& r) {
     residual_ratio();
     auto& kept = run_files::vars().mglg1;
@@ -304,10 +305,12 @@ void servant_reports(run_startup::program_run& r) {
     file_report(r, r.errmes);
     if (!files_failed(r.errmes)) {
         publish_results(r.errmes);
-        if (!files_failed(r.errmes) && !unsatisfied_equations_summary(r.errmes)) {
-            termination::error_stop("REVERI", fixed::trim(r.errmes), termination::ordinary_error);
+        if (!files_failed(r.errmes)) {
+            if (!unsatisfied_equations_summary(r.errmes)) {
+                termination::error_stop("REVERI", fixed::trim(r.errmes), termination::ordinary_error);
+            }
+            shock_check_verdict();
         }
-        if (!files_failed(r.errmes)) shock_check_verdict();
     }
     run_sim_servant::elapsed_time_report();
 }

@@ -4,8 +4,8 @@
 // shocks that hold every component in the state the approximate run reached; the state checks
 // at the end of each step, of each subinterval of the accurate run and of the simulation.
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cpdbl2.h"
