@@ -6,18 +6,19 @@ statements with every kind of object on every kind of file, on the trade model a
 
 Each run is the model's one-step Command file with extra statements added. A run that writes
 ends with status 0, and every array it writes is read back by a reader of its own (the
-independent header-array reader for header-array files; the parsers below, written from the
-descriptions of the text, GAMS, spreadsheet and Display forms, for the others) and compared
-with the same object read from the run's own files: the data file for values written in the
-first pass, the updated data file for coefficients after the simulation, the Solution file for
-variables, the set labels of the data file for sets. A form the program refuses is refused at
-set-up, with status 1 and no output. No run ends with status 4.
+independent header-array reader for header-array files; those of extra_readers.py, written
+from the descriptions of the text, GAMS, spreadsheet and Display forms, for the others) and
+compared with the same object read from the run's own files: the data file for values written
+in the first pass, the updated data file for coefficients after the simulation and for the
+updated values written again at its end, the Solution file for variables, the set labels of the
+data file for sets. A form the program refuses is refused at set-up, with status 1 and no
+output. No run ends with status 4. Neither model has a coefficient of strings.
 """
+import json
 import math
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "har"))
 import har_oracle  # noqa: E402
+from extra_readers import display_arrays, gams_items, har_headers, har_values, text_items  # noqa: E402
 
 TIME_BOUND = 120  # seconds for one run
 SET_UP_REFUSAL = '(E-Errors found in "extra" statements on Command file)'
@@ -57,11 +59,13 @@ def ormasim_cmf():
 
 # An object: how a statement names it, whether it is written after the simulation, and
 # where its values come from: ("data", file, header, selection), ("updated", header,
-# selection) or ("solution", variable[, selection]); a selection gives per argument the
+# selection) or ("solution", variable[, selection, sizes]); a selection gives per argument the
 # positions kept (None: all). A set: ("set", file, header, argument), the labels of that
 # argument there. `sets` are the argument sets a GAMS file declares. A GAMS file takes no
 # quantifier (gams False) and writes the whole coefficient or variable of a part (`whole`:
-# its source and sets).
+# its source and sets). `by_elements`: a set mapping written as the names of its elements
+# ("by_elements", the source of its positions, the codomain set). `last`: the last array of
+# that heading on the terminal.
 def obj(text, kind, source, post=False, sets=(), gams=True, name=None, whole=None, by_elements=False, last=False):
     return dict(text=text, kind=kind, source=source, post=post, sets=list(sets), gams=gams,
                 name=name or re.match(r"\w+", text).group(0), whole=whole, by_elements=by_elements, last=last)
@@ -69,14 +73,15 @@ def obj(text, kind, source, post=False, sets=(), gams=True, name=None, whole=Non
 
 VFAC_SETS = ["INPUT", "WARE", "AREA"]
 VFAC_WHOLE = (("data", "trade.har", "VFAC", None), VFAC_SETS)
+XPROD_SIZES = [3, 2]  # WARE, AREA
 
 
 MODELS = {
     "trade": dict(
-        program="trade", cmf=TRADE_CMF, data="trade.har", updated_file="TRADATA",
+        program="trade", cmf=TRADE_CMF,
         prologue='xset SOME # some wares # (grain, tools) ;\nxsubset SOME is subset of WARE ;\n',
         objects=[
-            obj("VFAC", "real coefficient", ("data", "trade.har", "VFAC", None), sets=["INPUT", "WARE", "AREA"]),
+            obj("VFAC", "real coefficient", ("data", "trade.har", "VFAC", None), sets=VFAC_SETS),
             obj("GAPL", "real scalar", ("data", "trade.har", "GAPL", None)),
             obj("SIGW", "real coefficient", ("data", "trade.har", "SIGW", None), sets=["WARE"]),
             obj('VFAC("toil",WARE,"dale")', "part", ("data", "trade.har", "VFAC", [[0], None, [0]]),
@@ -85,15 +90,15 @@ MODELS = {
                 whole=VFAC_WHOLE),
             obj("(all,i,WARE) VFAC(\"plant\",i,\"fen\")", "part over a quantifier",
                 ("data", "trade.har", "VFAC", [[1], None, [1]]), gams=False, name="VFAC"),
-            obj("VFAC", "updated coefficient", ("updated", "VFAC", None), post=True, sets=["INPUT", "WARE", "AREA"]),
+            obj("VFAC", "updated coefficient", ("updated", "VFAC", None), post=True, sets=VFAC_SETS),
             obj("xprod", "linear variable", ("solution", "xprod"), post=True, sets=["WARE", "AREA"]),
             obj("wfac", "levels variable", ("solution", "wfac"), post=True, sets=["INPUT", "AREA"]),
-            obj('xprod("cloth",AREA)', "part of a variable", ("solution", "xprod", [[1], None]), post=True,
+            obj('xprod("cloth",AREA)', "part of a variable", ("solution", "xprod", [[1], None], XPROD_SIZES), post=True,
                 whole=(("solution", "xprod"), ["WARE", "AREA"])),
+            obj("xprod(SOME,AREA)", "part of a variable over a subset", ("solution", "xprod", [[0, 2], None], XPROD_SIZES),
+                post=True, whole=(("solution", "xprod"), ["WARE", "AREA"])),
             # The last variable, whose number is beyond every coefficient's: exogenous and not
             # shocked, so its result is 0.
-            obj("xprod(SOME,AREA)", "part of a variable over a subset", ("solution", "xprod", [[0, 2], None]),
-                post=True, whole=(("solution", "xprod"), ["WARE", "AREA"])),
             obj("pnum", "scalar variable", ("zero", 1), post=True),
             obj("WARE", "set", ("set", "trade.har", "VFAC", 1)),
         ],
@@ -105,7 +110,7 @@ MODELS = {
                    ('VFAC("toil",WARE,"dale")', ("updated", "VFAC", [[0], None, [0]]))],
     ),
     "ormasim": dict(
-        program="ormasim", cmf=ormasim_cmf(), data="data.har", updated_file="ORMADATA", prologue="",
+        program="ormasim", cmf=ormasim_cmf(), prologue="",
         objects=[
             obj("SAVE", "real coefficient", ("data", "data.har", "D039", None), sets=["LANDS"]),
             obj("ENDOWFLAG", "real coefficient", ("data", "par.har", "P27", None), sets=["FACTORS", "FACTKIND"]),
@@ -145,223 +150,6 @@ FILES = {
     "terminal_all_steps": dict(qualifiers=None, options="DWS = yes ;\n"),
     "display": dict(qualifiers=None),
 }
-TEXT_FILES = ("text", "text_col", "spreadsheet", "sse")
-
-
-# ---------------------------------------------------------------------------------------
-# Readers of the written forms
-
-def is_number(t):
-    try:
-        float(t.rstrip("*"))
-        return True
-    except ValueError:
-        return False
-
-
-def number(t):
-    return float(t.rstrip("*"))
-
-
-def strip_comments(text):
-    return [l.split("!", 1)[0] for l in text.splitlines()]
-
-
-def text_arrays(text, limit=None):
-    """The arrays (at most `limit`) of a text data file (rows, columns, spreadsheet rows): each a "how much data"
-    line (sizes, type, order, then optional header, long name and coefficient, ended by ";")
-    and its values, returned as dict(dims, type, values) with the values first index fastest."""
-    lines = strip_comments(text)
-    out, k = [], 0
-    while k < len(lines) and len(out) != limit:
-        line = lines[k].strip()
-        k += 1
-        if not line:
-            continue
-        words = re.findall(r'"[^"]*"|;|[^\s,;]+', line)
-        while ";" not in words and k < len(lines):  # a long name may follow on the next line
-            words += re.findall(r'"[^"]*"|;|[^\s,;]+', lines[k])
-            k += 1
-        dims = []
-        while words and words[0].isdigit():
-            dims.append(int(words.pop(0)))
-        if not dims or ";" not in words:
-            raise ValueError("not a how-much-data line: %r" % line)
-        kind = "real"
-        if words and words[0] in ("real", "integer"):
-            kind = words.pop(0)
-        elif words and words[0] in ("strings", "string"):
-            kind = "strings"
-        order = next((w for w in words if w in ("row_order", "col_order", "spreadsheet")), "row_order")
-        if kind == "strings":
-            values = []
-            while len(values) < dims[0]:
-                values.append(lines[k].strip())
-                k += 1
-            out.append(dict(dims=dims[:1], type=kind, values=values))
-            continue
-        total = math.prod(dims)
-        flat = []
-        while len(flat) < total:
-            flat += [number(t) for t in re.split(r"[\s,]+", lines[k]) if t]
-            k += 1
-        if len(flat) != total:
-            raise ValueError("%d values for sizes %s" % (len(flat), dims))
-        if order != "col_order" and len(dims) > 1:
-            # Matrix by matrix, each row by row: the first index of a row fixed.
-            rows, cols = dims[0], dims[1]
-            size = rows * cols
-            flat = [flat[m + r * cols + c] for m in range(0, total, size) for c in range(cols) for r in range(rows)]
-        out.append(dict(dims=dims, type=kind, values=flat))
-    return out
-
-
-def sse_array(body):
-    """One array of a spreadsheet file with element labels, which has no "how much data"
-    line: its matrices each start at a heading row of labels, and each row starts with its
-    label (a scalar or a one-element part is its value alone)."""
-    matrices = [[]]
-    for line in strip_comments(body):
-        cells = [c.strip() for c in line.split(",")]
-        if not line.strip():
-            continue
-        if not any(is_number(c) for c in cells):
-            if matrices[-1]:
-                matrices.append([])
-            continue
-        if not is_number(cells[0]):
-            cells = cells[1:]
-        matrices[-1].append([number(c) for c in cells if c])
-    flat = []
-    for m in matrices:
-        for c in range(len(m[0]) if m else 0):
-            flat += [row[c] for row in m]
-    return dict(dims=[len(flat)], type="real", values=flat)
-
-
-def table(body):
-    """A WRITE(TABLE): a heading row of the column names after the row sets, then one row per
-    position, its label and a value per column, each cell ended by the separator."""
-    rows = [[c.strip() for c in l.split(",")] for l in strip_comments(body) if l.strip()]
-    names = [c for c in rows[0][1:] if c]
-    columns = [[number(r[1 + k]) for r in rows[1:]] for k in range(len(names))]
-    return dict(type="table", names=names, columns=columns)
-
-
-def text_items(text, labelled):
-    """The arrays, sets and tables of a text file or of the terminal, each from its heading
-    comment on ("Values of", "Elements of the set", "Table with"); `labelled`: spreadsheet
-    lines with element labels (the sse layout), but for the arrays that have a "how much data"
-    line, ended by ";", even there (integers and strings)."""
-    out = []
-    for chunk in re.split(r"(?m)^.*!\s*(?=Values of |Elements of the set |Table with )", text)[1:]:
-        head, body = chunk.split("\n", 1)
-        if chunk.startswith("Table with"):
-            item = table(body)
-        elif labelled and not any(";" in l for l in strip_comments(body)):
-            item = sse_array(body)
-        else:
-            item = text_arrays(body, 1)[0]
-        named = re.match(r"Values of (\w+)|Elements of the set '(\w+)'", head)
-        item["name"] = (named.group(1) or named.group(2)) if named else "table"
-        item["head"] = re.sub(r"^Values of (\S+).*", r"\1", head.strip())
-        out.append(item)
-    return out
-
-
-def gams_items(text):
-    """The declarations of a GAMS file: ("set", name, elements) and ("parameter", name, sets,
-    values by element tuple) (a SCALAR has no sets and the key ())."""
-    out = []
-    lines = [l.strip() for l in text.splitlines()]
-    k = 0
-    while k < len(lines):
-        line = lines[k]
-        k += 1
-        m = re.match(r"(SET|PARAMETER|SCALAR) (\w+)(?:\(([\w,]*)\))? ?(.*)/$", line)
-        if not m:
-            continue
-        body = []
-        while lines[k] != "/;":
-            if lines[k]:
-                body.append(lines[k])
-            k += 1
-        if m.group(1) == "SET":
-            out.append(("set", m.group(2), body))
-            continue
-        values = {}
-        for b in body:
-            if m.group(1) == "SCALAR":
-                values[()] = float(b)
-            else:
-                labels, value = b.rsplit(None, 1)
-                values[tuple(re.findall(r'"([^"]*)"', labels))] = float(value)
-        out.append(("parameter", m.group(2), m.group(3).split(",") if m.group(3) else [], values,
-                    m.group(4).strip()))
-    return out
-
-
-def display_arrays(text):
-    """The arrays of a Display file: each "Display of" block, its submatrices each a table of
-    rows (the first argument, or one row) by columns (the next argument, or the only one),
-    with a total column after the values when there is more than one column; a line "NEXT n
-    ROWS ARE IDENTICAL WITH ROW k" stands for n copies of the row above it."""
-    out = []
-    for block in re.split(r"(?m)^Display of ", text)[1:]:
-        flat = []
-        for sub in re.split(r"(?m)^\s+COLUMN\s+1\b", block)[1:]:
-            head, rest = sub.split("\n", 1)
-            cols = 1 + len(head.split()) - (1 if "ROW" in head else 0)
-            rows = []
-            for line in rest.splitlines():
-                words = line.split()
-                same = re.match(r"\s*NEXT (\d+) ROWS? (?:ARE|IS) IDENTICAL WITH ROW", line)
-                if same and rows:
-                    rows += [rows[-1]] * int(same.group(1))
-                    continue
-                if not words or words[0] == "COLUMN" or "Next" in words or words[0] == "Page":
-                    if rows and words and words[0] in ("COLUMN", "Next", "Page"):
-                        break
-                    continue
-                if not words[0].isdigit():
-                    continue
-                values = [w for w in words[1:] if is_number(w)]
-                if len(values) >= cols:
-                    rows.append([number(v) for v in values[:cols]])
-            for c in range(cols):
-                flat += [r[c] for r in rows]
-        named = re.match(r"(?:\(all of\) '|the )(\w+)", block)
-        out.append(dict(dims=[len(flat)], type="real", values=flat, name=named.group(1) if named else ""))
-    return out
-
-
-def har_headers(path):
-    """Per header of a header-array file: its kind, sizes, set labels, long name and values."""
-    out, cur = {}, None
-    for line in har_oracle.dump(path):
-        word, _, rest = line.partition(" ")
-        if word == "header":
-            name, *fields = rest.split()
-            cur = dict(fields.split("=", 1) for fields in fields)
-            cur["sets"], cur["longname"] = [], ""
-            out[name] = cur
-        elif word == "longname":
-            cur["longname"] = rest
-        elif word == "set":
-            parts = rest.split()
-            cur["sets"].append((parts[0], parts[2].split(",") if parts[1] == "k" else None))
-        elif word == "values":
-            cur["values"] = rest.split()
-    return out
-
-
-def har_values(h):
-    """The values of a header as numbers (reals from their bit patterns) or texts."""
-    if h["type"] == "r":
-        return [struct.unpack("<f", struct.pack("<I", int(v, 16)))[0] for v in h["values"]]
-    if h["type"] == "i":
-        return [float(v) for v in h["values"]]
-    return [v.strip('"').strip() for v in h["values"]]
 
 
 # ---------------------------------------------------------------------------------------
@@ -412,15 +200,11 @@ def reference(d, name, model, source):
         return select(har_values(h), dims, source[2])
     if kind == "solution":
         values = solution_values(d, name, source[1])
-        if len(source) > 2:
-            return select(values, [len(values) // 2, 2], source[2])  # (WARE, AREA)
-        return values
+        return select(values, source[3], source[2]) if len(source) > 2 else values
     if kind == "zero":
         return [0.0] * source[1]
     if kind == "set":
         path = os.path.join(d, source[1])
-        if source[2] is None:  # a header of the set's own elements, named like the set
-            return [v for v in har_values(har_headers(path)[source[3]])]
         return har_headers(path)[source[2]]["sets"][source[3]][1]
     raise ValueError(kind)
 
@@ -577,11 +361,13 @@ def check_run(d, name, model, file_kind, checks, out):
                     source, whole_sets = o["whole"]
                     o = dict(o, sets=whole_sets)
                     want = reference(d, name, model, source)
-                _, declared, sets, values, _ = item if item[0] == "parameter" else (None, item[1], [], {}, "")
+                _, declared, sets, values, description = item if item[0] == "parameter" else (None, item[1], [], {}, "")
                 if declared != o["name"][:10] or sets != o["sets"]:
                     problems.append("%s: declared as %s(%s)" % (what, declared, ",".join(sets)))
                     continue
-                why = close(gams_values(d, model, o, values, len(want)), want, 1e-9)
+                if description != label_of(model, o["name"]):
+                    problems.append("%s: described as %r" % (what, description))
+                why = close(gams_values(d, model, o, values), want, 1e-9)
         else:
             a = got[key]
             if a["type"] == "table":
@@ -608,7 +394,7 @@ def transferred(d, data, header, got):
     return problems
 
 
-def gams_values(d, model, o, values, count):
+def gams_values(d, model, o, values):
     """The values of a GAMS PARAMETER in the order first index fastest: a position it does not
     list is zero."""
     if not o["sets"]:
@@ -626,7 +412,16 @@ def gams_values(d, model, o, values, count):
     for key in values:
         if any(e not in l for e, l in zip(key, labels)):
             out.append(float("nan"))  # a label that is none of the set's
-    return out[:count] if len(out) == count else out
+    return out
+
+
+def label_of(model, name):
+    """The label the model's source gives a coefficient or variable."""
+    source = json.load(open(os.path.join(ROOT, "models", model, model + ".json")))
+    for o in source["coefficients"] + source["variables"]:
+        if o["name"] == name:
+            return o.get("label", "")
+    raise ValueError("%s is not of model %s" % (name, model))
 
 
 def set_elements(d, model, s):
