@@ -463,6 +463,12 @@ REFUSED = {
                                                    "xwrite (all,i,WARE) SIGW(i) to file XG ;\n"),
         ("a TRANSFER to a text file", "file XT = xt.txt ;\nxfile (new, text) XT ;\n"
                                       "xtransfer \"SIGW\" from file TRADATA to file XT ;\n"),
+        ("a long name on a GAMS file", "file XG = xg.gms ;\nxfile (new, gams) XG ;\n"
+                                       'xwrite SIGW to file XG header "SIGW" longname "gams" ;\n'),
+        ("a TABLE to a GAMS file", "file XG = xg.gms ;\nxfile (new, gams) XG ;\nxwrite (table) PLEV : VOUT to file XG ;\n"),
+        ("all sets to the terminal", "xwrite (allsets) to terminal ;\n"),
+        ("BY_ELEMENTS on a DISPLAY", "xdisplay (by_elements) SIGW ;\n"),
+        ("a header-array file written without a header", "file XH = xh.har ;\nxfile (new) XH ;\nxwrite SIGW to file XH ;\n"),
         ("a header written twice", 'file XH = xh.har ;\nxfile (new) XH ;\nxwrite SIGW to file XH header "SIGW" ;\n'
                                    'xwrite VFAC to file XH header "SIGW" ;\n'),
     ],
