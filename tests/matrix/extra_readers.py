@@ -13,6 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "har"))
 import har_oracle  # noqa: E402
 
+
 def is_number(t):
     try:
         float(t.rstrip("*"))
@@ -30,9 +31,10 @@ def strip_comments(text):
 
 
 def text_arrays(text, limit=None):
-    """The arrays (at most `limit`) of a text data file (rows, columns, spreadsheet rows): each a "how much data"
-    line (sizes, type, order, then optional header, long name and coefficient, ended by ";")
-    and its values, returned as dict(dims, type, values) with the values first index fastest."""
+    """The arrays (at most `limit`) of a text data file (rows, columns, spreadsheet rows): each
+    a "how much data" line (sizes, type, order, then optional header, long name and
+    coefficient, ended by ";") and its values, returned as dict(dims, type, values) with the
+    values first index fastest."""
     lines = strip_comments(text)
     out, k = [], 0
     while k < len(lines) and len(out) != limit:
@@ -204,7 +206,7 @@ def har_headers(path):
         word, _, rest = line.partition(" ")
         if word == "header":
             name, *fields = rest.split()
-            cur = dict(fields.split("=", 1) for fields in fields)
+            cur = dict(f.split("=", 1) for f in fields)
             cur["sets"], cur["longname"] = [], ""
             out[name] = cur
         elif word == "longname":
