@@ -5,8 +5,8 @@ Command file.
 
   damaged_tables.py run BUILD [--sample N] [--seed S] [--jobs J] [--programs a,b] [--keep DIR]
 
-Without --sample every damage of every header runs (the whole sweep, long); with it a seeded
-sample of N damages per program. The damages of a header: its data cut short (fewer strings
+Without --sample every damage of every header runs (the whole sweep, long: of a header of
+more than 16 entries, 16 of its entries); with it a seeded sample of N damages per program. The damages of a header: its data cut short (fewer strings
 or values than its type record counts), a header of one entry fewer or more, the header left
 out, an integer (a count, size or position) set to 0, -1, 1, one more, one fewer and
 2147483647, a string's first letter (a type or kind letter) changed, a string blanked, two
@@ -81,6 +81,14 @@ def encode(h):
     return b"".join(out.parts)
 
 
+def positions(n, rng, full):
+    """The entries damaged one at a time: every entry of a short header in the whole sweep,
+    else the first, the last and some between."""
+    if full and n <= 16:
+        return range(n)
+    return sorted(set([0, n - 1] + rng.sample(range(n), min(n, 14 if full else 1)))) if n else []
+
+
 def damages(h, rng, full):
     """(label, new header or None for 'left out') of one header."""
     out = [("left out", None)]
@@ -91,7 +99,7 @@ def damages(h, rng, full):
             out.append(("cut short", dict(h, values=values[:-1], claim=n)))
             out.append(("one fewer", dict(h, values=values[:-1])))
         out.append(("one more", dict(h, values=values + [values[-1] if n else "X"])))
-        picks = range(n) if full else sorted(set([0, n - 1] + [rng.randrange(n)])) if n else []
+        picks = positions(n, rng, full)
         for i in picks:
             s = values[i]
             first = s[:1] or " "
@@ -108,7 +116,7 @@ def damages(h, rng, full):
                 out.append(("one fewer", dict(h, dims=[d1 - 1, d2], values=values[:-1])))
         if d2 <= 1:
             out.append(("one more", dict(h, dims=[d1 + 1, 1], values=values + [values[-1] if n else "1"])))
-        picks = range(n) if full else sorted(set([0, n - 1] + [rng.randrange(n)])) if n else []
+        picks = positions(n, rng, full)
         for i in picks:
             v = int(values[i])
             for t in INT_VALUES:
@@ -183,14 +191,24 @@ VARYING = {"XXHS", "SIMT", "EXTM", "DTTM"}
 class Program:
     def __init__(self, build, model, work):
         self.model = model
-        self.binary = build.program(matrix.MODELS[model]["program"])
+        # One copy of the binary and its description files that every run links to: a rebuild
+        # meanwhile changes nothing.
+        built = build.program(matrix.MODELS[model]["program"])
+        self.binary = os.path.join(work, model + "-program", os.path.basename(built))
+        os.makedirs(os.path.dirname(self.binary))
+        for suffix in ("", ".axt", ".axs"):
+            shutil.copy2(built + suffix if not suffix else os.path.splitext(built)[0] + suffix,
+                         os.path.splitext(self.binary)[0] + suffix if suffix else self.binary)
         self.axt = os.path.splitext(self.binary)[0] + ".axt"
         self.axs = os.path.splitext(self.binary)[0] + ".axs"
         self.base = os.path.join(work, model + "-base")
         os.makedirs(self.base)
         matrix.prepare(build, model, self.base)
-        methods = matrix.MODELS[model]["methods"]
-        self.cmf = matrix.command_file(model, {"method": methods[0]} if methods else {}, "run")
+        # The simulations also run extra statements (a set, a subset, a write to a new file and
+        # a display of a coefficient), which read the tables at their own moments.
+        m = matrix.MODELS[model]
+        options = dict(method=m["methods"][0], extra="xset") if m["methods"] else {}
+        self.cmf = matrix.command_file(model, options, "run")
         self.headers = None
         status, out, d = self.run(open(self.axt, "rb").read(), os.path.join(work, model + "-clean"))
         if status != 0:
