@@ -70,6 +70,9 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
         {{"-p1=\"abc"}, "  %% Processing command line. Did not find matching \" after -p1=\"abc.",
          "E-Did not find matching \" after -p1=\"abc"},
         {sixteen, " %% Found w16 on the Command line", "E-Too many extra words on the Command line"},
+        {{"-cmf", "deep/" + std::string(508, 'c')},
+         "  %% The file name after \"-cmf\" has 513 characters; a file name may have at most 512.",
+         "E-File name too long on command line"},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.error);
