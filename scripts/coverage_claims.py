@@ -4,7 +4,7 @@
 coverage_claims.py PROGRAMS.json              the claims whose code the program runs reach
 coverage_claims.py PROGRAMS.json --unchecked  and then the claims that name no code it can find
 
-A claim is a bullet (or paragraph) of a "Not reached by the programs" section of a README (lib/,
+A claim is a bullet of a "Not reached by the programs" section of a README (lib/,
 the programs, models/, tools/), a sentence elsewhere in such a README that says "not reached",
 "unreachable" or "no run reaches", or a "none: " row of a stops table
 (tests/<folder>/data/internal_stops.txt). The code a claim names:
@@ -157,7 +157,8 @@ def claims_of_readme(path):
         if inside:
             if not line.strip() or line.startswith("- "):
                 close()
-            if line.strip():
+            # a bullet, or a paragraph of the section that says it
+            if line.startswith("- ") or (block and line.strip()) or PHRASE.search(line):
                 if not block:
                     start = number
                 block.append(line)
@@ -240,7 +241,7 @@ def table_claims(code):
             fields = line.split(" | ")
             if len(fields) < 4 or not fields[3].startswith("none: "):
                 continue
-            key = (f"{prefix}/{fields[0]}", fields[1], fields[2].strip('"'))
+            key = (f"{prefix}/{fields[0]}", fields[1], fields[2][1:-1])
             sites = calls.get(key, [])
             reached = next((f"{f}:{n}" for f, n in sites if code.reached(f, n)), None)
             yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (len(sites), reached)
