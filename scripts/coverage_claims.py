@@ -17,13 +17,15 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
   as `routine` alone (not `routine`'s), for the whole routine;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py).
 
-A line counts as reached when the program runs executed it; a condition line (if, else, for,
+The claims on a file changed since the build (scripts/coverage keeps the sources' hashes as
+built) are not weighed. A line counts as reached when the program runs executed it; a condition line (if, else, for,
 while, switch, case) only when it also holds the statement it guards and every branch of it was
 taken, a condition line that opens a block counts for nothing, and a case label counts when a
 statement follows it on its line. Exit status 1 when a claim's
 code is reached.
 """
 import collections
+import hashlib
 import json
 import pathlib
 import re
@@ -64,6 +66,11 @@ class Code:
                 self.counts[key] += line["count"]
                 self.branches[key].append([b["count"] for b in line["branches"] if not b.get("throw")])
         self.executable = {key[0] for key in self.counts}
+        # The sources as built (scripts/coverage writes them beside the report): a file changed
+        # since has counts for other lines, and the claims on it are not weighed.
+        built = pathlib.Path(report).parent / "sources.txt"
+        self.built = dict(reversed(l.split(" ", 1)) for l in built.read_text().splitlines()) if built.exists() else {}
+        self.stale = set()
         self.texts, self.bare, self.defs = {}, {}, {}
         self.by_name = collections.defaultdict(list)
         for path in sorted((ROOT / "lib").rglob("*")):
@@ -78,6 +85,16 @@ class Code:
             self.bare[rel] = call_sites.without_comments(raw)
             self.defs[rel] = call_sites.functions(self.bare[rel])
         return self.texts[rel]
+
+    def current(self, rel):
+        """Whether the counts were taken of the file as it is."""
+        if rel not in self.built:
+            return True
+        data = (ROOT / rel).read_bytes()
+        if hashlib.sha1(b"blob %d\0" % len(data) + data).hexdigest() == self.built[rel]:
+            return True
+        self.stale.add(rel)
+        return False
 
     def resolve(self, name, folder):
         for candidate in (f"{folder}/{name}", f"lib/{name}", name):
@@ -200,6 +217,8 @@ def weigh(code, folder, text, subject):
 
     def check(rel, lines):
         nonlocal refs, reached
+        if not code.current(rel):
+            return
         refs += 1
         n = code.first_reached(rel, lines)
         if n and not reached:
@@ -242,7 +261,7 @@ def table_claims(code):
             if len(fields) < 4 or not fields[3].startswith("none: "):
                 continue
             key = (f"{prefix}/{fields[0]}", fields[1], fields[2][1:-1])
-            sites = calls.get(key, [])
+            sites = [(f, n) for f, n in calls.get(key, []) if code.current(f)]
             reached = next((f"{f}:{n}" for f, n in sites if code.reached(f, n)), None)
             yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (len(sites), reached)
 
@@ -260,6 +279,8 @@ def main():
             unchecked.append(f"{where}: {text[:160]}")
     print(f"coverage_claims: {total} claims, {total - len(unchecked)} checked, {len(unchecked)} name no code"
           f" found; {len(hits)} reached by the program runs")
+    if code.stale:
+        print(f"changed since the counts were taken, not weighed: {' '.join(sorted(code.stale))}")
     print(*hits, sep="\n") if hits else None
     if len(sys.argv) == 3 and unchecked:
         print("unchecked:", *unchecked, sep="\n")
