@@ -13,9 +13,11 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
   whole sentence elsewhere): a quoted message, at the lines of the folder's code that hold it
-  (within the routines the subject names as `routine`'s, when it names any), and a routine named
-  as `routine` alone (not `routine`'s), for the whole routine;
-- for a stops-table row, the calls of the stop (tools/internal_stops.py).
+  (within the routines the subject names as `routine`'s, when it names any), and the routines
+  of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
+- for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
+  the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
+  an assertion or a capacity check, runs whether or not it stops, and is not weighed).
 
 The claims on a file changed since the build (scripts/coverage keeps the sources' hashes as
 built) are not weighed. A line counts as reached when the program runs executed it; a condition line (if, else, for,
@@ -45,7 +47,7 @@ CODE_REF = re.compile(r"((?:[\w.-]+/)*[\w.-]+\.(?:cpp|h)):(\d+)(?:-(\d+))?")
 CONDITION = re.compile(r"^\s*(?:\}\s*)?(?:else\b\s*)?(?:(?:if|while|for|switch)\s*\(|case\b|default\b|else\b)")
 ROUTINE = re.compile(r"`(\w+)`(?!'s)")
 OWNER = re.compile(r"`(\w+)`'s")
-QUOTED = re.compile(r'"([^"]{4,})"')
+QUOTED = re.compile(r'"([^"]{8,})"')  # a message, not a word of the code
 
 
 class Code:
@@ -155,6 +157,19 @@ def subject_of(text):
     return text
 
 
+def whole_routines(subject):
+    """The routines a subject names whole: a subject that is only a list of `routine`s (with
+    remarks in brackets)."""
+    bare, depth = "", 0
+    for c in re.sub(r'"[^"]*"', "", subject):
+        depth += (c in "([") - (c in ")]")
+        if depth == 0 and c not in ")]":
+            bare += c
+    if re.fullmatch(r"\s*-?\s*`\w+`(?:\s*(?:,|and|, and)\s*`\w+`)*[\s.]*", bare):
+        return ROUTINE.findall(bare)
+    return []
+
+
 def claims_of_readme(path):
     """(line number, text, subject) of each claim of a README."""
     lines = path.read_text().splitlines()
@@ -171,6 +186,9 @@ def claims_of_readme(path):
             close()
             inside = line.strip() == SECTION
             continue
+        if inside and line.strip() and not line.startswith((" ", "- ")):
+            close()
+            inside = False  # a paragraph after the list ends the section's claims
         if inside:
             if not line.strip() or line.startswith("- "):
                 close()
@@ -233,7 +251,7 @@ def weigh(code, folder, text, subject):
     for message in QUOTED.findall(subject):
         for rel, number in message_lines(code, folder, message, owners):
             check(rel, [number])
-    for name in ROUTINE.findall(re.sub(r'"[^"]*"', "", subject)):
+    for name in whole_routines(subject):
         for rel in code.folder_files(folder):
             for first, last in code.routines(rel, name):
                 check(rel, range(first + 1, last + 1))
@@ -248,7 +266,27 @@ def readme_claims(code):
                 yield f"{path.relative_to(ROOT).as_posix()}:{number}", text, weigh(code, folder, text, subject)
 
 
+EXITS = ("error_stop", "error_stop_may_return", "stop_with_errmes", "stop_with_text")
+
+
+def stopping_routines(code):
+    """The names of the fatal exit and of the routines declared [[noreturn]] under lib/."""
+    names = set(EXITS)
+    for path in (ROOT / "lib").rglob("*"):
+        if path.suffix in (".cpp", ".h"):
+            names.update(re.findall(r"\[\[noreturn\]\][^(;{]*?(\w+)\s*\(", path.read_text(errors="replace")))
+    return re.compile(r"\b(?:%s)\s*\(" % "|".join(sorted(names)))
+
+
+def direct_stop(code, rel, number, calls):
+    """Whether the call at the line always stops (the fatal exit, or a routine that does not
+    return): a check that may stop (an assertion, a capacity check, a routine that stops on
+    some values it is given) runs whether or not it stops."""
+    return bool(calls.search(code.text(rel)[number - 1]))
+
+
 def table_claims(code):
+    stopping = stopping_routines(code)
     calls = collections.defaultdict(list)
     for row, where in internal_stops.sites(ROOT)[0]:
         file, number = where.rsplit(":", 1)
@@ -261,7 +299,7 @@ def table_claims(code):
             if len(fields) < 4 or not fields[3].startswith("none: "):
                 continue
             key = (f"{prefix}/{fields[0]}", fields[1], fields[2][1:-1])
-            sites = [(f, n) for f, n in calls.get(key, []) if code.current(f)]
+            sites = [(f, n) for f, n in calls.get(key, []) if code.current(f) and direct_stop(code, f, n, stopping)]
             reached = next((f"{f}:{n}" for f, n in sites if code.reached(f, n)), None)
             yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (len(sites), reached)
 
