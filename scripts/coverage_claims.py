@@ -224,7 +224,9 @@ def message_lines(code, folder, message, owners):
         text = code.text(rel)
         spans = [span for owner in owners for span in code.routines(rel, owner)]
         for number, line in enumerate(text, 1):
-            if piece in line and '"' in line and (not owners or any(a <= number <= b for a, b in spans)):
+            quoted_in_text = '\\"' + piece in line  # a phrase quoted inside a message
+            if piece in line and '"' in line and not quoted_in_text and \
+                    (not owners or any(a <= number <= b for a, b in spans)):
                 hits.append((rel, number))
     return hits
 
