@@ -163,15 +163,6 @@ private:
             refuse("\\\\n %% Both \"-log\" and \"-lon\" appear on the command line.", "E-log and lon both on command line",
                    errmes_);
         }
-        // A name the field cannot hold would be cut and then sought under the cut name.
-        const std::string& field = kind == word_kind::sti_key   ? v.stifil
-                                   : kind == word_kind::cmf_key ? v.cmdfil
-                                                                : v.logfil;
-        if (const std::size_t typed = fixed::trim(name).size(); typed > field.size()) {
-            refuse("\\\\n %% The file name after \"-" + key + "\" has " + std::to_string(typed) +
-                       " characters; a file name may have at most " + std::to_string(field.size()) + ".",
-                   "E-File name too long on command line", errmes_);
-        }
         switch (kind) {
             case word_kind::sti_key:
                 v.sticml = true;

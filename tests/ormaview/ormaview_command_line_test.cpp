@@ -70,9 +70,6 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
         {{"-p1=\"abc"}, "  %% Processing command line. Did not find matching \" after -p1=\"abc.",
          "E-Did not find matching \" after -p1=\"abc"},
         {sixteen, " %% Found w16 on the Command line", "E-Too many extra words on the Command line"},
-        {{"-cmf", "deep/" + std::string(508, 'c')},
-         "  %% The file name after \"-cmf\" has 513 characters; a file name may have at most 512.",
-         "E-File name too long on command line"},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.error);
@@ -83,6 +80,18 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
         EXPECT_FALSE(contains(r.out, "Reading the Command file")) << r.out;
         for (const char* log : {"a.log", "b.log"}) EXPECT_FALSE(fs::exists(dir.file(log))) << log;
     }
+}
+
+// A Command-file name longer than the 512 characters a word of the command line holds is
+// refused by that limit, not cut and then sought under the cut name.
+TEST_F(ormaview_command_line, a_word_longer_than_its_field_is_refused_by_its_limit) {
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "deep/" + std::string(508, 'c')}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% A word of the command line has 513 characters; a word (a file name too) may "
+                                "have at most 512.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Command-line word too long)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "UNABLE TO OPEN FILE")) << r.out;
 }
 
 // A log named after a Command file whose name leaves no room for ".log" in the 512 characters
