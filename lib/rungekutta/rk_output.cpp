@@ -178,8 +178,8 @@ void rk::writeerrorestimate() {
     if (!haserrorestimate) return;
     if (currentpos < static_cast<double>(1e-4f)) {
         say("");
-        // A run that ends before the first step began (a setting refused) has no step to shorten.
-        if (arrdim == 0) {
+        // A run whose settings were refused (no step count taken yet) has no step to shorten.
+        if (usersteps == 0) {
             say("RK | The simulation ended before its first step began.");
             say("RK | Therefore no accuracy file could be produced.");
         } else {

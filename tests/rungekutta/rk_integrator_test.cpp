@@ -348,7 +348,7 @@ TEST_F(RkOutput, TheSummaryNeedsAUnitAndTheAccuracyFileAFinishedStep) {
     const auto unstarted = run_state::run([&] { rk.writeerrorestimate(); });
     EXPECT_TRUE(contains(unstarted.out, "RK | The simulation ended before its first step began.")) << unstarted.out;
     EXPECT_FALSE(contains(unstarted.out, "Try increasing the number of steps")) << unstarted.out;
-    rk.preparearrays(2, 1);
+    rk.usersteps = 4;
     const auto none = run_state::run([&] { rk.writeerrorestimate(); });
     EXPECT_TRUE(contains(none.out, "RK | The simulation failed before a single step could be completed.")) << none.out;
     EXPECT_TRUE(contains(none.out, "RK | Try increasing the number of steps")) << none.out;
