@@ -77,6 +77,11 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
          [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32 + 8, 1); }, "SPARSE", "out of order"},
         {"old-style positions out of order",
          [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16 + 4, 1); }, "RLSP", "out of order"},
+        // Position 0 at a record's start is no end of the entries.
+        {"first position 0", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32, 0); }, "SPARSE",
+         "sparse position 0 out of order"},
+        {"old-style first position 0", [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16, 0); },
+         "RLSP", "sparse position 0 out of order"},
         // The first entry moved past the second (positions 1, 6 ... become 11, 6 ...).
         {"positions descending",
          [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32, 11); }, "SPARSE", "out of order"},
@@ -203,6 +208,31 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
             units::reset();
             har_files::vars().reset();
         }
+    }
+    // A sparse record of the middle whose first position is 0: refused, not read as the
+    // end of the entries with the rest of the array zero.
+    for (const std::size_t which : {std::size_t{1}, std::size_t{3}}) {
+        const layout& l = layouts[which];
+        SCOPED_TRACE(l.header + ": first position 0");
+        std::string bytes = base;
+        const std::vector<std::size_t> data = middle(which);
+        const std::size_t r = data[data.size() / 2];
+        if (l.header.size() > 4) {
+            set_field<int64_t>(bytes, r + 4 + 32, 0);
+        } else {
+            set_field<int32_t>(bytes, r + 4 + 16, 0);
+        }
+        std::ofstream("dmg.har", std::ios::binary) << bytes;
+        const auto o = run_state::fresh_run([&] {
+            open_har(53, "dmg.har", false);
+            std::vector<float> back(n);
+            get(53, l.header, arrays_of(back), {n});
+        });
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, "sparse position 0 out of order")) << o.out;
+        EXPECT_TRUE(run_state::contains(o.out, "at header \"" + l.header + "\"")) << o.out;
+        units::reset();
+        har_files::vars().reset();
     }
     // Counts that promise more records than the file could hold are no reason to jump.
     std::string bytes = base;
