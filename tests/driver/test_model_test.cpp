@@ -1008,6 +1008,7 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         const char* what;
         std::string text;
         std::vector<std::string> lines;
+        bool no_zones = false;  // ZONE empty: BACK is 3x0
     };
     const std::string rest = "1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
     const std::vector<text_case> cases = {
@@ -1021,6 +1022,10 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         {"a zero among the sizes", "3 0 3 real row_order ;\n" + rest,
          {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 3x0x3 on the file.\n",
           "(E-Error from RWRI[C]TXSS)"}},
+        {"three values for a 3x0 array", "3 real row_order ;\n1 2 3\n0 real ;\n",
+         {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x0 but found\n      data of size 3 on the file.\n",
+          "(E-Error from RWRI[C]TXSS)"},
+         true},
         {"an order of no meaning", "3 3 real diagonal ;\n" + rest,
          {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
         {"no semicolon", "3 3 real row_order\n" + rest,
@@ -1037,9 +1042,15 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         SCOPED_TRACE(c.what);
         database d;
         d.text_in = c.text;
+        if (c.no_zones) {
+            d.zones.clear();
+            d.made.clear();
+            d.sent.clear();
+        }
         test_support::scratch_dir dir;
         const auto r = run_model(dir, d);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)")) << r.out;
         for (const std::string& m : c.lines) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("out.txt")));
@@ -1054,25 +1065,6 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
                                 "really a text file (or perhaps a binary file)?"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "(There was 1 general warning.)")) << r.out;
-}
-
-// BACK over an empty ZONE is a 3x0 array: a "how much data" line of 3 values is another
-// size, refused as the first line's is, not read into an array that holds none.
-TEST(test_model_text_files, an_array_over_an_empty_set_takes_no_values_from_the_file) {
-    database d;
-    d.zones.clear();
-    d.made.clear();
-    d.sent.clear();
-    d.text_in = "3 real row_order ;\n1 2 3\n0 real ;\n";
-    test_support::scratch_dir dir;
-    const auto r = run_model(dir, d);
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x0 but found\n"
-                                "      data of size 3 on the file.\n"))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Error from RWRI[C]TXSS)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
-    EXPECT_FALSE(fs::exists(dir.file("output.har")));
 }
 
 // The model's table file damaged in the layout of its new text file TXTOUT (file 4): the run
