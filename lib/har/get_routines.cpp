@@ -148,8 +148,8 @@ bool fits(std::string_view caller, int32_t unit, std::string_view header, const 
     stop(caller, "E-Header does not fit array", termination::ordinary_error);
 }
 
-[[noreturn]] void refuse_other_size(std::string_view caller, int32_t unit, std::string_view header, const std::string& found,
-                       const std::string& expected) {
+[[noreturn]] void refuse_other_size(std::string_view caller, int32_t unit, std::string_view header,
+                                    const std::string& found, const std::string& expected) {
     kv_output::kv_to_out('t', 0, "\\\\n Header '", name_of(header), "' holds ", found, " where ", expected,
                          " are expected.");
     kv_output::kv_to_out('t', 0, "    (The header is on file '", units::file_name(unit), "'.)");

@@ -300,7 +300,8 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
                                                      "base analyse-closure file = short ;\n"));
     EXPECT_EQ(shorter.exit_status, 1) << shorter.out;
     for (const std::string line : {"  Header 'SHOC' holds 1 x 1 values where 2 x 1 are expected.",
-                                   "(The header is on file 'short.sl4'.)", "(E-Header of another size than expected)"}) {
+                                   "(The header is on file 'short.sl4'.)",
+                                   "(E-Header of another size than expected)"}) {
         EXPECT_TRUE(contains(shorter.out, line)) << line << "\n" << shorter.out;
     }
     EXPECT_FALSE(contains(shorter.out + shorter.err, "internal program error")) << shorter.out;
