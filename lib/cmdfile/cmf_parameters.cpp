@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "base/compiler_stubs.h"
 #include "base/error_text.h"
@@ -9,12 +10,12 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/memory_checks.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "base/word_scanning.h"
 #include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -258,6 +259,28 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
     kvuni2("end", unit, description, errmes);
 }
 
+namespace {
+
+// A name that its "<cmf>" replacements make longer than the room its caller holds: cut, it
+// would name another file. The statement that gives the name is shown when one holds it.
+[[noreturn]] void refuse_long_name(std::string_view given, std::size_t room, std::string& errmes) {
+    const kvcm::statement_store& store = kvcm::vars().store;
+    for (int32_t i = 1; i <= store.ncm; ++i) {
+        const std::size_t at = store.text(i).find(given);
+        if (at == std::string_view::npos) continue;
+        cmsep("sm", i, std::abs(store.st(i)) + static_cast<int32_t>(at), store, errmes);
+        break;
+    }
+    kv_output::kv_to_out('t', 0, "\\\\n %% The name '", given, "' becomes longer than ", std::to_string(room),
+                         " characters when ", dq + "<cmf>" + dq,
+                         " is replaced by the Command file's name.\\\\n  Give a shorter name, or a shorter name to the "
+                         "Command file.");
+    error_text::stop_with_errmes("KVREPS", "E-Name too long after <cmf> replacement", termination::ordinary_error,
+                                 errmes);
+}
+
+}  // namespace
+
 void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::string& string, std::string& errmes) {
     static const routine_name name{"KVREPS"};
     call_frame frame(name);
@@ -291,9 +314,7 @@ void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
         } else {
             result += string[i];
         }
-        // The names come from the user's lines, each replacement as long as the Command file's name.
-        incpar(static_cast<int64_t>(result.size()), kvreps_work_length, "SIZE OF NEWSTR IN KVREPS", errmes,
-               termination::ordinary_error);
+        if (result.size() > string.size()) refuse_long_name(string.substr(0, n), string.size(), errmes);
     }
     fixed::assign(string, result);
 }

@@ -191,7 +191,14 @@ VARYING = {"XXHS", "SIMT", "EXTM", "DTTM"}
 class Program:
     def __init__(self, build, model, work):
         self.model = model
-        self.binary = build.program(matrix.MODELS[model]["program"])
+        # One copy of the binary and its description files that every run links to: a rebuild
+        # meanwhile changes nothing.
+        built = build.program(matrix.MODELS[model]["program"])
+        self.binary = os.path.join(work, model + "-program", os.path.basename(built))
+        os.makedirs(os.path.dirname(self.binary))
+        for suffix in ("", ".axt", ".axs"):
+            shutil.copy2(built + suffix if not suffix else os.path.splitext(built)[0] + suffix,
+                         os.path.splitext(self.binary)[0] + suffix if suffix else self.binary)
         self.axt = os.path.splitext(self.binary)[0] + ".axt"
         self.axs = os.path.splitext(self.binary)[0] + ".axs"
         self.base = os.path.join(work, model + "-base")
