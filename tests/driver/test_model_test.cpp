@@ -1134,7 +1134,7 @@ TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_
         {"no length, ZONE read with no elements", true, -5, {}},
         {"no length, ZONE of three elements", false, -5, {}},
         {"a length, ZONE read with no elements", true, 5,
-         {" Expecting no data but found data of 3 values on the file.", "(E-Error from RWRI[C]TXSS)"}},
+         {" Expecting data of size 3x0 but found\n      data of size 3 on the file.", "(E-Error from RWRI[C]TXSS)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
