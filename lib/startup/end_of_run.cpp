@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "base/units.h"
+#include "files/io_failures.h"
 #include "files/open_file.h"
 #include "files/result_files.h"
 #include "files/sequential_files.h"
@@ -149,7 +150,23 @@ void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& e
     std::string line = "  This run ended " + std::string(fixed::trim(stamp));
     if (line.size() > 75) line.resize(75);
     kv_output::kv_to_out_1('f', logun, line);
+    const bool had_error = error_text::is_error(errmes);
     clseq(logun, "keep", errmes);
+    // The results took their names before the log's last lines failed to reach it.
+    if (!had_error && error_text::is_error(errmes) && results_published()) {
+        say(" (The results of this run were complete before the error and are kept.)");
+    }
+}
+
+// The log so far reaches its file before the results take their names, so that a log that
+// cannot be written fails the run with nothing published.
+void flush_log(std::string& errmes) {
+    char logch = 'n';
+    int32_t logun = 0;
+    kvlog(logch, logun, errmes);
+    if (logch != 'l' && logch != 'b') return;
+    // A flush fails only in a write, which the report names.
+    if (const int32_t ios = units::flush(logun); ios != 0) report_write_failure(logun, ios, errmes);
 }
 
 void report_file(std::string& errmes) {
@@ -221,6 +238,7 @@ void finish(std::string& errmes) {
     delete_by_outcome("?o", errmes);
     delete_by_outcome("?e", errmes);
     // The run is complete: its results take their names, before a servant tells its master.
+    if (!error_text::is_error(errmes)) flush_log(errmes);
     if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
     if (error_text::is_error(errmes)) data_files::remove_created_files();
 

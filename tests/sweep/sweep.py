@@ -18,6 +18,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -30,6 +31,7 @@ import matrix  # noqa: E402
 KINDS = ("write", "close", "rename", "fsync", "ftruncate", "open", "read")
 SHORT_RUNS = 6
 TIME_BOUND = 120
+KEPT = "(The results of this run were complete before the error and are kept.)"
 
 EXTRA_VIEW = ('xfile (new) XH ;\nfile XH = x-view.har ;\nxwrite IMPHOME to file XH header "XIMP" ;\n'
               'xfile (new, text) XT ;\nfile XT = x-rows.txt ;\nxwrite FACTOWN to file XT ;\n'
@@ -102,16 +104,18 @@ class Setup:
             env.update(KORVINE_FAIL_CALL=kind, KORVINE_FAIL_AT=str(at))
         before, entries = matrix.listing(d), set(os.listdir(d))
         program = self.build.program(matrix.MODELS[self.spec["model"]]["program"])
+        p = subprocess.Popen([program, "-cmf", "run.cmf"] + self.spec.get("args", []), cwd=d, env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                             errors="replace", start_new_session=True)
         try:
-            r = subprocess.run([program, "-cmf", "run.cmf"] + self.spec.get("args", []), cwd=d, env=env,
-                               stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
-                               timeout=TIME_BOUND)
-            status, out = r.returncode, r.stdout + r.stderr
-        except subprocess.TimeoutExpired as e:
-            status, out = None, str(e.stdout or "")
+            out, _ = p.communicate(timeout=TIME_BOUND)
+            status = p.returncode
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)  # the program and its servants
+            out, status = p.communicate()[0], None
         lines = open(report).read().splitlines() if os.path.exists(report) else []
-        return dict(dir=d, status=status, out=out, report=lines, before=before, after=matrix.listing(d),
-                    entries=entries, outputs=outputs(d, before))
+        return dict(dir=d, status=status, out=out, report=lines, pid=p.pid, before=before,
+                    after=matrix.listing(d), entries=entries, outputs=outputs(d, before))
 
 
 def counts(report):
@@ -125,16 +129,20 @@ def counts(report):
     return out
 
 
-def failed_files(report):
-    return [line.split(" ", 4)[4] for line in report if line.split()[1:2] == ["failed"] and len(line.split()) > 4]
+def failed_files(report, pid):
+    """The files of the calls the program itself failed (a servant's failure is the servant's
+    to report, and the program says that the servant failed)."""
+    return [w[4] for w in (line.split(" ", 4) for line in report) if len(w) > 4 and w[:2] == [str(pid), "failed"]]
 
 
 def names_file(out, paths):
     """The output names the file of the failed call: by its name, or by the final name of the
-    staged file it was (a staged file's name is its final name with a suffix)."""
+    staged file or the temporary name it was (".<name>.XXXXXX.part", "<name>.tmp")."""
     for p in paths:
         base = os.path.basename(p)
-        staged = re.match(r"^\.(.+)\.\w{6}\.part$", base)
+        if base.endswith(".lock"):
+            continue  # the run's lock holds without its process id (lib/base/run_lock.cpp)
+        staged = re.match(r"^\.(.+)\.\w{6}\.part$", base) or re.match(r"^(.+)\.tmp$", base)
         if (staged.group(1) if staged else base) not in out:
             return False
     return True
@@ -156,18 +164,21 @@ def verdict(setup, run, clean):
     if own:
         return "status %d left its own files %s: %s" % (status, " ".join(own), matrix.first_error(out))
     new = sorted(set(run["after"]) - set(run["before"]))
-    if status == 0:
+    # A run that fails after its results took their names keeps them and says so (top README).
+    published = status == 0 or KEPT in out
+    if published:
         for n in sorted(set(new) | set(clean)):
             if n in setup.logs:
                 continue
             if run["outputs"].get(n) != clean.get(n):
-                return "status 0 with %s %s" % (n, "missing" if n not in run["outputs"] else
-                                                "other than the clean run's" if n in clean else "new")
-        return ""
-    if "(E-" not in out and "E-" not in out:
+                return "status %d with %s %s" % (status, n, "missing" if n not in run["outputs"] else
+                                                 "other than the clean run's" if n in clean else "new")
+        if status == 0:
+            return ""
+    if "E-" not in out:
         return "status 1 without an E- line: %s" % matrix.first_error(out)
     kept = [n for n in new if n not in setup.logs and n not in setup.spec.get("kept", [])]
-    if kept:
+    if kept and not published:
         return "status 1 left new files %s: %s" % (" ".join(kept), matrix.first_error(out))
     for message in re.findall(r"not kept|kept[^\n]*", out):
         for n in re.findall(r"[\w./-]+\.\w+", message):
@@ -175,8 +186,9 @@ def verdict(setup, run, clean):
                 continue
             if not os.path.exists(os.path.join(run["dir"], n)):
                 return "status 1 says %s is kept and it is not: %s" % (n, message.strip())
-    if not names_file(out, failed_files(run["report"])):
-        return "status 1 not naming %s: %s" % (" ".join(failed_files(run["report"])), matrix.first_error(out))
+    failed = failed_files(run["report"], run["pid"])
+    if not names_file(out, failed):
+        return "status 1 not naming %s: %s" % (" ".join(failed), matrix.first_error(out))
     return ""
 
 
