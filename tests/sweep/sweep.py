@@ -41,13 +41,14 @@ EXTRA_PAR = ('xfile (new) XH ;\nfile XH = x-par.har ;\nxwrite ESUBD to file XH h
              'xfile (new, gams) XG ;\nfile XG = x-par.gms ;\nxwrite ESUBVA to file XG ;\n')
 
 # Per set-up: the model (matrix.MODELS: its program, example and database), the statements
-# added to its example, the program's further arguments and the further files it names.
+# added to its example, the program's further arguments, the further files it names and
+# whether it has servants.
 SETUPS = {
     "gragg": dict(model="power"),
     "subtotals": dict(model="trade", cmf="models/trade/subtotals.cmf"),
     "newcmf": dict(model="power", args=["-newcmf=renewed"], kept=["renewed.cmf"]),
     "automatic": dict(model="power", extra="automatic accuracy = yes ;\n"),
-    "servants": dict(model="power", extra="servants = 2 ;\n"),
+    "servants": dict(model="power", extra="servants = 2 ;\n", servants=True),
     "classic": dict(model="ormasim", extra="KorvineLU = no ;\n"),
     "view": dict(model="ormaview", extra=EXTRA_VIEW),
     "par": dict(model="ormapar", extra=EXTRA_PAR),
@@ -186,8 +187,10 @@ def verdict(setup, run, clean):
                 continue
             if not os.path.exists(os.path.join(run["dir"], n)):
                 return "status 1 says %s is kept and it is not: %s" % (n, message.strip())
+    # With servants each process fails its Nth call, and the run may stop for a servant's
+    # failure first, which the master reports as the servant's.
     failed = failed_files(run["report"], run["pid"])
-    if not names_file(out, failed):
+    if not setup.spec.get("servants") and not names_file(out, failed):
         return "status 1 not naming %s: %s" % (" ".join(failed), matrix.first_error(out))
     return ""
 
@@ -200,7 +203,7 @@ def choices(count, short):
 
 
 def read_expected():
-    """expected.txt: `<set-up> <kind> <failure pattern>` per known fault."""
+    """expected.txt: `<set-up> <kind> <failure pattern>` per known fault (`*`: any set-up or kind)."""
     out = []
     for line in open(os.path.join(HERE, "expected.txt")):
         if line.strip() and not line.startswith("#"):
@@ -264,7 +267,7 @@ def main():
                 why = f.result()
                 if not why:
                     continue
-                hit = [e for e in expected if e[0] == n and e[1] == kind and e[2].search(why)]
+                hit = [e for e in expected if e[0] in (n, "*") and e[1] in (kind, "*") and e[2].search(why)]
                 if hit:
                     known += 1
                     used.add(hit[0][3])
@@ -277,7 +280,7 @@ def main():
         else:
             print("sweep.py: the runs' folders are in %s" % root)
     for e in expected:
-        if e[3] not in used and e[0] in names:
+        if e[3] not in used and (e[0] in names or e[0] == "*"):
             print("sweep.py: no run failed as expected.txt says: %s" % e[3])
     print("sweep.py: %d runs, %d failed as expected.txt says, %d not as expected" % (total, known, bad))
     return 1 if bad else 0
