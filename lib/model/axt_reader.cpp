@@ -291,6 +291,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::texts(caller, unit, "CSOW", v.cstp, n);
     axt_read::flags_of(caller, unit, "CSOW", v.cstp, n, v.csow);
     axt_read::texts(caller, unit, "CSSM", v.cssmch, n);
+    axt_read::check_letters(caller, unit, "CSSM", v.cssmch, n, {"y", "n"});
     axt_read::texts(caller, unit, "CSTP", v.cstp, n);
     axt_read::check_letters(caller, unit, "CSTP", v.cstp, n, {"r", "i", "s"});
     axt_read::texts(caller, unit, "CSAS", v.csas, n);

@@ -109,6 +109,7 @@ void read_files(int32_t unit) {
     if (n > 0) {
         // FLSM goes through the FLST column, which FLST then fills.
         axt_read::texts(caller, unit, "FLSM", v.flstat, n);
+        axt_read::check_letters(caller, unit, "FLSM", v.flstat, n, {"y", "n"});
         for (int32_t i = 1; i <= n; ++i) v.flsm(i) = v.flstat(i) == "y";
         axt_read::texts(caller, unit, "FLTP", v.fltyp, n);
         axt_read::check_letters(caller, unit, "FLTP", v.fltyp, n, {"old", "new", "wuv"});
@@ -122,6 +123,7 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLSP", v.flspsp, n);
     }
     axt_read::texts(caller, unit, "FLUS", v.fludst, n + 1);
+    axt_read::check_letters(caller, unit, "FLUS", v.fludst, n + 1, {"y", "n"});
 }
 
 void read_reads(int32_t unit) {
@@ -134,6 +136,7 @@ void read_reads(int32_t unit) {
     axt_read::matrix(caller, unit, "RDEI", v.rdseteltisin, n);
     check_arguments(unit, "RDAG", "RDEI", v.rdarg, v.rdseteltisin, n, false);
     axt_read::texts(caller, unit, "RDIN", v.rdinit, n);
+    axt_read::check_letters(caller, unit, "RDIN", v.rdinit, n, {"y", "n"});
     axt_read::texts(caller, unit, "RDHD", v.rdhd, n);
     axt_read::texts(caller, unit, "RDTP", v.rdtp, n);
     axt_read::texts(caller, unit, "RDLN", v.rdlnm, n);

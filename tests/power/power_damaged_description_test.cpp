@@ -120,6 +120,12 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
          "entry 1 is \"e\", a READ by element names of coefficient 1, which is not a set mapping"},
         {"a variable status of no meaning", letter("VCST", 2, 'x'), "VCST",
          "entry 2 is \"x\", not \"c\", \"b\", \"o\", \"s\", \"B\""},
+        // Flags that other letters passed as "n": the dump of a coefficient's values, a READ
+        // at the start, a file's flag, the file of updated data.
+        {"a dump letter of no meaning", letter("CSSM", 3, 'x'), "CSSM", "entry 3 is \"x\", not \"y\", \"n\""},
+        {"an initial-read letter of no meaning", letter("RDIN", 1, 'x'), "RDIN", "entry 1 is \"x\", not \"y\", \"n\""},
+        {"a file flag of no meaning", letter("FLSM", 1, 'x'), "FLSM", "entry 1 is \"x\", not \"y\", \"n\""},
+        {"an updated-data letter of no meaning", letter("FLUS", 1, ' '), "FLUS", "entry 1 is \"\", not \"y\", \"n\""},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
