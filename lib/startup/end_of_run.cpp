@@ -166,7 +166,9 @@ void flush_log(std::string& errmes) {
     kvlog(logch, logun, errmes);
     if (logch != 'l' && logch != 'b') return;
     // A flush fails only in a write, which the report names.
-    if (const int32_t ios = units::flush(logun); ios != 0) report_write_failure(logun, ios, errmes);
+    if (const int32_t ios = units::flush(logun); ios != 0 && report_write_failure(logun, ios, errmes)) {
+        peretm("KVSTOP", errmes);
+    }
 }
 
 void report_file(std::string& errmes) {
