@@ -13,7 +13,6 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "base/units.h"
-#include "files/io_failures.h"
 #include "files/open_file.h"
 #include "files/result_files.h"
 #include "files/sequential_files.h"
@@ -158,19 +157,6 @@ void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& e
     }
 }
 
-// The log so far reaches its file before the results take their names, so that a log that
-// cannot be written fails the run with nothing published.
-void flush_log(std::string& errmes) {
-    char logch = 'n';
-    int32_t logun = 0;
-    kvlog(logch, logun, errmes);
-    if (logch != 'l' && logch != 'b') return;
-    // A flush fails only in a write, which the report names.
-    if (const int32_t ios = units::flush(logun); ios != 0 && report_write_failure(logun, ios, errmes)) {
-        peretm("KVSTOP", errmes);
-    }
-}
-
 void report_file(std::string& errmes) {
     bool isrpt = false;
     int32_t unit = 0;
@@ -240,7 +226,6 @@ void finish(std::string& errmes) {
     delete_by_outcome("?o", errmes);
     delete_by_outcome("?e", errmes);
     // The run is complete: its results take their names, before a servant tells its master.
-    if (!error_text::is_error(errmes)) flush_log(errmes);
     if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
     if (error_text::is_error(errmes)) data_files::remove_created_files();
 
