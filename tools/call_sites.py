@@ -274,7 +274,28 @@ class listing:
         home = self.home(name, d)
         for combo in self.combinations({k: [(how, what) for how, what in s] for k, s in resolved.items()},
                                        keep_form=True):
-            wrappers.append((d[0], combo, home, tuple(d[4])))
+            wrappers.append((d[0], combo, home, self.declared_defaults(name, d)))
+
+    def declared_defaults(self, name, d):
+        """The default arguments of routine `d` of file `name`: its definition's, and where that
+        gives none, those of its declaration in the file or its header (a member defined
+        outside its class)."""
+        defaults = list(d[4])
+        if all(x is not None for x in defaults):
+            return tuple(defaults)
+        declaration = re.compile(r'\b' + re.escape(d[0]) + r'\s*\(((?:[^()]|\([^()]*\))*)\)\s*(?:const\s*)?(?:noexcept\s*)?;')
+        for text in (self.files[name], self.files.get(name.rsplit('.', 1)[0] + '.h', '')):
+            for m in declaration.finditer(text):
+                prefix = re.sub(r'\[\[\w+\]\]\s*', '', text[text.rfind('\n', 0, m.start()) + 1:m.start()])
+                if not DECLARATION.fullmatch(prefix) or prefix.split()[-1] in NOT_A_TYPE:
+                    continue  # a call, not a declaration
+                try:
+                    _, declared = parameters(m.group(1))
+                except ValueError:
+                    continue
+                if len(declared) == len(defaults):
+                    defaults = [a if a is not None else b for a, b in zip(defaults, declared)]
+        return tuple(defaults)
 
     @staticmethod
     def combinations(resolved, keep_form=False):

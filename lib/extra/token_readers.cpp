@@ -41,14 +41,6 @@ constexpr std::string_view text_types = "opoprcfnhdlg$p";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The record after a token's first (an integer's second part, an index's offset): a damaged
-// stream may place it past the last record of the store.
-std::string fetch_following(std::string_view caller, int32_t unit, int32_t dim, const token_records::records& array,
-                            int32_t position, std::string& errmes) {
-    if (unit <= 0 && position > dim) token_reading::refuse_record(caller, "E-Token position outside the store", errmes);
-    return fetch(caller, unit, dim, array, position, errmes);
-}
-
 // Adds the digits of record[from, to) up to the first blank; a character that is neither
 // ends the run, as the record cannot be an integer token.
 void add_digits(std::string_view record, std::size_t from, std::size_t to, int64_t& value, std::string& errmes) {
@@ -81,7 +73,7 @@ void mrnxti(int32_t unit, int32_t dim, const token_records::records& array, int3
         nread = 1;
     } else {
         add_digits(first, start, 3, value, errmes);
-        const std::string next = fetch_following("MRNXTI", unit, dim, array, stpos + 1, errmes);
+        const std::string next = fetch("MRNXTI", unit, dim, array, stpos + 1, errmes);
         add_digits(next, 0, llrec, value, errmes);
         nread = 2;
     }
@@ -121,7 +113,7 @@ void mrnxpt2(int32_t unit, int32_t dim, const token_records::records& array, int
         fixed::assign(tkop, "");
         tkos = 0;
         if (record[0] == 'J' || record[0] == 'j' || record[0] == 'n') {
-            const std::string offset = fetch_following("MRNXPT2", unit, dim, array, stpos + nread, errmes);
+            const std::string offset = fetch("MRNXPT2", unit, dim, array, stpos + nread, errmes);
             if (offset[0] != 'o') token_reading::refuse_record("MRNXPT2", "E-Expected offset", errmes);
             int32_t nread2 = 0;
             mrnxti(unit, dim, array, stpos + nread, maxpos, offset, tkos, nread2, errmes);

@@ -55,8 +55,11 @@ std::string fetch(std::string_view caller, int32_t unit, int32_t dim, const toke
         mrgtrc(unit, position, record, errmes);
         return record;
     }
-    // A position that a damaged stream sends outside the store ends the run, not the memory.
-    if (position < 1 || position > dim || static_cast<std::size_t>(position) > array.size()) {
+    // A damaged stream may end before the token it begins (a reference's arguments, the set
+    // after an element, an integer's or an offset's second record): past its last record is the
+    // input's fault. Positions start at 1 and only grow, so one below is the code's.
+    if (position > dim) refuse_record(caller, "E-Token position outside the store", errmes);
+    if (position < 1 || static_cast<std::size_t>(position) > array.size()) {
         stop(caller, "E-Token position outside the store", errmes);
     }
     return token_records::record_at(array, position);

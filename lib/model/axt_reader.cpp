@@ -298,6 +298,14 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     axt_read::check_letters(caller, unit, "CSAS", v.csas, n, {"a", "s", "n"});
     axt_read::texts(caller, unit, "CSVT", v.csvpqtype, n);
     axt_read::ints(caller, unit, "CSCL", v.cschlen, n);
+    // A string coefficient's values are strings of this length: the reads and the store take it.
+    for (int32_t i = 1; i <= n; ++i) {
+        if (v.cstp(i) != "s" || v.cschlen(i) >= 1) continue;
+        axt_read::refuse(caller, unit, "CSCL",
+                         "entry " + std::to_string(i) + " is " + std::to_string(v.cschlen(i)) +
+                             ", the length of the strings of coefficient '" + std::string(fixed::trim(v.csnam(i))) +
+                             "' (a string coefficient, header CSTP), which is 1 or more");
+    }
     axt_read::texts(caller, unit, "CSNU", v.csnud, n);
     axt_read::ints(caller, unit, "CSMD", v.csmpdm, n);
     axt_read::check_numbers(caller, unit, "CSMD", v.csmpdm, n, sets_or_none());
@@ -358,6 +366,7 @@ void read_sets(int32_t unit) {
     const int32_t n = v.numst;
     if (n > 0) {
         axt_read::texts(caller, unit, "STNM", v.stnam, n);
+        axt_read::check_distinct(caller, unit, "STNM", v.stnam, n);
         axt_read::ints(caller, unit, "SZUB", v.stszub, n);
         axt_read::ints(caller, unit, "ELAD", v.stadd, n);
         axt_read::texts(caller, unit, "STLB", v.stlb, n);
@@ -569,9 +578,20 @@ void check_set_references(int32_t unit) {
     }
 }
 
+// Whether term k of the n terms from `first` on, a set whose names are not known (ELST "u"),
+// is the one form an expression takes such a set in: BIG - LIT, LIT that set and BIG one
+// with names, whose size alone the run works out.
+bool unknown_names_allowed(int32_t first, int32_t n, int32_t k) {
+    const auto& v = mrmgcom1::vars();
+    const auto& x = mgbas1::setexp();
+    return n == 3 && k == first + 2 && x.setexparray(first + 1) == mgbas1::complementint &&
+           x.setexparray(first) > 0 && fixed::trim(v.stelst(x.setexparray(first))) != "u";
+}
+
 // A set defined by an expression (or as a complement, which is one) has its terms in SXPA,
 // as many as NTSE gives it: none would leave the evaluator nothing to evaluate. Each set it
-// names is made before it (a later set has no elements yet when the expression is evaluated).
+// names is made before it (a later set has no elements yet when the expression is evaluated)
+// and has names for the evaluator to take (but for the complement of one without).
 void check_expression_sets(int32_t unit) {
     const auto& v = mrmgcom1::vars();
     const auto& x = mgbas1::setexp();
@@ -583,10 +603,20 @@ void check_expression_sets(int32_t unit) {
             axt_read::refuse(caller, unit, "NTSE", "set " + std::to_string(s) + " is an expression without terms");
         }
         for (int32_t k = first; k < first + x.ntermssetexp(s); ++k) {
-            if (x.setexparray(k) < s) continue;
-            axt_read::refuse(caller, unit, "SXPA",
-                             "entry " + std::to_string(k) + " is " + std::to_string(x.setexparray(k)) +
-                                 ", a term of set " + std::to_string(s) + " that is not a set made before it");
+            const int32_t term = x.setexparray(k);
+            if (term >= s) {
+                axt_read::refuse(caller, unit, "SXPA",
+                                 "entry " + std::to_string(k) + " is " + std::to_string(term) + ", a term of set " +
+                                     std::to_string(s) + " that is not a set made before it");
+            }
+            if (term > 0 && fixed::trim(v.stelst(term)) == "u" &&
+                !unknown_names_allowed(first, x.ntermssetexp(s), k)) {
+                axt_read::refuse(caller, unit, "SXPA",
+                                 "entry " + std::to_string(k) + " is set '" + std::string(fixed::trim(v.stnam(term))) +
+                                     "', a term of set '" + std::string(fixed::trim(v.stnam(s))) +
+                                     "' whose element names are not known (header ELST), where an expression "
+                                     "takes the names of its sets");
+            }
         }
     }
 }

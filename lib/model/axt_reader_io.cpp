@@ -1,6 +1,9 @@
 #include "model/axt_reader_io.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -168,6 +171,21 @@ void flags_of(std::string_view caller, int32_t unit, std::string_view header,
             refuse(caller, unit, header, "entry " + std::to_string(i) + " is \"" + letter + "\", not \"y\" or \"n\"");
         }
         flags(i) = letter == "y";
+    }
+}
+
+void check_distinct(std::string_view caller, int32_t unit, std::string_view header,
+                    const mrmgcom1::column<std::string>& names, int32_t n) {
+    std::unordered_map<std::string, int32_t> first;
+    for (int32_t i = 1; i <= n; ++i) {
+        std::string key(fixed::trim(names(i)));
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const auto [at, added] = first.emplace(key, i);
+        if (!added) {
+            refuse(caller, unit, header,
+                   "entries " + std::to_string(at->second) + " and " + std::to_string(i) + " are the same name '" +
+                       std::string(fixed::trim(names(i))) + "'");
+        }
     }
 }
 

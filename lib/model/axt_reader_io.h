@@ -112,6 +112,11 @@ void flags_of(std::string_view caller, int32_t unit, std::string_view header,
 void check_letters(std::string_view caller, int32_t unit, std::string_view header,
                    const mrmgcom1::column<std::string>& c, int32_t n, std::initializer_list<std::string_view> allowed);
 
+// Ends the run (naming the header) when two entries 1..n of `names` are the same name
+// (without regard to case): the run finds a name's entry by the name.
+void check_distinct(std::string_view caller, int32_t unit, std::string_view header,
+                    const mrmgcom1::column<std::string>& names, int32_t n);
+
 // A column allocated here, once: failure or an earlier allocation is an allocation error.
 template <class T>
 void allocate_once(std::string_view caller, mrmgcom1::column<T>& c, int64_t n);

@@ -222,8 +222,11 @@ void read_writes(int32_t unit) {
     int64_t total = 0;
     for (int32_t i = 1; i <= n; ++i) {
         if (v.wrtabletype(i) == "n") continue;
-        if (v.numcvwritetable(i) < 0) {
-            return axt_read::refuse(caller, unit, "WRTN", "entry " + std::to_string(i) + " is negative");
+        // A table WRITE (WRTB) writes its columns: the first gives the table's sets.
+        if (v.numcvwritetable(i) < 1) {
+            return axt_read::refuse(caller, unit, "WRTN",
+                                    "entry " + std::to_string(i) + " is " + std::to_string(v.numcvwritetable(i)) +
+                                        ", where header 'WRTB' makes the WRITE a table, which has one column or more");
         }
         total += v.numcvwritetable(i);
         if (total > mrmgcom1::cvwritetable_entries) {

@@ -65,7 +65,8 @@ void refuse_never_calculated_needs(int32_t unit, const walk& w, const mrmgcom1::
 // levels, work-file and submatrix coefficients.
 void seed_needs(const pass_view& pass, walk& w, mrmgcom1::variables& m) {
     const request& r = pass.r;
-    if (pass.fstpas && r.inrtst) {
+    // A model without coefficients has no letters to read, and its table file no CSRC.
+    if (pass.fstpas && r.inrtst && m.numcs > 0) {
         axt_read::texts("MGRFTD", r.axtun, "CSRC", m.cscalc, m.numcs);
         refuse_never_calculated_range_tests(r.axtun, m);
     }

@@ -775,8 +775,10 @@ void analysis::resumed_room_test(suspended_for file) {
     const bool room = file == column_room ? int64_t{DISPC} + LENC(j) + ifill <= int64_t{LA} + 1
                                           : int64_t{LENR(IRN(fill_p))} + DISPR <= LA;
     if (room || store->REALLOCREQUESTEDBUTNOTDONE) return;
-    fatal(file == column_room ? "E-Reallocation does not solve col problem"
-                              : "E-Reallocation does not solve row problem");
+    // The caller grows the store to what was asked, cut to the 32-bit range: a pattern that
+    // needs more (the model's size) leaves it short.
+    fatal(file == column_room ? "E-Reallocation does not solve col problem" : "E-Reallocation does not solve row problem",
+          termination::reached_by_input);
 }
 
 void analysis::resume() {

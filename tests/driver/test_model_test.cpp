@@ -22,6 +22,7 @@
 #include "support/directory_listing.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
+#include "support/table_file_refusal.h"
 
 namespace {
 
@@ -224,9 +225,10 @@ test_support::child_result run_model(const test_support::scratch_dir& dir, const
 }
 
 // The model copied into dir with its table file's bytes changed by `damage`, run there on the
-// database and the good Command file.
+// database `d` and the good Command file.
 test_support::child_result run_damaged_copy(const test_support::scratch_dir& dir,
-                                            const std::function<void(std::string&)>& damage) {
+                                            const std::function<void(std::string&)>& damage,
+                                            const database& d = database()) {
     const fs::path built(test_support::test_program("driver_test_model"));
     for (const std::string suffix : {".axs", ".axt"}) {
         std::string bytes = test_support::read_file(built.string() + suffix);
@@ -234,7 +236,6 @@ test_support::child_result run_damaged_copy(const test_support::scratch_dir& dir
         std::ofstream(dir.file("driver_test_model" + suffix), std::ios::binary) << bytes;
     }
     fs::copy_file(built, dir.file("driver_test_model"));
-    database d;
     har_test::oracle_write(dir.str(), "input.har", d.json());
     std::ofstream(dir.file("in.txt")) << d.text_file();
     std::ofstream(dir.file("run.cmf")) << good_cmf;
@@ -561,6 +562,20 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
         EXPECT_FALSE(fs::exists(fresh.file("output.har"))) << r.out;
         EXPECT_FALSE(fs::exists(fresh.file("run-assert-arith-fail.har"))) << r.out;
     }
+}
+
+// The CVL file is written whole in the first pass; the range test that fails after it removes
+// it and says so, as it says so of the output file.
+TEST_F(test_model, a_cvl_file_removed_after_the_range_test_is_named) {
+    database d;
+    d.made[3] = -5.0f, d.made[4] = -1.0f, d.made[5] = -4.0f;
+    const auto r = run_model(dir, d, good_cmf + "range test initial values = yes ;\nCVL file = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string m : {"(Writing the Coefficient Values (CVL) file.)", "(E-Coeff out of range)",
+                                "(Ran with error so new file run.cvl is not kept.)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("run.cvl")));
 }
 
 // A nonzero divided by zero where no ZERODIVIDE allows it: the formula's loops finish, the
@@ -1061,13 +1076,9 @@ TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_r
         // Strings follow 16 bytes of a data record; FLTO holds 3 characters a file.
         bytes.replace(test_support::body_after_record(bytes, "FLTO", 2) + 16 + 9, 3, "rwo");
     });
-    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " %% Header 'FLTO' of auxiliary table file '" + dir.file("driver_test_model.axt") +
-                                    "': entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
-                                    "\"sse\" or \"sso\")."))
-        << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
-    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    test_support::expect_table_file_refused(r, "FLTO", dir.file("driver_test_model.axt"),
+                                            "entry 4 is \"rwo\", not a layout of a new text file (\"row\", \"col\", "
+                                            "\"sse\" or \"sso\")");
     EXPECT_FALSE(fs::exists(dir.file("out.txt")));
 }
 
@@ -1088,6 +1099,66 @@ TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     }
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+}
+
+// The model's table file damaged in the table letter of its first WRITE (WRTB made "S"): a
+// table WRITE without columns (WRTN 0) is refused as the file is read, naming the file and the
+// header, where the WRITE ended the run as an uncaught exception.
+TEST(test_model_tables, a_table_write_without_columns_is_refused) {
+    test_support::scratch_dir dir;
+    const auto r = run_damaged_copy(dir, [](std::string& bytes) {
+        // Strings follow 16 bytes of a data record; WRTB holds 1 character a WRITE.
+        bytes.replace(test_support::body_after_record(bytes, "WRTB", 2) + 16, 1, "S");
+    });
+    test_support::expect_table_file_refused(
+        r, "WRTN", dir.file("driver_test_model.axt"),
+        "entry 1 is 0, where header 'WRTB' makes the WRITE a table, which has one column or more");
+}
+
+// The model's table file damaged to make BACK (coefficient 10, read from the text file) a
+// string coefficient (CSTP "s"), read from a text file of three strings of length 5. Strings of
+// no length (CSCL -5) are refused as the file is read, naming the file and the header, where
+// the read ended as an internal error ("E-Bad string length integers" with ZONE read with no
+// elements, "E-Part outside the array" with its three); with a length and ZONE of no elements,
+// the three strings on the file have no place in BACK, which is the text file's fault, where
+// the read ended as the internal error "E-Not room to read strings".
+TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_refused) {
+    struct row {
+        std::string what;
+        bool empty_zone;
+        int32_t length;
+        std::vector<std::string> lines;  // none: the table file's reader refuses the length
+    };
+    const std::vector<row> rows = {
+        {"no length, ZONE read with no elements", true, -5, {}},
+        {"no length, ZONE of three elements", false, -5, {}},
+        {"a length, ZONE read with no elements", true, 5,
+         {" Expecting no data but found data of 3 values on the file.", "(E-Error from RWRI[C]TXSS)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.what);
+        test_support::scratch_dir dir;
+        database d;
+        if (c.empty_zone) d.zones = {};
+        d.text_in = "3 strings length 5 ;\n\"abcde\"\n\"fghij\"\n\"klmno\"\n";
+        const auto r = run_damaged_copy(
+            dir,
+            [&](std::string& bytes) {
+                // Strings follow 16 bytes of a data record, integers 32.
+                bytes.replace(test_support::body_after_record(bytes, "CSTP", 2) + 16 + 9, 1, "s");
+                test_support::set_word(bytes, test_support::body_after_record(bytes, "CSCL", 2) + 32 + 4 * 9, c.length);
+            },
+            d);
+        if (c.lines.empty()) {
+            test_support::expect_table_file_refused(r, "CSCL", dir.file("driver_test_model.axt"),
+                                                    "entry 10 is -5, the length of the strings of coefficient 'BACK' (a "
+                                                    "string coefficient, header CSTP), which is 1 or more");
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
 }
 
 // The model's table file damaged in its first WRITE (statement 20): it writes BACK (WRCN, and
@@ -1121,8 +1192,8 @@ TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_use
 // Description files the description writer makes from the model's source with one statement
 // changed so that, in the data job's low memory, a coefficient is used where no statement before
 // gives it values: statement 40 a table WRITE whose second column is BACK (read only at
-// statement 42; the table's columns come from an extra table WRITE after the model's last
-// statement, which the program never carries out), statement 40 a write of BACK to a new GAMS
+// statement 42; the table's columns come from an extra WRITE after the model's last
+// statement, made no table by its letter, which the program never carries out), statement 40 a write of BACK to a new GAMS
 // file, statement 14 a write to the terminal of the set mapping KINDOF before its READ, and
 // statement 16, the READ of KINDOF that the program's check of the mapping follows, another
 // READ. Each ends as the user's error: a WRITE naming the statement, the coefficient and the
@@ -1154,7 +1225,7 @@ TEST(test_model_low_memory, a_coefficient_used_before_any_statement_gives_it_val
         {"a table", {{tprt, R"({"line": 49, "write": "PART", "file": "TXTOUT", "header": "TPRT", )"
                             R"("columns": {"WRTB": "S", "WRTN": 2}})"},
                      {last, last + R"(, {"line": 90, "write": {"table": ["PART", "BACK"]}, "file": "TXTOUT", )"
-                                   R"("header": "TTBL", "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})"}},
+                                   R"("header": "TTBL", "columns": {"WRTB": "n", "WRVL": "c", "WRTN": 0, "WRAG": [1, 2, 0, 0, 0, 0, 0]}})"}},
          "", {write_line("40", "BACK", "the columns of the table, headers WRTN and WRCV"), brought_forward}},
         {"a GAMS file", {{tprt, R"({"line": 49, "write": "BACK", "file": "GOUT", "header": "TPRT"})"},
                          {files, files + R"(, {"name": "GOUT", "kind": "new", "format": "g"})"}},

@@ -191,7 +191,14 @@ VARYING = {"XXHS", "SIMT", "EXTM", "DTTM"}
 class Program:
     def __init__(self, build, model, work):
         self.model = model
-        self.binary = build.program(matrix.MODELS[model]["program"])
+        # One copy of the binary and its description files that every run links to: a rebuild
+        # meanwhile changes nothing.
+        built = build.program(matrix.MODELS[model]["program"])
+        self.binary = os.path.join(work, model + "-program", os.path.basename(built))
+        os.makedirs(os.path.dirname(self.binary))
+        for suffix in ("", ".axt", ".axs"):
+            shutil.copy2(built + suffix if not suffix else os.path.splitext(built)[0] + suffix,
+                         os.path.splitext(self.binary)[0] + suffix if suffix else self.binary)
         self.axt = os.path.splitext(self.binary)[0] + ".axt"
         self.axs = os.path.splitext(self.binary)[0] + ".axs"
         self.base = os.path.join(work, model + "-base")
@@ -307,7 +314,7 @@ def main():
     jobs = int(option("--jobs", str(os.cpu_count() or 4)))
     keep = option("--keep", None)
     models = option("--programs", ",".join(PROGRAMS)).split(",")
-    work = tempfile.mkdtemp(prefix="damaged-tables-", dir=os.path.join(build.path))
+    work = tempfile.mkdtemp(prefix="damaged-tables-")
     failures, count = [], 0
     try:
         for model in models:

@@ -142,6 +142,10 @@ TEST(ormaview_damaged_expressions, records_out_of_place_are_the_users_error) {
         {"a variable of a program that has none", 16, {"V1  "}, "(E-TKINT out of range)"},
         {"a variable past the count", 16, {"V2  "}, "(E-unexpected keep character:"},
         {"an offset index as the last record", 34, {"J1  "}, "(E-Token position outside the store)"},
+        {"a coefficient as the last record", 34, {"C28 "}, "(E-Token position outside the store)"},
+        {"an element as the last record", 34, {"E1  "}, "(E-Token position outside the store)"},
+        {"a quantifier as the last record", 34, {"OALL"}, "(E-Token position outside the store)"},
+        {"a position as the last record", 34, {"pX  "}, "(E-Token position outside the store)"},
         {"an integer continued past the last record", 34, {"C12*"}, "(E-Token position outside the store)"},
         {"an operator continued past the room", 17, {"OABC", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ", "*XYZ"},
          "(E-No room for continuation)"},
@@ -197,7 +201,8 @@ bool with_records(std::string& bytes, const std::vector<std::string>& records) {
 
 // Records that need a header longer than FM83's own: an operator continued on 85 records
 // where a coefficient's argument belongs, past the room for the text of an argument; 101 set
-// mappings on one argument, past the room the walk keeps for a reference's mappings.
+// mappings on one argument, past the room the walk keeps for a reference's mappings. And one
+// shorter: cut after 19 records, at a coefficient whose arguments are missing.
 TEST(ormaview_damaged_expressions, a_longer_header_of_records_out_of_place_is_the_users_error) {
     // rTO's formula, 100 * {MAKEMKT / MAKEBASIC - 1} over its three quantifiers, to MAKEMKT's
     // first argument and after it.
@@ -217,6 +222,9 @@ TEST(ormaview_damaged_expressions, a_longer_header_of_records_out_of_place_is_th
         {"more set mappings than a reference holds", "", 101, "m1  ", "I1  ",
          {"(Parameter problem with 'DSTMAP local to MRRWOV'.)", "(E-Parameter value problem)"}},
     };
+    // Cut after MAKEMKT's coefficient record: its arguments would lie past the last record.
+    expect_refused("(E-Token position outside the store)",
+                   [&](std::string& bytes) { return with_records(bytes, head); });
     for (const damage& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> records = head;

@@ -53,9 +53,9 @@ TEST(rwd_damaged_description, a_read_or_write_over_sets_the_statement_cannot_tak
 
 // Description files the description writer makes from the model's source with the text
 // WRITE of PART (header TPRT) made a table WRITE (WRTB "S") of `item` and the first `columns`
-// entries of the column list WRCV, which a table WRITE that the program never carries out
-// fills with the coefficients `table` (its own columns none, its sets `table_sets` those of
-// the first); `more` adds columns of the TPRT row.
+// entries of the column list WRCV, which a WRITE that the program never carries out fills
+// with the coefficients `table` (made a plain WRITE by WRTB "n" and WRVL "c", its own columns none,
+// its sets `table_sets` those of the first); `more` adds columns of the TPRT row.
 std::pair<std::string, std::string> table_write(const test_support::scratch_dir& dir, const std::string& item,
                                                 std::size_t columns, const std::vector<std::string>& table,
                                                 const std::string& table_sets, const std::string& more) {
@@ -72,7 +72,7 @@ std::pair<std::string, std::string> table_write(const test_support::scratch_dir&
     source.replace(source.find(last), last.size(),
                    last + R"(,
     {"line": 90, "write": {"table": [)" + names + R"(]}, "file": "TXTOUT", "header": "TTBL",
-     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [)" + table_sets + R"(]}})");
+     "columns": {"WRTB": "n", "WRVL": "c", "WRTN": 0, "WRAG": [)" + table_sets + R"(]}})");
     std::ofstream(dir.file("tables.json")) << source;
     const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"tables.json", "tables"}, dir.str());
     EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
@@ -147,7 +147,7 @@ TEST(rwd_damaged_description, a_table_write_of_three_arguments_is_the_users_erro
                    R"({"write": "rTO", "file": "VIEWTXT", "header": "RTO", "columns": {"WRTB": "S", "WRTN": 1})");
     source.replace(source.find(last), last.size(), last + R"(,
     {"write": {"table": ["rTO"]}, "file": "VIEWTXT", "header": "TTBL", "line": 950,
-     "columns": {"WRTB": "S", "WRTN": 0, "WRAG": [3, 2, 1, 0, 0, 0, 0]}})");
+     "columns": {"WRTB": "n", "WRVL": "c", "WRTN": 0, "WRAG": [3, 2, 1, 0, 0, 0, 0]}})");
     std::ofstream(dir.file("view.json")) << source;
     const auto written = test_support::run_child(DESCRIBE_PROGRAM, {"view.json", "view"}, dir.str());
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;

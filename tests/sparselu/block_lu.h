@@ -68,10 +68,11 @@ struct block {
     std::vector<int32_t> debg = std::vector<int32_t>(400, 0);  // the run's switches for lu50ag, lu50bg
 
     // The analysis by lu50ag from files of length la, lengthened by `step` past what each
-    // suspension asks for (kept as they are when `step` is negative; their new tails hold
-    // rubbish, as a grown store's do); returns
-    // INFO(1) and the files suspended for (1 columns, 2 rows), in order.
-    int32_t analyse_growing(int32_t la, int32_t step, std::string_view policy, std::vector<int32_t>& suspended) {
+    // suspension asks for (kept as they are when `step` is negative, or only at a suspension
+    // for the files `kept_for` names, 1 columns, 2 rows; their new tails hold rubbish, as a
+    // grown store's do); returns INFO(1) and the files suspended for, in order.
+    int32_t analyse_growing(int32_t la, int32_t step, std::string_view policy, std::vector<int32_t>& suspended,
+                            int32_t kept_for = 0) {
         const auto m = static_cast<std::size_t>(s.m), n = static_cast<std::size_t>(s.n);
         std::vector<float> a(s.a);
         std::vector<int32_t> irn(s.irn);
@@ -95,7 +96,8 @@ struct block {
             lu50ag(args, store);
             if (analyse_info[0] != 11) break;
             suspended.push_back(holdint[0]);
-            const auto longer = step < 0 ? a.size() : static_cast<std::size_t>(holdint[56] + step);
+            const bool kept = step < 0 || holdint[0] == kept_for;
+            const auto longer = kept ? a.size() : static_cast<std::size_t>(holdint[56] + step);
             a.resize(longer, -123.123f);
             irn.resize(longer, 4321);
             jcn.resize(longer, 4321);

@@ -290,7 +290,10 @@ TEST_F(Lu50SuspendStops, ResumingWithoutALongerStoreOrFromAnUnknownStateEndsTheR
          "LU50BG"},
         {"analysis resumed at the same length",
          [&](block_lu::block& b) { b.analyse_growing(s.ne(), -1, "no ", steps); },
-         "E-Reallocation does not solve", "LU50AG"},
+         "E-Reallocation does not solve col problem", "LU50AG"},
+        {"analysis resumed at the same length for a row",
+         [&](block_lu::block& b) { b.analyse_growing(s.ne(), 1, "no ", steps, 2); },
+         "E-Reallocation does not solve row problem", "LU50AG"},
     };
     std::string errmes(60, ' ');
     // The analysis reads its state code first: nothing else of the arguments is looked at.

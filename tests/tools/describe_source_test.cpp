@@ -193,14 +193,15 @@ TEST(describe_source, argument_selections) {
            {"write": {"set": "T"}, "file": "terminal"})"));
     EXPECT_EQ(header(d, "RDAG").ints, (std::vector<int32_t>{3, -2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(header(d, "RDEI").ints, (std::vector<int32_t>{0, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // The table WRITE ranges over the sets of its first column, A's S.
+    EXPECT_EQ(header(d, "WRAG").ints, (std::vector<int32_t>{3, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));
     EXPECT_EQ(header(d, "WREI").ints, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                             0, 0, 0}));
     EXPECT_EQ(header(d, "DSAG").ints, (std::vector<int32_t>{-1, 2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(header(d, "DSEI").ints, (std::vector<int32_t>{3, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(trimmed(header(d, "WRVL")), (std::vector<std::string>{"c", "T", "c"}));
-    EXPECT_EQ(trimmed(header(d, "WRTB")), (std::vector<std::string>{"n", "t", "n"}));
+    EXPECT_EQ(trimmed(header(d, "WRTB")), (std::vector<std::string>{"n", "S", "n"}));
     EXPECT_EQ(trimmed(header(d, "WRTP")), (std::vector<std::string>{"n", "n", "s"}));
     EXPECT_EQ(header(d, "WRCN").ints, (std::vector<int32_t>{2, 1, -2}));
     EXPECT_EQ(header(d, "WRFN").ints, (std::vector<int32_t>{2, 2, -1}));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/framed_records.h"
+#include "support/table_file_refusal.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -132,6 +133,24 @@ TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_th
         EXPECT_TRUE(contains(r.out, "(E-Bad auxiliary table file)")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
     }
+}
+
+// A copy of the table file whose set names (STNM) hold one name twice (AREA renamed WARE):
+// refused as the file is read, naming the header, the file and both entries, where the run
+// ended as an internal error when it labelled a header with the second set.
+TEST(trade_damaged_description, a_set_name_held_twice_is_refused_with_the_file) {
+    std::string bytes = description_file(".axt");
+    const std::size_t names = test_support::body_after_record(bytes, "STNM", 2) + 16;
+    const std::size_t area = bytes.find("AREA        ", names);
+    ASSERT_NE(bytes.find("WARE        ", names), std::string::npos);
+    ASSERT_NE(area, std::string::npos);
+    bytes.replace(area, 4, "WARE");
+    test_support::scratch_dir dir;
+    copy_program(dir, description_file(".axs"), bytes);
+    const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
+    test_support::expect_table_file_refused(r, "STNM", dir.file("trade.axt"),
+                                            "entries 1 and 2 are the same name 'WARE'");
+    EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
 }
 
 // A copy of the table file that counts only the first five coefficients as the model's own, as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "builder.h"
 
@@ -179,6 +180,10 @@ void builder::add_set_expression(const source_entry& set, int32_t st) {
     int32_t terms = 0, singletons = 0, depth = 0;
     int64_t bound = 0;
     bool want_operand = true;
+    std::vector<int32_t> codes;
+    const auto names_unknown = [&](int32_t set) {
+        return set_rows_["ELST"].texts[static_cast<std::size_t>(set - 1)] == "u";
+    };
     for (const json& t : set.list("expression")) {
         int32_t code = 0;
         if (t.is_object()) {
@@ -217,9 +222,19 @@ void builder::add_set_expression(const source_entry& set, int32_t st) {
             want_operand = !operand;
         }
         set_expression_terms_.push_back(code);
+        codes.push_back(code);
         ++terms;
     }
     if (terms == 0 || want_operand || depth != 0) refuse(set.where(), "the expression is incomplete");
+    // The program takes the names of an expression's sets; of a set without names (sized by a
+    // coefficient) only as BIG - LIT, whose size alone it works out.
+    const bool complement_of_unknown =
+        codes.size() == 3 && codes[0] > 0 && codes[1] == -6 && codes[2] > 0 && !names_unknown(codes[0]);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        if (codes[k] <= 0 || !names_unknown(codes[k]) || (complement_of_unknown && k == 2)) continue;
+        refuse(set.where(), "set '" + set.list("expression")[k].get<std::string>() +
+                                "' has no element names, which an expression takes");
+    }
     set_rows_.set(st, "NTSE", terms);
     set_rows_.set(st, "NSSG", singletons);
     for (const char* h : {"STZC", "STIS", "STIE"}) set_rows_.set(st, h, set_expression);

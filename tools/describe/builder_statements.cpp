@@ -268,8 +268,10 @@ void builder::add_write(const source_entry& s) {
                 refuse(w.where(), "more than 10000 coefficients in write tables");
             }
             write_rows_.set(wr, "WRVL", "T");
-            write_rows_.set(wr, "WRTB", "t");
+            write_rows_.set(wr, "WRTB", "S");
             write_rows_.set(wr, "WRCN", coefficients.front());
+            // The table's rows and columns are the sets of its first column.
+            add_selection(s, coefficients.front(), false, write_rows_, wr, "WRAG", "WREI");
             write_rows_.set(wr, "WRTN", static_cast<int32_t>(coefficients.size()));
             write_table_.insert(write_table_.end(), coefficients.begin(), coefficients.end());
         } else {
