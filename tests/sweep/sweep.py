@@ -57,6 +57,14 @@ SETUPS = {
 }
 
 
+# Calls failed on one file (KORVINE_FAIL_FILE), in the short sweep as in the full one: the
+# staged condensation work file's writes (the first one's data are written again by the next
+# flush; the second stops the run, whose clean-up once ended as an internal error) and close,
+# and the new Command file's staged copy's close (its first close is of an earlier copy, removed).
+TARGETED = [("gragg", "write", ".cdk", 1), ("gragg", "write", ".cdk", 2), ("gragg", "close", ".cdk", 1),
+            ("newcmf", "write", ".cdk", 2), ("subtotals", "write", ".cdk", 2), ("newcmf", "close", "renewed", 2)]
+
+
 def command_file(setup):
     s = SETUPS[setup]
     text = open(os.path.join(matrix.ROOT, s.get("cmf", matrix.MODELS[s["model"]]["cmf"]))).read()
@@ -93,7 +101,7 @@ class Setup:
         self.logs = re.findall(r"^log file = (\S+) ;", self.cmf, re.M)
         self.root = root
 
-    def run(self, tag, kind=None, at=None):
+    def run(self, tag, kind=None, at=None, file=None):
         """One run in a fresh copy of the folder: its status (None: it did not end), output,
         report lines, the folder's listing before and after, and the new entries."""
         d = os.path.join(self.root, "%s-%s" % (self.name, tag))
@@ -103,6 +111,8 @@ class Setup:
                    LD_PRELOAD=os.path.join(self.build.path, "tests", "libwrite_failures.so"))
         if kind:
             env.update(KORVINE_FAIL_CALL=kind, KORVINE_FAIL_AT=str(at))
+        if file:
+            env.update(KORVINE_FAIL_FILE=file)
         before, entries = matrix.listing(d), set(os.listdir(d))
         program = self.build.program(matrix.MODELS[self.spec["model"]]["program"])
         p = subprocess.Popen([program, "-cmf", "run.cmf"] + self.spec.get("args", []), cwd=d, env=env,
@@ -251,18 +261,19 @@ def main():
                     continue
                 clean_files[n] = c["outputs"]
                 for kind, count in counts(c["report"]).items():
-                    plan += [(n, kind, at) for at in choices(count, short)]
+                    plan += [(n, kind, at, None) for at in choices(count, short)]
+                plan += [(t, kind, at, file) for t, kind, file, at in TARGETED if t == n]
                 print("sweep.py: %s: %s" % (n, " ".join("%s=%d" % kv for kv in counts(c["report"]).items())))
 
-            def one(n, kind, at):
-                r = setups[n].run("%s-%d" % (kind, at), kind, at)
+            def one(n, kind, at, file):
+                r = setups[n].run("%s-%d%s" % (kind, at, "-" + file.strip(".") if file else ""), kind, at, file)
                 why = verdict(setups[n], r, clean_files[n])
                 if not keep:
                     shutil.rmtree(r["dir"], ignore_errors=True)
                 return why
 
             futures = [(p, pool.submit(one, *p)) for p in plan]
-            for (n, kind, at), f in futures:
+            for (n, kind, at, file), f in futures:
                 total += 1
                 why = f.result()
                 if not why:
@@ -273,7 +284,7 @@ def main():
                     used.add(hit[0][3])
                     continue
                 bad += 1
-                print("%s %s %d: %s" % (n, kind, at, why))
+                print("%s %s %d%s: %s" % (n, kind, at, " on " + file if file else "", why))
     finally:
         if not keep:
             shutil.rmtree(root, ignore_errors=True)

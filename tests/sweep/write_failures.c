@@ -3,6 +3,8 @@
 //
 //   KORVINE_FAIL_CALL=write|close|rename|fsync|ftruncate|open|read   the kind of call
 //   KORVINE_FAIL_AT=N                                                 the call of that kind to fail
+//   KORVINE_FAIL_FILE=text     only the calls on files whose name (the last part of the path)
+//                              holds the text count
 //   KORVINE_FAIL_REPORT=path   each process appends "<pid> <kind>=<count> ..." at its exit (the
 //                              counts of a clean run) and "<pid> failed <kind> <N>" when it fails one
 //
@@ -32,6 +34,7 @@ static long counts[K_COUNT];
 static int fail_kind = -1;
 static long fail_at;
 static const char* report_path;
+static const char* fail_file;
 
 static void report(const char* text) {
     if (report_path == NULL) return;
@@ -44,6 +47,7 @@ static void report(const char* text) {
 
 __attribute__((constructor)) static void configure(void) {
     report_path = getenv("KORVINE_FAIL_REPORT");
+    fail_file = getenv("KORVINE_FAIL_FILE");
     const char* call = getenv("KORVINE_FAIL_CALL");
     const char* at = getenv("KORVINE_FAIL_AT");
     if (call == NULL || at == NULL) return;
@@ -66,18 +70,27 @@ __attribute__((destructor)) static void report_counts(void) {
 
 // Counts the call on the file of the descriptor or the path; 1 when it is the one to fail
 // (errno set), reported with the file's name.
-static int fails(enum kind k, int fd, const char* path) {
-    const long n = __atomic_add_fetch(&counts[k], 1, __ATOMIC_SEQ_CST);
-    if ((int)k != fail_kind || n != fail_at) return 0;
-    char name[4096] = "?";
+static void name_of(int fd, const char* path, char* name, size_t size) {
     if (path == NULL) {
         char link[64];
         snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        const ssize_t got = readlink(link, name, sizeof name - 1);
+        const ssize_t got = readlink(link, name, size - 1);
         name[got > 0 ? got : 1] = '\0';
     } else {
-        snprintf(name, sizeof name, "%s", path);
+        snprintf(name, size, "%s", path);
     }
+}
+
+static int fails(enum kind k, int fd, const char* path) {
+    char name[4096] = "?";
+    if (fail_file != NULL) {
+        name_of(fd, path, name, sizeof name);
+        const char* base = strrchr(name, '/');
+        if (strstr(base != NULL ? base + 1 : name, fail_file) == NULL) return 0;
+    }
+    const long n = __atomic_add_fetch(&counts[k], 1, __ATOMIC_SEQ_CST);
+    if ((int)k != fail_kind || n != fail_at) return 0;
+    if (fail_file == NULL) name_of(fd, path, name, sizeof name);
     char line[4200];
     snprintf(line, sizeof line, "%ld failed %s %ld %s\n", (long)getpid(), kind_names[k], n, name);
     report(line);
