@@ -56,17 +56,26 @@ def type_names(root):
     return names
 
 
-def stops(root):
+def sites(root):
+    """(row, "file:line" of the call) of each stop, a row as `stops` gives it; a row once per call."""
     found = call_sites.listing(root, STOPS, 'text', type_names(root), folders=FOLDERS, unread='?',
                                skip=('error_stop', 'error_stop_may_return', 'stop_with_errmes', 'stop_with_text',
                                      'end_run', 'fail_at_site', 'tsteqi', 'tstlei', 'tsteqc', 'incpar')).run()
-    rows, faults = [], found.faults
+    called = []
     for fields, where in found.found:
         if fields['type'] not in KINDS.values():
             continue
         if fields['routine'] in ASSERTIONS and not fields['text'].startswith('E'):
             continue  # an assertion that warns
-        row = (where.split(':')[0], fields['routine'].strip() or '?', fields['text'].strip(), fields['type'])
+        called.append(((where.split(':')[0], fields['routine'].strip() or '?', fields['text'].strip(), fields['type']),
+                       where))
+    return called, found.faults
+
+
+def stops(root):
+    called, faults = sites(root)
+    rows = []
+    for row, _ in called:
         if row not in rows:
             rows.append(row)
     return sorted(rows), faults

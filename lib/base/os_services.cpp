@@ -398,6 +398,14 @@ void kvcml(std::string& cmdlin, std::string& /*errmes*/) {
     kv_callinfo::call_frame frame(name);
     std::string line = " ";
     for (const std::string& argument : command_arguments::arguments()) {
+        // A word cut to its field (a file name among them) would be taken under the cut name.
+        if (argument.size() > argument_field_length) {
+            kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n %% A word of the command line has ") +
+                                               m_str::str(std::to_string(argument.size())) +
+                                               m_str::str(" characters; a word (a file name too) may have at most ") +
+                                               m_str::str(std::to_string(argument_field_length)) + m_str::str("."));
+            termination::error_stop("KVCML", "E-Command-line word too long", termination::ordinary_error);
+        }
         const std::string field = fixed::make(argument, argument_field_length);
         if (field.compare(0, 7, "--trace") == 0) continue;
         const std::string a = fixed::make(field, fixed::significant_length(field));

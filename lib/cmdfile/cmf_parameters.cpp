@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "base/compiler_stubs.h"
 #include "base/error_text.h"
@@ -9,12 +10,13 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/memory_checks.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "base/word_scanning.h"
 #include "cmdfile/kvcm.h"
+#include "cmdfile/statement_lookup.h"
+#include "files/io_failures.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -155,6 +157,14 @@ bool new_file_name(std::string& newcmfname, std::string& errmes) {
     return true;
 }
 
+// A new Command file that cannot be written whole: the part written goes, and the run ends
+// with the report that names the file.
+[[noreturn]] void new_file_not_written(int32_t unit, std::string& errmes) {
+    std::string removal(errmes);  // the failure is reported: the removal says nothing more
+    clseq(unit, "delete", removal);
+    termination::error_stop("MGRWCMF", fixed::trim(errmes), termination::ordinary_error);
+}
+
 void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_found& found, std::string& newcmfname,
                     std::string& errmes) {
     if (!new_file_name(newcmfname, errmes)) return;
@@ -162,9 +172,10 @@ void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_fou
     std::string description = "NWCMF ";
     kvuni2("new", unit, description, errmes);
     bool openok = false;
-    // The user's own file, which helps find what went wrong: not a result that waits for the
-    // run's completion ("nwk": at its name), so that a failed run keeps it as it keeps its log.
-    opflpn(unit, fixed::trim(newcmfname), "nwk", "formatted", openok, errmes);
+    // Written under a temporary name: it takes its name once the statements it holds show that
+    // it is none of the files the run reads (the main program's start-up), and a failed run
+    // keeps it from then on, as it keeps its log, to show what the run read.
+    opflpn(unit, fixed::trim(newcmfname), "new", "formatted", openok, errmes);
     if (!openok) {
         error_text::stop_with_errmes("MGRWCMF", "E-Could not open new Command file", termination::ordinary_error,
                                      errmes);
@@ -174,11 +185,13 @@ void write_new_file(std::string_view thiscmfname, int32_t cmfun, const marks_fou
         const std::string_view line = m.cmflines[static_cast<std::size_t>(i)];
         const int32_t status = units::write_line(unit, line.substr(0, fixed::significant_length(line)));
         if (status != 0) {
-            fixed::assign(errmes, "E-Error writing new Command file");
-            termination::error_stop("MGRWCMF", errmes, termination::write_error, status, unit);
+            if (!report_write_failure(unit, status, errmes)) fixed::assign(errmes, "E-Error writing new Command file");
+            new_file_not_written(unit, errmes);
         }
     }
+    // The lines usually fit the unit's buffer: a full disk or a size limit refuses them here.
     clseq(unit, "keep", errmes);
+    if (error_text::is_error(errmes)) new_file_not_written(unit, errmes);
     clseq(cmfun, "keep", errmes);
     mgbas1::cmf().newcmffilewritten = true;
     if (found.anywhere) {
@@ -258,6 +271,28 @@ void mgrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
     kvuni2("end", unit, description, errmes);
 }
 
+namespace {
+
+// A name that its "<cmf>" replacements make longer than the room its caller holds: cut, it
+// would name another file. The statement that gives the name is shown when one holds it.
+[[noreturn]] void refuse_long_name(std::string_view given, std::size_t room, std::string& errmes) {
+    const kvcm::statement_store& store = kvcm::vars().store;
+    for (int32_t i = 1; i <= store.ncm; ++i) {
+        const std::size_t at = store.text(i).find(given);
+        if (at == std::string_view::npos) continue;
+        cmsep("sm", i, std::abs(store.st(i)) + static_cast<int32_t>(at), store, errmes);
+        break;
+    }
+    kv_output::kv_to_out('t', 0, "\\\\n %% The name '", given, "' becomes longer than ", std::to_string(room),
+                         " characters when ", dq + "<cmf>" + dq,
+                         " is replaced by the Command file's name.\\\\n  Give a shorter name, or a shorter name to the "
+                         "Command file.");
+    error_text::stop_with_errmes("KVREPS", "E-Name too long after <cmf> replacement", termination::ordinary_error,
+                                 errmes);
+}
+
+}  // namespace
+
 void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::string& string, std::string& errmes) {
     static const routine_name name{"KVREPS"};
     call_frame frame(name);
@@ -291,9 +326,7 @@ void kvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
         } else {
             result += string[i];
         }
-        // The names come from the user's lines, each replacement as long as the Command file's name.
-        incpar(static_cast<int64_t>(result.size()), kvreps_work_length, "SIZE OF NEWSTR IN KVREPS", errmes,
-               termination::ordinary_error);
+        if (result.size() > string.size()) refuse_long_name(string.substr(0, n), string.size(), errmes);
     }
     fixed::assign(string, result);
 }

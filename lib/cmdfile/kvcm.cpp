@@ -13,8 +13,8 @@ namespace kvcm {
 
 namespace {
 
-constexpr int32_t failed_status = 1;  // status reported for a failed (de)allocation
-constexpr int32_t already_allocated_status = 5014;
+constexpr int32_t allocation_status = 5014;  // a store already allocated, or memory exhausted
+constexpr int32_t deallocation_status = 1;   // a store freed that is not allocated
 
 void size_store(statement_store& s, int32_t n1, int32_t n2) {
     s.cmst.assign(static_cast<std::size_t>(std::max(n1, 0)), 0);
@@ -51,12 +51,12 @@ void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes
         m.store_allocated = false;
     }
     if (m.store_allocated) {
-        termination::error_stop("KVALCM", errmes, termination::allocation_error, already_allocated_status);
+        termination::error_stop("KVALCM", errmes, termination::allocation_error, allocation_status);
     }
     try {
         size_store(m.store, n1, n2);
     } catch (const std::bad_alloc&) {
-        termination::error_stop("KVALCM", errmes, termination::allocation_error, failed_status);
+        termination::error_stop("KVALCM", errmes, termination::allocation_error, allocation_status);
     }
     m.store_allocated = true;
 }
@@ -69,7 +69,7 @@ void kvalcmfl(int32_t nlines, std::string& errmes) {
     try {
         m.cmflines.assign(static_cast<std::size_t>(std::max(nlines, 0)), fixed::blanks(raw_line_length));
     } catch (const std::bad_alloc&) {
-        termination::error_stop("KVALCMFL", errmes, termination::allocation_error, failed_status);
+        termination::error_stop("KVALCMFL", errmes, termination::allocation_error, allocation_status);
     }
     m.dimcmflines = nlines;
     m.lines_allocated = true;
@@ -80,7 +80,7 @@ void kvdacmfl(std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     module& m = vars();
     if (!m.lines_allocated) {
-        termination::error_stop("KVDACMFL", errmes, termination::deallocation_error, failed_status);
+        termination::error_stop("KVDACMFL", errmes, termination::deallocation_error, deallocation_status);
     }
     m.cmflines.clear();
     m.cmflines.shrink_to_fit();

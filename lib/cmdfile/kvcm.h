@@ -44,8 +44,8 @@ struct module {
 
 module& vars();
 
-// "p": sizes the store to n1 statements and n2 characters; "d": frees it first (an
-// unallocated store is a deallocation error). Contents are not kept; ncm is not changed.
+// "p": sizes the store to n1 statements and n2 characters (an allocated store is an allocation
+// error); "d": frees it first when allocated. Contents are not kept; ncm is not changed.
 void kvalcm(std::string_view action, int32_t n1, int32_t n2, std::string& errmes);
 
 // Sizes the raw-line store to nlines lines, freeing an earlier one.

@@ -19,6 +19,7 @@
 #include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_accuracy_files.h"
+#include "driver/run_sim_complementarity.h"
 #include "driver/run_sim_master.h"
 #include "driver/run_sim_homogeneity.h"
 #include "driver/run_sim_phases.h"
@@ -138,9 +139,9 @@ void shock_check_verdict() {
                             asked.empty() ? 15300 : termination::reached_by_input);
 }
 
-// The sizes of the left-hand-side store the run found it needed, the advice when the store
-// had to grow, the memory report, and the largest residual ratio of the simulation.
-void simulation_reports(const run_startup::program_run& r, std::string& errmes) {
+// The sizes of the left-hand-side store a simulation found it needed and the advice when the
+// store had to grow.
+void store_size_advice(const run_startup::program_run& r, std::string& errmes) {
     auto& least = nvnz2::vars();
     if (!r.model.options.use48) least.minnz2 = least.minnz1;
     say(m_str::str("\\\\n (Minimum values for successful completion seem to be:\\\\n   MMNZ=") +
@@ -164,6 +165,13 @@ void simulation_reports(const run_startup::program_run& r, std::string& errmes) 
         kvmanref::manreftt("kvd3.13.3", "[See section 13.3 of REZ-3.]", errmes);
         say("  [Be guided by the minimum values shown just above.]");
     }
+}
+
+// The store sizes on the report file and the memory report, for a simulation and for a run
+// that saves its equations.
+void store_report(const run_startup::program_run& r, std::string& errmes) {
+    const auto& least = nvnz2::vars();
+    const auto& kv = kvbas1_variables::vars();
     bool isrpt = false;
     int32_t rptun = 0;
     kvrpt(isrpt, rptun, errmes);
@@ -175,13 +183,14 @@ void simulation_reports(const run_startup::program_run& r, std::string& errmes) 
         line("MINNZ = ", least.minnz);
         line("MINNZ1 = ", least.minnz1);
         line("MINNZ2 = ", least.minnz2);
-        line("NUMNWALNZ = ", grown);
+        line("NUMNWALNZ = ", mgmnz::vars().numnwalnz);
         line("MMNZUSE = ", big.mmnzbig);
         line("MMNZ1USE = ", big.mmnz1big);
         line("MMNZ2USE = ", big.mmnz2big);
         if (kv.pgknowscputimes) line("TotalCPUForReallocatesLU48 = ", static_cast<int64_t>(kv.totalcpuforreallocateslu48));
     }
-    mgtmem_of_store(false, mgrun1::counters().nsint, true, run_setup::vars().svef, r.model.options.use48, errmes);
+    const run_setup::values& setup = run_setup::vars();
+    mgtmem_of_store(false, mgrun1::counters().nsint, setup.pgdsim, setup.svef, r.model.options.use48, errmes);
     say(" [The likely maximum memory used in this run has \\\\n   been reported earlier - search for \"most memory\".]\\\\n");
 }
 
@@ -285,9 +294,10 @@ bool unsatisfied_equations_summary(std::string& errmes) {
 
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution
 // and SLX files kept, the file report, the summary of the equations its own steps did not
-// satisfy accurately (no master counts them) and the elapsed time of its calculation. Too
-// many of them end the servant once its files are complete and kept, and through the fatal
-// exit, which tells the master.
+// satisfy accurately and the verdict of its own shock/solution checks (no master counts
+// either), and the elapsed time of its calculation. Too many such equations, or a failed
+// check, end the servant once its files are complete and kept, and through the fatal exit,
+// which tells the master.
 void servant_reports(run_startup::program_run& r) {
     residual_ratio();
     auto& kept = run_files::vars().mglg1;
@@ -295,8 +305,11 @@ void servant_reports(run_startup::program_run& r) {
     file_report(r, r.errmes);
     if (!files_failed(r.errmes)) {
         publish_results(r.errmes);
-        if (!files_failed(r.errmes) && !unsatisfied_equations_summary(r.errmes)) {
-            termination::error_stop("REVERI", fixed::trim(r.errmes), termination::ordinary_error);
+        if (!files_failed(r.errmes)) {
+            if (!unsatisfied_equations_summary(r.errmes)) {
+                termination::error_stop("REVERI", fixed::trim(r.errmes), termination::ordinary_error);
+            }
+            shock_check_verdict();
         }
     }
     run_sim_servant::elapsed_time_report();
@@ -314,6 +327,7 @@ void postsim_job_start(run_startup::program_run&, run_order::state&) {
 
 void postsim_job_end(run_startup::program_run& r, run_order::state&) {
     say("\\\\n [Finished the Post-sim Job.]\\\\n");
+    run_sim_complementarity::postsim_job_end();
     delete_suifil(r.errmes);
 }
 
@@ -334,16 +348,15 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     c.ucshm = r.model.head.ucshm;
     mgcdfe(mrmgcom1::vars(), data_files::run_units(), c, errmes);
     compression_advice(errmes);
-    if (run_setup::vars().pgdsim) {
-        simulation_reports(r, errmes);
-        movement_warning(errmes);
-    }
+    if (run_setup::vars().pgdsim) store_size_advice(r, errmes);
+    if (run_setup::vars().pgdsim || run_setup::vars().svef) store_report(r, errmes);
+    if (run_setup::vars().pgdsim) movement_warning(errmes);
     mgerwa(errmes);
+    if (run_setup::vars().pgdsim) residual_ratio();
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;
         kvhmem("at the end", rmbyte, errmes);
     }
-    if (run_setup::vars().pgdsim) residual_ratio();
     file_report(r, errmes);
     if (files_failed(errmes) || !run_setup::vars().pgdsim) return;
     // The verdicts below come after the files are complete and reported, and keep them: the

@@ -10,6 +10,7 @@
 #include "complementarity/cp_blocks.h"
 #include "driver/run_setup.h"
 #include "driver/statement_dispatch.h"
+#include "equations/mgsin1.h"
 #include "model/string_store.h"
 #include "model/subset_maps.h"
 #include "model/work_arrays.h"
@@ -36,6 +37,7 @@ void subinterval_line(const run_order::state& s) {
 // The counters and flags of the pass, and the objects the sequencers receive.
 void pass_top(pass_state& ps, const run_order::state& s) {
     const auto& k = mgrun1::counters();
+    mgsin1::vars().lhsing = false;
     pvinc1::run().prelim = k.kstep == 0;
     for (auto& letter : mrmgcom1::vars().csrangecheckedthisstep.store()) fixed::assign(letter, "n");
     ps.ctrthr = k.ksint > 1 || k.kstepa > 1;
@@ -73,11 +75,12 @@ void banner(const pass_state& ps, std::string_view line, std::string_view label)
                          ps.settings.data_program ? " [mgpvcod3]" : " [mggscod3]");
 }
 
-// The statement state is reset and the stores that the sets and string coefficients fill
-// start small; they grow as the statements need.
+// The statement state is reset (not in a run from saved Equations and BCV files, whose sets
+// come from the BCV file) and the stores that the sets and string coefficients fill start
+// small; they grow as the statements need.
 void preliminary_pass(const pass_state& ps) {
     std::string errmes(70, ' ');
-    mgbpre(errmes);
+    if (!run_setup::vars().files.usoebc) mgbpre(errmes);
     pvinc4::allchcsmem("p", 1, errmes);
     psimmod2::allchcsmemps("p", 1, errmes);
     pvinc6::allssm("p", 1, errmes);

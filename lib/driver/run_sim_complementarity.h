@@ -40,6 +40,9 @@ void read_tolerances(bool iscmdf, kvcm::statement_store& store, std::string& err
 void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order::phases& p);
 // The model's complementarities are run with an approximate run (each subinterval twice).
 bool approximate_runs();
+// The end of the post-simulation job: automatic accuracy as the simulation had it (the job
+// runs without it), for the end of the run's reports.
+void postsim_job_end();
 // The rule of that choice, from the "complementarity do_approx_run" option and whether the
 // run simulates: for the run's files, set up before the plan takes the options.
 bool approximate_runs_wanted(bool cpalsc, bool pgdsim);

@@ -5,6 +5,7 @@
 // at the end of each step, of each subinterval of the accurate run and of the simulation.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cpdbl2.h"
@@ -74,6 +75,8 @@ struct plan_state {
     bool cpalsc = true;
     int32_t cpstar = -1;
     float cpslmf = 0.005f;
+    // Automatic accuracy as the simulation had it, put back when the post-simulation job ends.
+    bool autacc = false, autac0 = false;
     void reset() { *this = plan_state(); }
 };
 
@@ -543,11 +546,12 @@ void calculation_top(const run_order::state& s) {
     mirror_mode();
 }
 
-void pass_top(const run_order::state& s) {
-    const auto& k = mgrun1::counters();
-    if (!mode() || s.combination || k.kstep < 1 || s.postsimjob) return;
+// Whether a complementarity's state changed in the previous step of this calculation: a
+// calculation's first pass keeps what the flag said before it.
+void pass_top() {
+    if (!mode()) return;
     auto& c9 = cplog9::vars();
-    c9.cpstatechprevstep = c9.cpstatechthisstep;
+    if (mgrun1::counters().kstepa > 1) c9.cpstatechprevstep = c9.cpstatechthisstep;
     c9.cpstatechthisstep = false;
     mirror_mode();
 }
@@ -665,7 +669,8 @@ void approx_end(run_startup::program_run& r, run_order::state& s) {
     mirror_mode();
 }
 
-// The post-simulation job runs without the complementarities' modes.
+// The post-simulation job runs without the complementarities' modes and without automatic
+// accuracy.
 void postsim_job_top(run_order::state& s) {
     auto& l = cplog1::vars();
     l.cpdoap = l.cpdoac = false;
@@ -673,8 +678,10 @@ void postsim_job_top(run_order::state& s) {
     plan().approx_mode = false;
     plan().decided = true;
     s.config.autacc = false;
-    run_setup::vars().files.autacc = false;
-    cplog4::vars().autac0 = false;
+    bool& autacc = run_setup::vars().files.autacc;
+    bool& autac0 = cplog4::vars().autac0;
+    plan().autacc = std::exchange(autacc, false);
+    plan().autac0 = std::exchange(autac0, false);
     mirror_mode();
 }
 
@@ -701,7 +708,7 @@ void install_plan(run_startup::program_run& r, run_order::phases& p) {
     };
     p[phase::pass_top] = [top = p[phase::pass_top]](run_order::state& s) {
         if (top) top(s);
-        pass_top(s);
+        pass_top();
     };
     p[phase::pass_banner] = [banner = p[phase::pass_banner]](run_order::state& s) {
         if (banner) banner(s);
@@ -743,6 +750,12 @@ bool approximate_runs_wanted(bool cpalsc, bool pgdsim) {
 }
 
 bool approximate_runs() { return mode(); }
+
+void postsim_job_end() {
+    run_setup::vars().files.autacc = plan().autacc;
+    cplog4::vars().autac0 = plan().autac0;
+    mirror_mode();
+}
 
 bool accurate_run_follows() { return approx_run() && !cplog7::vars().cpskac; }
 

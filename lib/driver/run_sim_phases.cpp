@@ -12,7 +12,6 @@
 #include "driver/run_setup.h"
 #include "driver/run_sim_master.h"
 #include "driver/run_sim_rungekutta.h"
-#include "multistep/newton_reports.h"
 #include "stepsolve/mgpf1.h"
 #include "tables/mrmgcom1.h"
 
@@ -47,11 +46,9 @@ void calculation_top(const run_passes::pass_state& ps, const run_order::state& s
 }
 
 // The extra pass after a multi-step calculation (debug switch 161) computes the updated
-// coefficient values and ends the calculation without equations, unless the Newton errors
-// are reported at the end.
-bool only_coefficient_values() {
-    return mgrun1::counters().udcpas == 1 && !newtrptlog::vars().rnwterrend;
-}
+// coefficient values and ends the calculation without equations: it adds no step, also when
+// the Newton errors are reported at the end (the post-simulation job reports them).
+bool only_coefficient_values() { return mgrun1::counters().udcpas == 1; }
 
 // After the reads and formulas of the run's first pass of a simulation the closure and the
 // shocks are set up (the shocks unless the simulation was abandoned).

@@ -49,6 +49,7 @@ struct state {
     int32_t shacno1 = 0, shacno2 = 0;
     bool noxssw1 = false, noxssw2 = false;  // the point lies among the model's own statements
     closure_setup::outcome closure;
+    bool closure_failed = false;  // a closure analysis went on past an error that ended its closure
     int32_t sbtun = 0;    // subtotals work file
     bool sbtop = false;
     // The steps.

@@ -214,9 +214,9 @@ void shocks_of_first_step(const run_order::state& s, std::string& errmes) {
 // run of the same calculation never sees.
 float first_step_size() {
     const auto& s = pvinc5::sol();
-    const int64_t cum = int64_t{s.nsubto} * s.mmnrow;
     float sum = 0.0f;
-    for (int32_t i = 1; i <= pvinc1::run().totrow; ++i) sum += std::fabs(s.cumcol(cum + i));
+    // Column 1 holds the cumulative solution; the subtotals follow it.
+    for (int32_t i = 1; i <= pvinc1::run().totrow; ++i) sum += std::fabs(s.cumcol(i));
     return sum;
 }
 

@@ -3,6 +3,7 @@
 // one (shocks given as final levels) and at the top of every replayed extra statement. And
 // the runs that only analyse their closure: the top of their Solution file and their end.
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <span>
 #include <string>
@@ -121,6 +122,27 @@ void close_write_file(std::string& errmes) {
     u.lffowr = " ";
 }
 
+// Runs set_up; in a closure analysis (analyse) an error in it gives the run back, after the
+// notice that the run goes on past it, to set_up's caller or here. True when an error was
+// passed over so.
+bool past_errors(bool analyse, const std::function<void()>& set_up, std::string& errmes) {
+    if (!analyse) {
+        set_up();
+        return false;
+    }
+    bool failed = false;
+    termination_types::activate_error_handling("mggsen1clos");
+    try {
+        set_up();
+    } catch (const termination::closure_analysis_return&) {
+        failed = true;
+    }
+    termination_types::deactivate_error_handling("mggsen1clos");
+    failed = failed || fixed::begins_with(fixed::trim(errmes), 'E');
+    errmes = fixed::blanks(70);
+    return failed;
+}
+
 void closure(run_startup::program_run& r, std::string& errmes) {
     close_write_file(errmes);
     stop_on_error(errmes);
@@ -141,15 +163,7 @@ void closure(run_startup::program_run& r, std::string& errmes) {
     // A run that only analyses its closure writes it even when it is not valid or its
     // set-up failed: an error in the set-up gives the run back here.
     const bool analyse = mgclospluszeros::vars().solnisclosurepluszeros;
-    if (analyse) termination_types::activate_error_handling("mggsen1clos");
-    try {
-        mgen(s, o, kvcm::vars().store, errmes);
-    } catch (const termination::closure_analysis_return&) {
-    }
-    if (analyse) {
-        termination_types::deactivate_error_handling("mggsen1clos");
-        errmes = fixed::blanks(70);
-    }
+    vars().closure_failed = past_errors(analyse, [&] { mgen(s, o, kvcm::vars().store, errmes); }, errmes);
     stop_on_error(errmes);
     f.mglg1.savelu = o.savelu;
     f.mgun1.saveun = o.saveun;
@@ -175,7 +189,9 @@ void shock_statements(const run_startup::program_run& r, std::string& errmes) {
     list.shock.assign(static_cast<std::size_t>(p.mmncol), 0.0f);
     shock_file file;
     kvunit("new", file.shkun, errmes);
-    cmchsh(a, list, file, errmes);
+    // The shock of a variable that the failed closure left endogenous fails with it, and is
+    // passed over as the closure's errors were.
+    past_errors(vars().closure_failed, [&] { cmchsh(a, list, file, errmes); }, errmes);
     close_shock_file(file, errmes);
     for (int32_t k = 1; k <= c.numcvc; ++k) c.shcomp(k) = list.shkcmp[static_cast<std::size_t>(k - 1)];
     for (int32_t k = 1; k <= list.tshlis; ++k) p.shlst(k) = list.shockl[static_cast<std::size_t>(k - 1)];

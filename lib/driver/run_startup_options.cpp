@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/error_text.h"
 #include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
@@ -21,12 +22,15 @@
 #include "cmdfile/statement_lookup.h"
 #include "driver/run_startup_options.h"
 #include "driver/statement_dispatch.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "multistep/mslave.h"
 #include "multistep/newton_settings.h"
 #include "runfiles/auxiliary_files.h"
+#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
+#include "startup/command_file_inputs.h"
 #include "startup/command_line_log.h"
 #include "stepsolve/mgsim_kv.h"
 #include "tables/formula_seed.h"
@@ -57,7 +61,17 @@ void new_command_file(program_options::settings& o, std::string& errmes) {
     clseq(o.cmdfun, "keep", errmes);
     std::string newname = fixed::blanks(512);
     mgrwcmf(kv.cmdfil, newname, errmes);
-    if (p.newcmffilewritten) fixed::assign(kv.cmdfil, newname);
+    if (!p.newcmffilewritten) return;
+    fixed::assign(kv.cmdfil, newname);
+    data_files::note_new_file(newname);
+}
+
+// The new Command file takes its name once its statements have named the files the run
+// reads: one of them is never replaced by it.
+void publish_new_command_file(std::string_view name, std::string& errmes) {
+    file_conflicts::refuse_if_read(name, "new Command file", command_file_inputs::named_inputs());
+    publish_result(name, errmes);
+    if (error_text::is_error(errmes)) termination::error_stop("REVERI", fixed::trim(errmes), termination::ordinary_error);
 }
 
 // The two passes over the Command file into the statement store, then the debug options.
@@ -125,7 +139,6 @@ void read_options(const identity& id, const command_line_settings& words, model_
     if (o.iscmdf && !mslave::vars().isslave) run_lock::take(kv.cmdfil, errmes);
     if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     new_command_file(o, errmes);
-    if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     // Newton's method chosen on the options screen: the corrections are asked for at each pass.
     if (o.usenwt) {
         o.nwtask = true;
@@ -133,6 +146,8 @@ void read_options(const identity& id, const command_line_settings& words, model_
     }
     kvrpt(m.isrpt, m.rptun, errmes);
     store_command_file(o.iscmdf, errmes);
+    if (mgbas1::cmf().newcmffilewritten) publish_new_command_file(kv.cmdfil, errmes);
+    if (o.iscmdf) file_conflicts::reads(kv.cmdfil, "Command file");
     command_line_log::take_name(errmes);
     if (mgdebg::is_on(95)) {
         float rmbyte = 0.0f;

@@ -97,9 +97,11 @@ bool face_setting(const word& w, command_line_settings& s) {
     }};
     for (const face& f : faces) {
         if (w.key != f.key) continue;
+        // A value that is not a whole number sets 0, as a key without "=" does.
+        const int32_t value = w.isint ? w.ival : 0;
         *f.set = *f.local_set = true;
-        *f.value = *f.local_value = w.ival;
-        say(" [Set " + std::string(f.label) + "=" + std::to_string(w.ival) + " on command line]");
+        *f.value = *f.local_value = value;
+        say(" [Set " + std::string(f.label) + "=" + std::to_string(value) + " on command line]");
         return true;
     }
     return false;

@@ -132,7 +132,8 @@ bool due_now(const call& c, std::string& errmes) {
     const auto& pass = pvinc1::run();
     const auto& post = psimmod1::vars();
     const std::string& doig = m.doig(c.ig);
-    if (c.updated_values) return m.csiufm(c.csno) == "y";
+    // Only a coefficient has updated values; a variable's number is no coefficient's.
+    if (c.updated_values) return !c.variable && m.csiufm(c.csno) == "y";
     if (c.is("rd")) {
         const bool initial = m.rdinit(c.t) == "y";
         if (pass.prelim) return initial && doig != "n";

@@ -61,7 +61,13 @@ void write_one_set(const call& c, std::string& errmes) {
     mgwse(c.format, c.unit, set, c.header, lname, errmes);
 }
 
-// A coefficient as a GAMS PARAMETER, through the real work array.
+// The label of the coefficient or variable the statement names.
+const std::string& label_of(const call& c) {
+    const auto& m = mrmgcom1::vars();
+    return c.variable ? m.vclb(c.csno) : m.cslb(c.csno);
+}
+
+// A coefficient or variable as a GAMS PARAMETER, through the real work array.
 void write_gams(const call& c, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     if (c.csno <= 0) return fatal(caller, "E-Expect CSNO>0 for write to GAMS file", termination::internal_error, errmes);
@@ -71,24 +77,26 @@ void write_gams(const call& c, std::string& errmes) {
         return fatal(caller, "E-GAMS writes not implemented NIND>7", termination::ordinary_error, errmes);
     }
     if (c.datatype == 'i') say(" [Writing integer coefficient " + quoted(c.name) + " as reals.]");
-    kvrwk::kvarwi8(m.cssize(c.csno), errmes);
-    if (error_text::is_error(errmes)) return;
-    value_writes::caller_arrays arrays;
-    arrays.outarray = std::span<float>(kvrwk::vars().rwork.store());
-    mgccuvv("cs", c.csno, false, "arr-nogaps", true, arrays, errmes);
-    if (error_text::is_error(errmes)) return;
     gams_array a;
     a.dattp = 'r';
     a.csdim = c.nind;
-    a.arr = arrays.outarray;
-    a.csname = m.csnam(c.csno);
+    a.csname = c.name;
+    int64_t size = 1;
     for (int32_t i = 0; i < c.nind; ++i) {
         const auto ii = static_cast<std::size_t>(i);
         a.stn[ii] = c.fullargsetno[ii];
         a.d[ii] = std::max(1, m.ssz(c.fullargsetno[ii]));
+        size *= a.d[ii];
     }
+    kvrwk::kvarwi8(c.variable ? size : m.cssize(c.csno), errmes);
+    if (error_text::is_error(errmes)) return;
+    value_writes::caller_arrays arrays;
+    arrays.outarray = std::span<float>(kvrwk::vars().rwork.store());
+    mgccuvv(c.csvctp(), c.csno, false, "arr-nogaps", true, arrays, errmes);
+    if (error_text::is_error(errmes)) return;
+    a.arr = arrays.outarray;
     std::string setdn = fixed::blanks(static_cast<std::size_t>(std::max(1, m.numst)));
-    mgwrig(data_files::run_units().wrun, a, mgrun1::dispatch().echo1, false, setdn, true, m.cslb(c.csno), errmes);
+    mgwrig(data_files::run_units().wrun, a, mgrun1::dispatch().echo1, false, setdn, true, label_of(c), errmes);
     if (error_text::is_error(errmes)) return;
     kvrwk::kvdrw(errmes);
 }
@@ -118,15 +126,16 @@ std::string values_long_name(const call& c) {
             }
         }
     }
-    const std::string& label = c.variable ? m.vclb(c.csno) : m.cslb(c.csno);
-    if (!fixed::is_blank(label)) return fixed::make(label, long_name_length);
+    if (!fixed::is_blank(label_of(c))) return fixed::make(label_of(c), long_name_length);
     return c.name;
 }
 
 // A WRITE with the TABLE qualifier.
 void write_table(const call& c, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    if (mgdebg::debg(232) != 0 && !c.ha && c.flno > 0) {
+    // The labelled lines take a coefficient: a table whose first column is a variable goes
+    // the ordinary road.
+    if (mgdebg::debg(232) != 0 && !c.ha && c.flno > 0 && !c.variable) {
         std::array<int32_t, 15> sizes{}, sets{}, elements{}, wrarg{}, wrsets{};
         sizes.fill(1);
         for (int32_t i = 0; i < c.nind; ++i) {

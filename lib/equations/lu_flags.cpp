@@ -53,7 +53,7 @@ private:
     }
     void check_arguments();
     void singular(std::string_view text);
-    void duplicate_entries();
+    void duplicate_entries(const m_str::str& count);
     void structurally_singular();
     void numerically_singular();
     [[noreturn]] void memory_report_a();
@@ -95,6 +95,7 @@ void diagnosis::run() {
     if ((lu28a() && (flag == -3 || flag == -4 || flag == -6)) || (lu48a() && flag == -3)) memory_report_b();
     if (lu28a()) {
         say("\\\\n  After call to LU28A, IFLAG = ", str_from_int(flag), ".");
+        if (flag == -14) duplicate_entries(m_str::str("Some"));
         stop("E--Problem detected in LU28A", termination::ordinary_error);
     }
     if (lu48a() && flag == 4) {
@@ -102,15 +103,16 @@ void diagnosis::run() {
         return;
     }
     say("\\\\n  After call to ", whichr_, ", INFO(1) = ", str_from_int(flag), ".");
-    if (lu48a() && info(11) > 0) duplicate_entries();
+    if (lu48a() && info(11) > 0) duplicate_entries(str_from_int(info(11)));
     stop("E--Problem detected in LU48A/LU48B", termination::ordinary_error);
 }
 
-// INFO(11) counts the entries the analysis found in a row and column already taken. The
-// entries are the model's: two submatrices of one variable in one equation, as a description
-// may give them, or an Equations file in use that holds an entry twice.
-void diagnosis::duplicate_entries() {
-    say(" %% ", str_from_int(info(11)), " entries of the LHS stand in the same row and column as another: the "
+// The entries found in a row and column already taken (LU48's INFO(11) counts them, LU28's
+// flag -14 says only that there are some). They are the model's: two submatrices of one
+// variable in one equation, as a description may give them, or an Equations file in use that
+// holds an entry twice.
+void diagnosis::duplicate_entries(const m_str::str& count) {
+    say(" %% ", count, " entries of the LHS stand in the same row and column as another: the "
         "model's description files give a variable more than one submatrix in an equation, or the Equations file "
         "in use holds an entry twice. Mend the description or the Equations file.");
 }

@@ -318,6 +318,10 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             close_it = false;
         }
     }
+    // A unit whose close failed on a write and that its caller then gave back to the pool (as
+    // every caller does on its way to the error) holds an incomplete file: it goes.
+    const bool given_back = close_it && pool_unit_free(unit);
+    if (given_back) remove = true;
     if (close_it && !remove) {
         std::string answer(1, ' ');
         std::string pool_error(70, ' ');
@@ -351,7 +355,7 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
             return peret("CLFILE");
         }
     }
-    if (close_it || refused_while_stopping) {
+    if ((close_it && !given_back) || refused_while_stopping) {
         std::string pool_error(70, ' ');
         std::string undesc(6, ' ');
         int32_t pool_unit = unit;

@@ -92,6 +92,11 @@ void kvuni2(std::string_view action_text, int32_t& lunit, std::string& undesc, s
     }
 }
 
+bool pool_unit_free(int32_t lunit) {
+    return lunit >= first_pool_unit && lunit < first_pool_unit + pool_size &&
+           !kvbas1_variables::vars().unitalloc[lunit - first_pool_unit];
+}
+
 int32_t nlfnam(std::string_view name, int32_t /*maxlen*/, std::string& /*errmes*/) {
     return static_cast<int32_t>(fixed::significant_length(name));
 }

@@ -11,6 +11,8 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/termination.h"
+#include "base/units.h"
+#include "files/result_files.h"
 #include "files/sequential_files.h"
 #include "har/duplicate_headers.h"
 #include "har/har_files.h"
@@ -142,8 +144,18 @@ void clnw4bh4(int32_t unit, std::string_view status, bool ishafile, std::string&
         if (fixed::trim(e2) == "E-Duplicate headers") {
             fixed::assign(errmes, e2);
             if (dupfat == 'k') {
-                kv_output::kv_to_out_1('t', 0, "This new Header Array file kept despite the above errors.");
-                clseq(unit, "keep", errmes);
+                // Kept as asked: the file takes its name now, so that the failed run's clean-up,
+                // which removes only its staged results, leaves it.
+                // A close or rename that fails is the run's error, and nothing is said kept.
+                const std::string file = units::file_name(unit);
+                std::string closing = fixed::blanks(70);
+                clseq(unit, "keep", closing);
+                if (!error_text::is_error(closing)) publish_result(file, closing);
+                if (error_text::is_error(closing)) {
+                    fixed::assign(errmes, closing);
+                } else {
+                    kv_output::kv_to_out_1('t', 0, "This new Header Array file kept despite the above errors.");
+                }
             } else {
                 kv_output::kv_to_out_1('t', 0, "This new Header Array file deleted because of the above errors.");
                 clseq(unit, "delete", errmes);

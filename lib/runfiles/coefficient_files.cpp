@@ -19,6 +19,7 @@
 #include "har/creation_info.h"
 #include "har/write_style.h"
 #include "multistep/mslave.h"
+#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "simfiles/history_records.h"
 #include "simfiles/text_headers.h"
@@ -40,6 +41,7 @@ bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::
     bool openok = false;
     opflpn(unit, name, "new", ftype, openok, errmes);
     if (openok) termination_types::set_file_handle(unit, what, "delete");
+    if (openok) data_files::note_new_file(name);
     return openok;
 }
 

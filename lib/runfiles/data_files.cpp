@@ -49,6 +49,8 @@ created_files& created() {
     return c;
 }
 
+void note_new_file(std::string_view name) { created().names.emplace_back(fixed::trim(name)); }
+
 void remove_created_files() {
     for (const std::string& name : created().names) {
         // Only the run's own staged file goes, never an earlier file of the name.
@@ -423,7 +425,7 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
     } else {
         clseq(unit, "keep", errmes);
     }
-    data_files::created().names.push_back(trimmed(afn(t, f, 1)));
+    data_files::note_new_file(afn(t, f, 1));
     fixed::assign(afs(t, f, 1), "d");
 }
 

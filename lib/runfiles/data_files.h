@@ -70,7 +70,10 @@ struct created_files {
     void reset() { *this = created_files(); }
 };
 created_files& created();
-// Removes every new data file of the run; called by the end of a run in error.
+// Notes a result just opened, so that a failed run that removes it says so.
+void note_new_file(std::string_view name);
+// Removes every new file of the run noted (its data files and the results noted) that has not
+// taken its name, each named as it goes; called by the end of a run in error.
 void remove_created_files();
 
 // Rows 1..numfl are logical files; row numfl+1 the extra data.

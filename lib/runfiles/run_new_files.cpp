@@ -180,6 +180,7 @@ void new_equations_file(run_new_files::settings& s, const command_file_root& roo
     if (!openok) stop("E-Could not open Equations file ", errmes);
     // A failed run leaves no half-made Equations file behind.
     termination_types::set_file_handle(f.mgun1.eqsun, "Equations file", "delete");
+    data_files::note_new_file(mgbas1::vars().eqsfil);
     f.mglg1.eqsop = true;
     kviefn(0, f.mgun1.eqsun, "New Equations file is", errmes);
     kvfnrp("equations file", f.mgun1.eqsun, errmes);

@@ -336,6 +336,18 @@ struct steps_statement {
     }
 };
 
+// A step count that is not a whole number of at least 1: the line and the error that refuse
+// it, the same from the statement and from "-steps="; blank when the count is good.
+struct count_refusal {
+    std::string_view line, text;
+};
+
+count_refusal refusal_of(bool isint, int32_t n) {
+    if (!isint) return {" %% Number of steps must be integer and at least 1.", "E-Integer steps >= 1 expected"};
+    if (n == 0) return {" %% Number of steps must be at least 1.", "E-number of steps at least 1"};
+    return {};
+}
+
 steps_statement steps_from_statement(settings& s, std::string& errmes) {
     steps_statement where;
     cmgnck("steps =", where.number, store(), errmes);
@@ -377,8 +389,7 @@ steps_statement steps_from_statement(settings& s, std::string& errmes) {
         bool isint = false;
         int32_t n = -1;
         kvctip(w, isint, n, errmes);
-        if (!isint) fail(" %% Number of steps must be integer and at least 1.", "E-Integer steps >= 1 expected");
-        if (n == 0) fail(" %% Number of steps must be at least 1.", "E-number of steps at least 1");
+        if (const count_refusal r = refusal_of(isint, n); !r.text.empty()) fail(r.line, r.text);
         counts.push_back(n);
     }
     if (count == 0) {
@@ -404,6 +415,14 @@ void steps_from_command_line(settings& s, std::string& errmes) {
         // No number at all would leave no calculation to do.
         if (!doneok || n > 3 || n > s.dmstsl || n < 1) {
             stop("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
+        }
+        // kvpli reads no negative number; a 0 is refused as the statement refuses it.
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t count = values[static_cast<std::size_t>(k)];
+            if (const count_refusal r = refusal_of(true, count); !r.text.empty()) {
+                say(std::string(r.line));
+                stop(r.text, errmes);
+            }
         }
         s.mstsl.assign(static_cast<std::size_t>(s.dmstsl), 0);
         for (int32_t k = 1; k <= n; ++k) s.steps(k) = values[static_cast<std::size_t>(k - 1)];

@@ -178,10 +178,16 @@ void rk::writeerrorestimate() {
     if (!haserrorestimate) return;
     if (currentpos < static_cast<double>(1e-4f)) {
         say("");
-        say("RK | The simulation failed before a single step could be completed.");
-        say("RK | Therefore no accuracy file could be produced.");
-        say("RK | Try increasing the number of steps so that at least one successful step");
-        say("RK | can be performed if you are interested in the accuracy file.");
+        // A run whose settings were refused (no step count taken yet) has no step to shorten.
+        if (usersteps == 0) {
+            say("RK | The simulation ended before its first step began.");
+            say("RK | Therefore no accuracy file could be produced.");
+        } else {
+            say("RK | The simulation failed before a single step could be completed.");
+            say("RK | Therefore no accuracy file could be produced.");
+            say("RK | Try increasing the number of steps so that at least one successful step");
+            say("RK | can be performed if you are interested in the accuracy file.");
+        }
         say("");
         return;
     }

@@ -216,7 +216,10 @@ void select_report(option_state& s, std::string& mes, std::string& errmes) {
     say("\\\\n FILE TO WRITE REPORTS TO");
     std::string name = fixed::blanks(file_name_length);
     bool openok = false;
-    opfile(unit, "nwk", "formatted", name, openok, errmes);
+    // Staged, as the log named on the command line: the data files it must not be are known
+    // only once the Command file is read.
+    opfile(unit, "new", "formatted", name, openok, errmes);
+    if (openok) command_line_log::wait_for_check(name, "report file");
     if (!openok) {
         fixed::assign(mes, "(Not writing a report file)");
         kvunit("end", unit, errmes);

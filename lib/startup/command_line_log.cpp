@@ -18,9 +18,14 @@
 namespace command_line_log {
 namespace {
 
-struct state {
-    bool waiting = false;
+// A file opened before the Command file is read: its name and what it is ("log file").
+struct waiting_file {
     std::string name;
+    std::string what;
+};
+
+struct state {
+    std::vector<waiting_file> waiting;
     void reset() { *this = state{}; }
 };
 
@@ -29,13 +34,12 @@ state& vars() {
     return s;
 }
 
-// The first file the run reads that the log is, when it is one: the files noted so far and
+// The first file the run reads that `name` is, when it is one: the files noted so far and
 // those the Command file's statements name.
-std::optional<file_conflicts::use> file_read_as_log() {
+std::optional<file_conflicts::use> file_read_as(const std::string& name) {
     const auto& m = kvcm::vars();
     std::vector<file_conflicts::use> named;
     if (m.store_allocated && m.statements_read) named = command_file_inputs::named_inputs();
-    const std::string& name = vars().name;
     if (const auto* u = file_conflicts::same_as(name, file_conflicts::vars().read)) return *u;
     if (const auto* u = file_conflicts::same_as(name, named)) return *u;
     return std::nullopt;
@@ -51,41 +55,45 @@ void to_the_terminal_too(std::string& errmes) {
 
 }  // namespace
 
-void wait_for_check(std::string_view name) {
-    vars().waiting = true;
-    vars().name = std::string(fixed::trim(name));
+void wait_for_check(std::string_view name, std::string_view what) {
+    vars().waiting.push_back({std::string(fixed::trim(name)), std::string(what)});
 }
 
 void take_name(std::string& errmes) {
     state& s = vars();
-    if (!s.waiting) return;
-    if (file_read_as_log()) {
-        // The log is not kept (the clean-up removes it): the reason must be seen where it is.
+    for (const waiting_file& f : s.waiting) {
+        if (!file_read_as(f.name)) continue;
+        // The file is not kept (the clean-up removes it): the reason must be seen where it is.
         to_the_terminal_too(errmes);
-        file_conflicts::refuse_if_read(s.name, "log file", command_file_inputs::named_inputs());
+        file_conflicts::refuse_if_read(f.name, f.what, command_file_inputs::named_inputs());
     }
-    s.waiting = false;
-    publish_result(s.name, errmes);
+    const std::vector<waiting_file> checked = std::move(s.waiting);
+    s.waiting.clear();
+    for (const waiting_file& f : checked) publish_result(f.name, errmes);
 }
 
 bool settle_at_end(std::string& errmes) {
     state& s = vars();
-    if (!s.waiting) return true;
-    s.waiting = false;
-    // A run that completed has given it its name with the other results.
-    if (!units::is_staged(s.name)) return true;
-    const auto read = file_read_as_log();
-    struct stat info {};
-    const bool checked = kvcm::vars().statements_read || ::stat(s.name.c_str(), &info) != 0;
-    if (!read && checked) {
-        std::string own(errmes);
-        publish_result(s.name, own);
-        return true;
+    const std::vector<waiting_file> left = std::move(s.waiting);
+    s.waiting.clear();
+    bool log_kept = true;
+    for (const waiting_file& f : left) {
+        // A run that completed has given it its name with the other results.
+        if (!units::is_staged(f.name)) continue;
+        const auto read = file_read_as(f.name);
+        struct stat info {};
+        const bool checked = kvcm::vars().statements_read || ::stat(f.name.c_str(), &info) != 0;
+        if (!read && checked) {
+            std::string own(errmes);
+            publish_result(f.name, own);
+            continue;
+        }
+        kv_output::kv_to_out('t', 0, R"(\\n (The )", f.what, " '", f.name, "' is not kept: ",
+                             read ? "it is the same file as the " + read->what + " '" + read->name + "'.)"
+                                  : std::string("the run ended before its data files were known.)"));
+        if (f.what == "log file") log_kept = false;
     }
-    kv_output::kv_to_out('t', 0, R"(\\n (The log file ')", s.name, "' is not kept: ",
-                         read ? "it is the same file as the " + read->what + " '" + read->name + "'.)"
-                              : std::string("the run ended before its data files were known.)"));
-    return false;
+    return log_kept;
 }
 
 }  // namespace command_line_log

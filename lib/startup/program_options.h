@@ -68,8 +68,8 @@ struct settings {
     bool randst = true;    // seed the random numbers from a random source
     bool sertab = true;    // check set elements read with the model compiler's syntax
     bool cpalsc = true;    // complementarities: do the approximate run
-    bool cprpsc = false;   // report state changes
-    int32_t cpstar = 0;    // Euler steps of the approximate run
+    bool cprpsc = true;    // report state changes (only echoed)
+    int32_t cpstar = -1;   // Euler steps of the approximate run (-1: not given)
     bool cprsar = true;    // redo steps when a state changes
     float cpslmf = 0.005f; // smallest fraction of a redone step
     bool cpsbef = true;    // state/bound errors are fatal
@@ -78,7 +78,7 @@ struct settings {
     bool stsgse = false;   // solve modified equations when structurally singular
     bool offer_csshm = true;  // in: coefficient storage may share memory
     char cpapproxassubtotset = ' ';  // approximate solution as subtotal: "f", "l", "n", blank
-    bool cpsubtotonapprox = false;   // subtotals on the approximate run
+    bool cpsubtotonapprox = true;    // subtotals on the approximate run
     bool ludecomposetranspose = false;
     bool nopostsimprocessing = false;
     bool ismastersetcommandline = false;     // in

@@ -120,7 +120,7 @@ void mgipnv(std::string_view caller, std::string_view prognv, const startup_chec
     if (s == 0) {
         if (a + t <= 67) {
             result = a_text + " [" + mir + "]";
-        } else if (!((generated && a > 60) || 67 - a <= 1)) {
+        } else if (!((generated && a > 60) || 67 - a <= 2)) {
             result = a_text + " [" + fitted(mir, static_cast<std::size_t>(67 - a), errmes) + "]";
         }
     } else if (a + t + s <= 66) {
@@ -130,7 +130,7 @@ void mgipnv(std::string_view caller, std::string_view prognv, const startup_chec
     } else if (a + t + 9 <= 70) {
         const int32_t w = 66 - (a + t);
         result = a_text + " [" + mir + "," + (w > 9 ? fitted(sti, static_cast<std::size_t>(w), errmes) + "]" : "<sti>]");
-    } else if (61 - a > 1) {
+    } else if (61 - a > 2) {  // a field of 2 holds no shortened name
         result = a_text + " [" + fitted(mir, static_cast<std::size_t>(61 - a), errmes) + "<sti>]";
     }
     fixed::assign(informativeprognv, result);

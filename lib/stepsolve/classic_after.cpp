@@ -265,10 +265,10 @@ multistep::pass_position pass_of(const call& c) {
 void measure(call& c, std::string& errmes) {
     const auto& s = pvinc5::sol();
     const int32_t totrow = pvinc1::run().totrow;
-    const int64_t cum = int64_t{s.nsubto} * s.mmnrow;
     double curasd = 0.0, curnmd = 0.0;
+    // Column 1 holds the cumulative solution; the subtotals follow it.
     for (int32_t i = 1; i <= totrow; ++i) {
-        const float x = s.cumcol(cum + i);
+        const float x = s.cumcol(i);
         curasd += std::fabs(x);
         curnmd += x * x;
     }

@@ -168,11 +168,11 @@ void report_pass_variation(step_arguments& a, std::string& errmes) {
     using kv_output::say;
     const auto& s = pvinc5::sol();
     const int32_t totrow = pvinc1::run().totrow;
-    const int64_t cum = int64_t{s.nsubto} * s.mmnrow;
     float curas = 0.0f;
     double squares = 0.0;
+    // Column 1 holds the cumulative solution; the subtotals follow it.
     for (int32_t i = 1; i <= totrow; ++i) {
-        const float x = s.cumcol(cum + i);
+        const float x = s.cumcol(i);
         curas += std::fabs(x);
         squares += double{x} * double{x};
     }

@@ -564,6 +564,20 @@ TEST(test_model_refusals, end_with_status_1_and_no_output) {
     }
 }
 
+// The CVL file is written whole in the first pass; the range test that fails after it removes
+// it and says so, as it says so of the output file.
+TEST_F(test_model, a_cvl_file_removed_after_the_range_test_is_named) {
+    database d;
+    d.made[3] = -5.0f, d.made[4] = -1.0f, d.made[5] = -4.0f;
+    const auto r = run_model(dir, d, good_cmf + "range test initial values = yes ;\nCVL file = yes ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string m : {"(Writing the Coefficient Values (CVL) file.)", "(E-Coeff out of range)",
+                                "(Ran with error so new file run.cvl is not kept.)"}) {
+        EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("run.cvl")));
+}
+
 // A nonzero divided by zero where no ZERODIVIDE allows it: the formula's loops finish, the
 // arithmetic-error report names the statement, the element, both operands' expressions and
 // the whole statement, the values of the coefficients it uses go to the Assert Fail file,

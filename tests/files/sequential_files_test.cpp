@@ -237,6 +237,27 @@ TEST_F(SequentialFiles, CloseRetriesAndReportsAFinalFailure) {
     EXPECT_EQ(fixed::trim(errmes), "E-earlier");
 }
 
+// A close that fails leaves the unit connected; its caller gives the unit back to the pool on
+// its way to the error, and the end of the run then closes what is still connected: the file,
+// incomplete, goes, and the pool is not asked about a unit it no longer holds.
+TEST_F(SequentialFiles, AFileWhoseCloseFailedIsRemovedByTheCleanUp) {
+    const int32_t unit = take("CNDWKU");
+    ASSERT_TRUE(open(unit, "w.cdk", "new"));
+    units::inject_failures(units::fault_point::close, 4);
+    run([&] { clfile(unit, "keep", errmes); });
+    ASSERT_EQ(fixed::trim(errmes), "E-Error closing unit");
+    ASSERT_TRUE(units::is_open(unit));
+    int32_t given_back = unit;
+    std::string undesc(6, ' ');
+    kvuni2("end", given_back, undesc, errmes);
+    const auto o = run([&] { clfile(unit, "keep", errmes); });
+    EXPECT_EQ(o.status, -1) << o.out;
+    EXPECT_FALSE(contains(o.out, "IsTempCopyOpen")) << o.out;
+    EXPECT_FALSE(units::is_open(unit));
+    EXPECT_FALSE(std::filesystem::exists("w.cdk"));
+    EXPECT_EQ(fixed::trim(errmes), "E-Error closing unit");
+}
+
 TEST_F(SequentialFiles, MissingFileReports) {
     const int32_t unit = take("LOGF");
     auto o = run([&] {

@@ -314,7 +314,7 @@ def main():
     jobs = int(option("--jobs", str(os.cpu_count() or 4)))
     keep = option("--keep", None)
     models = option("--programs", ",".join(PROGRAMS)).split(",")
-    work = tempfile.mkdtemp(prefix="damaged-tables-", dir=os.path.join(build.path))
+    work = tempfile.mkdtemp(prefix="damaged-tables-")
     failures, count = [], 0
     try:
         for model in models:

@@ -14,7 +14,8 @@ bound; a completed run's outputs all exist and the independent header-array read
 them; no run leaves a file it made for itself; a failed run leaves no part of a new output and
 every earlier file as it was; where an option promises the same results the Solution file's
 variables equal those of the run without the option (bit for bit where the top README says
-so); a file a run saves is read by a second run, which gives the results of the first.
+so); a run with subtotals gives the warnings, their counts and the accuracy lines of the same
+run without them; a file a run saves is read by a second run, which gives the results of the first.
 open.txt names the cases that fail for a known fault, with the failure expected: such a case
 must fail exactly so (a varying one may also hold).
 """
@@ -414,7 +415,8 @@ def leftovers(d, entries_before, named):
 
 
 def run_once(build, model, d, name, cmf):
-    """Runs the program; '' when the run holds its invariants, else the failure."""
+    """Runs the program: its status (None when it broke an invariant), '' when the run holds
+    its invariants, else the failure, and what it printed."""
     with open(os.path.join(d, name + ".cmf"), "w") as f:
         f.write(cmf)
     env = dict(os.environ, TEMP=os.path.join(d, "tmp"))
@@ -425,8 +427,14 @@ def run_once(build, model, d, name, cmf):
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
                            timeout=TIME_BOUND)
     except subprocess.TimeoutExpired:
-        return None, "no end within %d s" % TIME_BOUND
+        return None, "no end within %d s" % TIME_BOUND, ""
     out = r.stdout + r.stderr
+    status, failure = verdict(r, out, d, name, cmf, before, entries_before)
+    return status, failure, out
+
+
+def verdict(r, out, d, name, cmf, before, entries_before):
+    """run_once's judgement of the finished run r in folder d, from its listings before."""
     after = listing(d)
     new = sorted(set(after) - set(before))
     if r.returncode < 0:
@@ -517,9 +525,13 @@ def run_case(build, case, references, keep):
         prepare(build, model, d)
         name = case["id"]
         files = opts.get("files", "none")
-        status, failure = run_once(build, model, d, name, command_file(model, opts, name, "save"))
+        status, failure, out = run_once(build, model, d, name, command_file(model, opts, name, "save"))
         if status != 0:
             return failure
+        if opts.get("subtotals") == "yes":
+            why = against_no_subtotals(build, model, opts, name, out)
+            if why:
+                return "against the run without subtotals: %s" % why
         if opts.get("nosim") == "yes" or model in ("ormaview", "ormapar"):
             return ""
         mine = variables(d, name)
@@ -532,7 +544,7 @@ def run_case(build, case, references, keep):
                 return "against the run without its options: %s" % why
         if files != "none":
             second = name + "b"
-            status, failure = run_once(build, model, d, second, command_file(model, opts, second, "use"))
+            status, failure, _ = run_once(build, model, d, second, command_file(model, opts, second, "use"))
             if status != 0:
                 return "second run: " + failure
             why = compare(variables(d, second), mine, False)
@@ -544,13 +556,45 @@ def run_case(build, case, references, keep):
             shutil.rmtree(d, ignore_errors=True)
 
 
+# The lines of a run's verdict on itself: its warnings with the values they give, the counts
+# of them at its end, and the accuracy of its results. Subtotals add results, never a
+# warning, a count or an accuracy: their own lines are left out.
+VERDICT_LINE = re.compile(r"%%W|WARNING|[Ww]arnings?\.\)|Sum of absolute values|while this sum was"
+                          r"|judged accurate|\"face\" number|accuracy|^ +[A-Z?]{3}  +\S")
+
+
+def verdict_lines(out):
+    lines = (l.strip() for l in out.splitlines())
+    return sorted(l for l in lines if VERDICT_LINE.search(l) and "ubtotal" not in l and "CPU" not in l)
+
+
+def against_no_subtotals(build, model, opts, name, out):
+    """The run of the same case without its subtotals, under the same name in a folder of its
+    own: '' when it completes with the verdict lines of the run with them, else the difference."""
+    d = tempfile.mkdtemp(prefix="matrix-nosub-")
+    try:
+        prepare(build, model, d)
+        status, failure, plain_out = run_once(build, model, d, name,
+                                              command_file(model, dict(opts, subtotals="no"), name, "save"))
+        if status != 0:
+            return "the run without them: " + (failure or "status %s" % status)
+        mine, theirs = verdict_lines(out), verdict_lines(plain_out)
+        if mine == theirs:
+            return ""
+        extra = [l for l in mine if l not in theirs]
+        missing = [l for l in theirs if l not in mine]
+        return "lines %s not in the run without, %s only there" % (extra[:3], missing[:3])
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
 def run_reference(build, model, opts):
     """The results of the run with the options that change results and none of the others."""
     o = dict(plain(model), **{f: opts[f] for f in result_factors(opts) if f in opts})
     d = tempfile.mkdtemp(prefix="matrix-ref-")
     try:
         prepare(build, model, d)
-        status, failure = run_once(build, model, d, "ref", command_file(model, o, "ref"))
+        status, failure, _ = run_once(build, model, d, "ref", command_file(model, o, "ref"))
         return variables(d, "ref") if status == 0 and not failure else None
     finally:
         shutil.rmtree(d, ignore_errors=True)

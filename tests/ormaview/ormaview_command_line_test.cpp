@@ -82,6 +82,18 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
     }
 }
 
+// A Command-file name longer than the 512 characters a word of the command line holds is
+// refused by that limit, not cut and then sought under the cut name.
+TEST_F(ormaview_command_line, a_word_longer_than_its_field_is_refused_by_its_limit) {
+    const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "deep/" + std::string(508, 'c')}, dir.str());
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "  %% A word of the command line has 513 characters; a word (a file name too) may "
+                                "have at most 512.\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Command-line word too long)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "UNABLE TO OPEN FILE")) << r.out;
+}
+
 // A log named after a Command file whose name leaves no room for ".log" in the 512 characters
 // of a file name: the user's error, saying how long the name would be.
 TEST_F(ormaview_command_line, a_log_named_after_a_too_long_command_file_name_is_refused) {

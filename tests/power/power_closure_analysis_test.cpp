@@ -160,6 +160,26 @@ TEST_F(power_closure_analysis, a_failing_closure_statement_is_passed_over_for_an
     }
 }
 
+// A shock on a variable that the failed closure statement left endogenous fails with the
+// closure: it is passed over with the same notice, the other shocks are taken, and the
+// Solution and SLC files the notice promises are written.
+TEST_F(power_closure_analysis, a_shock_the_failed_closure_refuses_is_passed_over_for_analysis) {
+    const std::string closure = "exogenous c_u nosuch ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
+    const auto r = run("shocked", command_file("shocked", closure, "simulation = analyse-closure ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::size_t refused = r.out.find("No components of 'p_x' are exogenous.");
+    ASSERT_NE(refused, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("will ignore the above errors", refused), std::string::npos) << r.out;
+    EXPECT_FALSE(contains(r.out, "E-Unexpected input in non-recovery mode")) << r.out;
+    for (const std::string& line : end_lines("analyse-closure")) EXPECT_TRUE(contains(r.out, line)) << line;
+    ASSERT_TRUE(fs::exists(dir.file("shocked.sl4"))) << r.out;
+    const auto h = headers("shocked.sl4");
+    EXPECT_EQ(h.at("ANCL").texts(), std::vector<std::string>{"y"});
+    EXPECT_EQ(integers(h.at("OREX")), (std::vector<int32_t>{1, 0, 0, 0}));
+    EXPECT_EQ(h.at("SHOC").reals(), (std::vector<float>{1.0f}));  // c_u's shock only
+    EXPECT_TRUE(fs::exists(dir.file("shocked.slc")));
+}
+
 // Every column exogenous and shocked, one statement each, then added shocks and targets on
 // the same columns: the room for the shocks grows to what the statements need, and the
 // Solution file holds them all.

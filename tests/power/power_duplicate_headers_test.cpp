@@ -51,27 +51,33 @@ TEST_P(DuplicateHeadersOnNewFile, FatalPolicyFailsTheRun) {
         EXPECT_FALSE(contains(out, "(The program has completed without error.)")) << out;
         // The run stops where the file is closed: no later phase reports.
         EXPECT_FALSE(contains(out, "Maximum residual ratio across whole simulation")) << out;
-    } else {
-        EXPECT_TRUE(contains(out, " (The program has completed without error.)")) << out;
-        EXPECT_FALSE(contains(out, "E-Duplicate headers")) << out;
-        EXPECT_TRUE(contains(out, "%%WARNING. There have been duplicate headers on at least one file.")) << out;
-        // The file as the warning leaves it: both arrays under the one header, read back by
+        if (c.file_left) EXPECT_FALSE(contains(out, "new file " + name + "-gap.har is not kept")) << out;
+        EXPECT_LE(count_of(out, "kept despite the above errors"), 1u) << out;
+    }
+    if (c.file_left) {
+        // The file as the policy leaves it: both arrays under the one header, read back by
         // the independent reader.
         const std::vector<std::string> headers = order(name + "-gap.har");
         const std::string header = std::string(c.second) == "model" ? "GAPV" : "QDUP";
         EXPECT_EQ(std::count(headers.begin(), headers.end(), header), 2) << out;
     }
+    if (c.exit_status == 0) {
+        EXPECT_TRUE(contains(out, " (The program has completed without error.)")) << out;
+        EXPECT_FALSE(contains(out, "E-Duplicate headers")) << out;
+        EXPECT_TRUE(contains(out, "%%WARNING. There have been duplicate headers on at least one file.")) << out;
+    }
 }
 
-// A file the fatal "keep" policy keeps is removed all the same by the end of the failed run,
-// as every new data file of a failed run is.
+// A file the fatal "keep" policy keeps is there at the end of the failed run, under its name,
+// and the run says so once: its end does not call it removed.
 INSTANTIATE_TEST_SUITE_P(
     Policies, DuplicateHeadersOnNewFile,
     ::testing::Values(
         duplicate_case{"postsimdelete", "delete", "model", 1, "This new Header Array file deleted because of the above errors.", false},
-        duplicate_case{"postsimkeep", "keep", "model", 1, "This new Header Array file kept despite the above errors.", false},
+        duplicate_case{"postsimkeep", "keep", "model", 1, "This new Header Array file kept despite the above errors.", true},
         duplicate_case{"postsimwarn", "warn", "model", 0, "", true},
         duplicate_case{"firstdelete", "delete", "extra", 1, "This new Header Array file deleted because of the above errors.", false},
+        duplicate_case{"firstkeep", "keep", "extra", 1, "This new Header Array file kept despite the above errors.", true},
         duplicate_case{"firstwarn", "warn", "extra", 0, "", true}),
     [](const ::testing::TestParamInfo<duplicate_case>& info) { return std::string(info.param.label); });
 

@@ -191,6 +191,12 @@ TEST_F(power_option_codes, command_line_keys_change_the_run_as_they_say) {
          .fewer = {"(Method is gragg.)"}},
         {.what = "-steps", .typed = {"-steps=4,6,8"}, .more = {"(Extrapolating from 4, 6 and 8-step solutions.)"},
          .fewer = {"(Extrapolating from 2, 4 and 6-step solutions.)"}},
+        // A count below 1 is refused with the line of "steps = 0 ;", whether or not it is
+        // extrapolated.
+        {.what = "-steps refused", .typed = {"-steps=0"}, .status = 1,
+         .more = {" %% Number of steps must be at least 1.", "(E-number of steps at least 1)"}, .not_made = {".sl4"}},
+        {.what = "-steps refused among others", .typed = {"-steps=0,2,4"}, .status = 1,
+         .more = {" %% Number of steps must be at least 1.", "(E-number of steps at least 1)"}, .not_made = {".sl4"}},
         {.what = "-nrp", .typed = {"-nrp"}, .fewer = {"ReUse of pivots successful"}},
         {.what = "-aa", .typed = {"-aa"}, .more = {"(Using default accuracy percent value of 80.00000.)"},
          .made = {".aal"}},

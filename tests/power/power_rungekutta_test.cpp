@@ -232,6 +232,8 @@ TEST_F(power_rungekutta, bad_settings_end_the_run) {
         const result r = solve(c.name, c.flavor, 2, c.extra);
         EXPECT_EQ(r.status, 1) << c.name << r.out;
         EXPECT_TRUE(contains(r.out, c.text)) << c.name << r.out;
+        // No step began: there is no step count to advise on.
+        EXPECT_FALSE(contains(r.out, "Try increasing the number of steps")) << c.name << r.out;
     }
     const auto two = run("two", command_file("two", "RungeKutta", "2 4"));
     EXPECT_EQ(two.exit_status, 1);

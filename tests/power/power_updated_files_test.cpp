@@ -42,6 +42,7 @@ std::string with_updated(const std::string& name, const std::string& updated, co
 }
 
 TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
+    const std::string deep = repeated(std::string(49, 'd') + "/", 7) + std::string(49, 'd');
     struct refusal {
         std::string name;
         std::string cmf;
@@ -84,13 +85,22 @@ TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
         {"midunknown", command_file("midunknown", "gragg", "2 4 6", "intermediate file POWEXTRA = mid ;\n"),
          {"  %% Unknown logical file name 'POWEXTRA'.\n"},
          "MGOADF", "(E-Unknown logical file name)"},
-        // Sixty "<cmf>" in a line of 328 characters make a name of 1380, past what the
-        // substitution holds: the user's statement, so an ordinary error, not an internal one.
+        // Sixty "<cmf>" in a line of 328 characters make a name of 1380, past the 512 a name
+        // holds: the user's statement, so an ordinary error, not an internal one.
         {"a_rather_long_root_name",
          command_file("a_rather_long_root_name", "gragg", "2 4 6", "intermediate file POWDATA = " + repeated("<cmf>", 60) + " ;\n"),
-         {" (Parameter problem with 'SIZE OF NEWSTR IN KVREPS'.)\n"},
-         "INCPAR", "(E-Parameter value problem)"},
+         {"  %% The name '" + repeated("<cmf>", 60) + "' becomes longer than 512 characters when \"<cmf>\" is "
+          "replaced by the Command file's name.\n"},
+         "KVREPS", "(E-Name too long after <cmf> replacement)"},
+        // A Command file about 400 characters deep: its root twice is past the 512, and the
+        // name cut to them would lose "-upd.har". The statement is shown.
+        {deep + "/run", with_updated(deep + "/run", "updated file POWDATA = <cmf>-<cmf>-upd.har ;\n"),
+         {"  updated file POWDATA = <cmf>-<cmf>-upd.har ;\n",
+          "  %% The name '<cmf>-<cmf>-upd.har' becomes longer than 512 characters when \"<cmf>\" is replaced by "
+          "the Command file's name.\n   Give a shorter name, or a shorter name to the Command file.\n"},
+         "KVREPS", "(E-Name too long after <cmf> replacement)"},
     };
+    fs::create_directories(dir.file(deep));
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = run(c.name, c.cmf);
@@ -100,6 +110,11 @@ TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
         EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(c.name + ".sl4")));
         EXPECT_TRUE(intermediate_files_left().empty());
+    }
+    // Nothing under a cut name.
+    for (const auto& e : fs::recursive_directory_iterator(dir.file(deep))) {
+        EXPECT_TRUE(e.is_directory() || e.path().filename() == "run.cmf" || e.path().filename() == "run.log")
+            << e.path();
     }
 }
 

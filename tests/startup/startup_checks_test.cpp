@@ -204,6 +204,18 @@ TEST_F(StartupChecks, ProgramNamesItself) {
         }
         EXPECT_EQ(std::string(fixed::trim(mgbas1::vars().mirfilename)), r.mir);
     }
+    // A program name that leaves 2 places for the names of the files: the name alone.
+    {
+        const std::string long_name = "<" + std::string(45, 'p') + " 01-JAN-2025 (a MIRTA-generated program)>";
+        table_file_headers h;
+        h.has_tsfn = true;
+        fixed::assign(h.tsfn[0], "model.mir");
+        fixed::assign(h.tsfn[1], "run.sti");
+        std::string informative(70, '?');
+        const auto o = fatal_capture::run([&] { mgipnv("mg", long_name, h, informative, errmes); });
+        EXPECT_EQ(o.status, -1) << o.out;
+        EXPECT_EQ(std::string(fixed::trim(informative)), "<" + std::string(45, 'p') + " 01-JAN-2025>");
+    }
     // A table file without TSFN is damaged: an input error that names it.
     table_file_headers none;
     none.file = "m.axt";

@@ -181,13 +181,16 @@ child_result run_child(const std::string& program, const std::vector<std::string
     ::lseek(in_fd, 0, SEEK_SET);
 
     exec_words words(program, args, env);
+    // A pipe takes standard output past the file-size limit that a file would hold it to.
+    int out_pipe[2] = {-1, -1};
+    if (limits.output_through_pipe && ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
     // posix_spawn cannot change directory portably before glibc 2.29's addchdir; use fork.
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::dup2(in_fd, 0);
-        ::dup2(out_fd, 1);
+        ::dup2(limits.output_through_pipe ? out_pipe[1] : out_fd, 1);
         ::dup2(err_fd, 2);
         int folder = -1;
         int disk = -1;
@@ -195,13 +198,21 @@ child_result run_child(const std::string& program, const std::vector<std::string
         if (disk >= 0) run_on_disk_holding_folder(limits, folder, disk, cwd, program, words.argv(), words.envp());
         exec_program(limits, cwd, program, words.argv(), words.envp());
     }
+    child_result r;
+    if (limits.output_through_pipe) {
+        ::close(out_pipe[1]);
+        r.out = slurp_fd(out_pipe[0]);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    child_result r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     ::lseek(out_fd, 0, SEEK_SET);
     ::lseek(err_fd, 0, SEEK_SET);
-    r.out = slurp_fd(out_fd);
+    if (limits.output_through_pipe) {
+        ::close(out_fd);
+    } else {
+        r.out = slurp_fd(out_fd);
+    }
     r.err = slurp_fd(err_fd);
     ::close(in_fd);
     ::unlink(in_name);

@@ -30,6 +30,7 @@ struct child_limits {
     std::string small_disk_size;
     bool small_disk_holds_folder = false;
     std::string read_only;
+    bool output_through_pipe = false;  // standard output read through a pipe, which no file-size limit holds
 };
 // The status of a child that could not set up its limits (the system did not permit them).
 constexpr int limits_refused = 125;

@@ -24,6 +24,8 @@ struct conflict_case {
     std::function<void(const std::filesystem::path&)> links = {};  // links made beside the inputs
     std::vector<std::string> words = {};                      // after "-cmf run.cmf"
     std::string error = "E-File name conflict";
+    // Typed at the options screen, which a run without "-cmf" shows, before "cmf" names run.cmf.
+    std::vector<std::string> typed = {};
 };
 
 // Copies `inputs` into a fresh directory, runs `program` there on the case's Command file and
@@ -39,11 +41,15 @@ inline void expect_conflict_refused(const std::string& program, const std::vecto
     if (c.links) c.links(dir.path());
     fs::create_directories(dir.path() / "tmp");
     const auto before = listing(dir.path());
-    std::vector<std::string> words = {"-cmf", "run.cmf"};
+    std::vector<std::string> words;
+    std::string input;
+    if (c.typed.empty()) words = {"-cmf", "run.cmf"};
+    for (const std::string& t : c.typed) input += t + "\n";
+    if (!c.typed.empty()) input += "cmf\nrun.cmf\n";
     words.insert(words.end(), c.words.begin(), c.words.end());
     std::vector<std::string> environment = env;
     environment.push_back("TEMP=" + (dir.path() / "tmp").string());
-    const auto r = run_child(program, words, dir.str(), "", environment);
+    const auto r = run_child(program, words, dir.str(), input, environment);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
     const bool named = r.out.find("'" + c.file + "'") != std::string::npos ||

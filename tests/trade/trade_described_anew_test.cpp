@@ -123,7 +123,8 @@ void xprod_twice_in_its_equation(std::string& s) {
 }
 
 // The LHS analysis meets the two entries of each row and column of xprod: on the classic road
-// it stops at the first, on the default road it sums them and its flag counts them.
+// it stops at the first, on the default road it sums them and its flag counts them, and LU28
+// sums them and flags that there were some.
 TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
     describe(xprod_twice_in_its_equation);
     const struct {
@@ -144,6 +145,13 @@ TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
           "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
           "twice. Mend the description or the Equations file.",
           " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU48A/LU48B)\n"}},
+        {"lu28",
+         "KorvineLU = no ;\nM28 = yes ;\n",
+         {"  After call to LU28A, IFLAG = -14.\n",
+          " %% Some entries of the LHS stand in the same row and column as another: the model's description files "
+          "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
+          "twice. Mend the description or the Equations file.",
+          " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU28A)\n"}},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
