@@ -90,7 +90,9 @@ void ints(std::string_view caller, int32_t unit, std::string_view header, mrmgco
 }
 
 int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
-    refuse_overflow(caller, unit, header, 1);
+    // A header of no value would read as 0 and the run would go on with it.
+    if (const int32_t ndata = values_in(unit, header); har_files::file_has_header(unit, header) && ndata != 1)
+        refuse(caller, unit, header, std::to_string(ndata) + " values; it holds one number");
     std::string lname(70, ' ');
     std::string errmes(70, ' ');
     int32_t value = 0;

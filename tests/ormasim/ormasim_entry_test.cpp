@@ -17,9 +17,11 @@
 #include "ormasim/generated/sequencers.h"
 #include "ormasim/process_entry.h"
 #include "ormasim/routine_support.h"
+#include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/framed_records.h"
 #include "support/scratch_dir.h"
+#include "support/table_file_refusal.h"
 
 namespace {
 
@@ -111,6 +113,27 @@ TEST(ormasim_entry, a_set_mapping_marked_never_calculated_is_refused) {
         << r.out;
     EXPECT_NE(r.out.find("(E-Bad auxiliary table file)"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("send email"), std::string::npos) << r.out;
+}
+
+// A copy of the table file whose count of the model's own coefficients (NUCS, one number)
+// holds no value or two: refused naming the header, where no value was read as 0 and the run
+// ended well with other results.
+TEST(ormasim_entry, a_count_of_the_table_file_that_holds_other_than_one_value_is_refused) {
+    const std::string good = test_support::read_file(std::string(ORMASIM_PROGRAM) + ".axt");
+    // The header's three records (name, type, data) in the copy.
+    const std::size_t first = test_support::body_after_record(good, "NUCS", 0) - 4;
+    std::size_t last = first;
+    for (int k = 0; k < 3; ++k) last += 8 + static_cast<std::size_t>(test_support::int_at(good, last));
+    for (const std::vector<int32_t>& values : {std::vector<int32_t>{}, std::vector<int32_t>{2, 2}}) {
+        SCOPED_TRACE(values.size());
+        test_support::scratch_dir dir;
+        har_test::oracle_write(dir.str(), "nucs.har", har_test::json_list({har_test::json_int_column("NUCS", values)}));
+        std::string table = good;
+        table.replace(first, last - first, test_support::read_file(dir.file("nucs.har")));
+        const auto r = run_example_with_table(dir, table);
+        test_support::expect_table_file_refused(r, "NUCS", dir.file("ormasim.axt"),
+                                                std::to_string(values.size()) + " values; it holds one number");
+    }
 }
 
 TEST(ormasim_entry_death, a_fatal_signal_prints_a_backtrace) {
