@@ -12,8 +12,9 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
 - FILE:LINE or FILE:FIRST-LAST anywhere in it (FILE relative to the README's folder, to lib/, or
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
-  whole sentence elsewhere): a quoted message, at the lines of the folder's code that hold it
-  (within the routines the subject names as `routine`'s, when it names any), and the routines
+  whole sentence elsewhere): a quoted message, at the lines of the folder's code whose string
+  literals hold it (every piece of it between "..."s; within the routines the subject names as
+  `routine`'s, when it names any), and the routines
   of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
@@ -48,6 +49,7 @@ CONDITION = re.compile(r"^\s*(?:\}\s*)?(?:else\b\s*)?(?:(?:if|while|for|switch)\
 ROUTINE = re.compile(r"`(\w+)`(?!'s)")
 OWNER = re.compile(r"`(\w+)`'s")
 QUOTED = re.compile(r'"([^"]{8,})"')  # a message, not a word of the code
+LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
 
 
 class Code:
@@ -216,16 +218,17 @@ def claims_of_readme(path):
 
 def message_lines(code, folder, message, owners):
     """The lines of the folder's code that hold the message (within the owners' routines)."""
-    piece = max(message.split("..."), key=len).strip()
-    if len(piece) < 4:
+    pieces = [p.strip() for p in message.split("...") if len(p.strip()) >= 4]
+    if not pieces:
         return []
     hits = []
     for rel in code.folder_files(folder):
         text = code.text(rel)
         spans = [span for owner in owners for span in code.routines(rel, owner)]
         for number, line in enumerate(text, 1):
-            quoted_in_text = '\\"' + piece in line  # a phrase quoted inside a message
-            if piece in line and '"' in line and not quoted_in_text and \
+            # every piece of the message inside the line's string literals, not quoted inside one
+            literals = " ".join(LITERAL.findall(line))
+            if all(p in literals and '\\"' + p not in literals for p in pieces) and \
                     (not owners or any(a <= number <= b for a, b in spans)):
                 hits.append((rel, number))
     return hits
