@@ -12,7 +12,7 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
 - FILE:LINE or FILE:FIRST-LAST anywhere in it (FILE relative to the README's folder, to lib/, or
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
-  whole sentence elsewhere): a quoted message, at the lines of the folder's code whose string
+  whole sentence elsewhere): a quoted message (two words or more), at the lines of the folder's code whose string
   literals hold it (every piece of it between "..."s; within the routines the subject names as
   `routine`'s, when it names any), and the routines
   of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
@@ -48,7 +48,7 @@ CODE_REF = re.compile(r"((?:[\w.-]+/)*[\w.-]+\.(?:cpp|h)):(\d+)(?:-(\d+))?")
 CONDITION = re.compile(r"^\s*(?:\}\s*)?(?:else\b\s*)?(?:(?:if|while|for|switch)\s*\(|case\b|default\b|else\b)")
 ROUTINE = re.compile(r"`(\w+)`(?!'s)")
 OWNER = re.compile(r"`(\w+)`'s")
-QUOTED = re.compile(r'"([^"]{8,})"')  # a message, not a word of the code
+QUOTED = re.compile(r'"([^"]*[^"\s]\s+[^"\s][^"]*)"')  # a message of two words or more, not a word of the code
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
 
 
