@@ -13,8 +13,8 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
   whole sentence elsewhere): a quoted message (two words or more), at the lines of the folder's code whose string
-  literals hold it (every piece of it between "..."s; within the routines the subject names as
-  `routine`'s, when it names any), and the routines
+  literals hold it (every piece of it between "..."s, the first at a literal's start; within the routines the subject names as
+  `routine`'s, and within the files it names, when it names any), and the routines
   of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
@@ -160,15 +160,22 @@ def subject_of(text):
 
 
 def whole_routines(subject):
-    """The routines a subject names whole: a subject that is only a list of `routine`s (with
-    remarks in brackets)."""
-    bare, depth = "", 0
-    for c in re.sub(r'"[^"]*"', "", subject):
+    """(routine, files) of the routines a subject names whole: a subject that is only a list of
+    `routine`s (with remarks in brackets; the files a remark names hold the routines before it)."""
+    bare, depth, remark, named = "", 0, "", []
+    for c in re.sub(r'"[^"]*"', "word", subject):  # a quoted word outside brackets names a branch
         depth += (c in "([") - (c in ")]")
         if depth == 0 and c not in ")]":
             bare += c
+        elif depth == 0:
+            files = {m.group(1).split("/")[-1] for m in re.finditer(r"([\w./-]+\.(?:cpp|h))\b", remark)}
+            names = ROUTINE.findall(bare)[len(named):]
+            named += [(name, files) for name in names]
+            remark = ""
+        else:
+            remark += c
     if re.fullmatch(r"\s*-?\s*`\w+`(?:\s*(?:,|and|, and)\s*`\w+`)*[\s.]*", bare):
-        return ROUTINE.findall(bare)
+        return named + [(name, set()) for name in ROUTINE.findall(bare)[len(named):]]
     return []
 
 
@@ -226,9 +233,14 @@ def message_lines(code, folder, message, owners):
         text = code.text(rel)
         spans = [span for owner in owners for span in code.routines(rel, owner)]
         for number, line in enumerate(text, 1):
-            # every piece of the message inside the line's string literals, not quoted inside one
-            literals = " ".join(LITERAL.findall(line))
-            if all(p in literals and '\\"' + p not in literals for p in pieces) and \
+            # every piece of the message inside the line's string literals, not quoted inside one,
+            # the first at a literal's start (after blanks and line ends) unless the message
+            # starts with "..."
+            found = LITERAL.findall(line)
+            literals = " ".join(found)
+            starts = message.lstrip().startswith("...") or \
+                any(re.sub(r"^(?:\s|\\+n)*", "", f).startswith(pieces[0]) for f in found)
+            if starts and all(p in literals and '\\"' + p not in literals for p in pieces) and \
                     (not owners or any(a <= number <= b for a, b in spans)):
                 hits.append((rel, number))
     return hits
@@ -253,11 +265,15 @@ def weigh(code, folder, text, subject):
             first = int(m.group(2))
             check(rel, range(first, int(m.group(3) or first) + 1))
     owners = OWNER.findall(subject)
+    files = {m.split("/")[-1] for m in re.findall(r"[\w./-]+\.(?:cpp|h)\b", subject)}
     for message in QUOTED.findall(subject):
         for rel, number in message_lines(code, folder, message, owners):
-            check(rel, [number])
-    for name in whole_routines(subject):
+            if not files or rel.split("/")[-1] in files:
+                check(rel, [number])
+    for name, files in whole_routines(subject):
         for rel in code.folder_files(folder):
+            if files and rel.split("/")[-1] not in files:
+                continue
             for first, last in code.routines(rel, name):
                 check(rel, range(first + 1, last + 1))
     return refs, reached
