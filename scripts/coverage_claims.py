@@ -12,10 +12,13 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
 - FILE:LINE or FILE:FIRST-LAST anywhere in it (FILE relative to the README's folder, to lib/, or
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
-  whole sentence elsewhere): a quoted message (two words or more), at the lines of the folder's code whose string
-  literals hold it (every piece of it between "..."s, the first at a literal's start; within the routines the subject names as
-  `routine`'s, and within the files it names, when it names any), and the routines
-  of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
+  whole sentence elsewhere): a quoted message of two words or more, at the lines of the
+  folder's code whose string literals hold it (every piece of it between "..."s, the first at
+  a literal's start), but not as the text of an assertion, which runs whether or not it stops;
+  only within the routines the subject names as `routine`'s and the files it names, when it
+  names any;
+- the routines of a subject that is only a list of `routine`s (remarks in brackets aside; a
+  remark that names files holds the routines before it to those files), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
   an assertion or a capacity check, runs whether or not it stops, and is not weighed).
@@ -49,6 +52,8 @@ CONDITION = re.compile(r"^\s*(?:\}\s*)?(?:else\b\s*)?(?:(?:if|while|for|switch)\
 ROUTINE = re.compile(r"`(\w+)`(?!'s)")
 OWNER = re.compile(r"`(\w+)`'s")
 QUOTED = re.compile(r'"([^"]*[^"\s]\s+[^"\s][^"]*)"')  # a message of two words or more, not a word of the code
+# an assertion runs whether or not it stops, so the line of its message says nothing
+ASSERTION_CALL = re.compile(r"\b(?:%s)\s*\(" % "|".join(a.lower() for a in internal_stops.ASSERTIONS))
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
 
 
@@ -241,6 +246,7 @@ def message_lines(code, folder, message, owners):
             starts = message.lstrip().startswith("...") or \
                 any(re.sub(r"^(?:\s|\\+n)*", "", f).startswith(pieces[0]) for f in found)
             if starts and all(p in literals and '\\"' + p not in literals for p in pieces) and \
+                    not ASSERTION_CALL.search(line) and \
                     (not owners or any(a <= number <= b for a, b in spans)):
                 hits.append((rel, number))
     return hits
