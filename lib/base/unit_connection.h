@@ -37,6 +37,10 @@ struct connection {
     std::size_t in_pos = 0;
     bool in_eof = false;     // the read-ahead reached the end of the file
     bool line_open = false;  // the last line read had no line end: a write ends it first
+    // A write whose bytes never reached the file (the move to its place failed, or its own
+    // write did) and whose caller may not look at statuses: the close reports it.
+    int32_t lost = 0;
+    std::string lost_message;
 };
 
 struct state {

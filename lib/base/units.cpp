@@ -157,6 +157,15 @@ int32_t flush_connection(connection& c) {
     return 0;
 }
 
+// Keeps a failure that lost output for the close to report (see connection::lost).
+int32_t lose(connection& c, int32_t status) {
+    if (c.lost == 0) {
+        c.lost = status;
+        c.lost_message = st().message;
+    }
+    return status;
+}
+
 int32_t switch_to(connection& c, direction d) {
     if (c.last == d) return 0;
     if (c.last == direction::writing) {
@@ -165,10 +174,13 @@ int32_t switch_to(connection& c, direction d) {
     c.in.clear();
     c.in_pos = 0;
     c.in_eof = false;
-    if (::lseek(c.fd, c.pos, SEEK_SET) < 0) return fail_errno("Cannot position file", c.name);
-    if (d == direction::writing && c.options.access == file_access::sequential &&
-        ::ftruncate(c.fd, c.pos) != 0) {
-        return fail_errno("Cannot truncate file", c.name);
+    const bool writing = d == direction::writing;
+    if (::lseek(c.fd, c.pos, SEEK_SET) < 0) {
+        const int32_t e = fail_errno("Cannot position file", c.name);
+        return writing ? lose(c, e) : e;
+    }
+    if (writing && c.options.access == file_access::sequential && ::ftruncate(c.fd, c.pos) != 0) {
+        return lose(c, fail_errno("Cannot truncate file", c.name));
     }
     c.last = d;
     return 0;
@@ -192,7 +204,7 @@ int32_t put(connection& c, std::string_view bytes) {
     const std::size_t limit = c.options.access == file_access::stream ? stream_output_size : buffer_size;
     if (bytes.size() >= limit) {
         if (const int32_t e = flush_connection(c); e != 0) return e;
-        if (const int32_t e = write_all(c.fd, bytes); e != 0) return write_error(c, e);
+        if (const int32_t e = write_all(c.fd, bytes); e != 0) return lose(c, write_error(c, e));
         return 0;
     }
     c.out.append(bytes);
@@ -530,6 +542,9 @@ int32_t close(int32_t unit, close_mode mode) {
     const std::string name = c.name;
     const std::string path = c.path;
     const int fd = c.fd;
+    const int32_t lost = remove ? 0 : c.lost;
+    const bool read_only = c.options.action == file_action::read;
+    std::string lost_message = std::move(c.lost_message);
     st().units.erase(it);
     if (remove && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
         const int32_t e = fail_errno("Cannot delete file", name);
@@ -540,7 +555,9 @@ int32_t close(int32_t unit, close_mode mode) {
         run_cleanup::forget_staged(path);
         run_cleanup::forget_file(path);
     }
-    if (::close(fd) != 0) return fail_errno("Cannot close file", name);
+    // A file removed or only read has nothing to lose to a close that fails.
+    if (::close(fd) != 0 && !remove && !read_only) return fail_errno("Cannot close file", name);
+    if (lost != 0) return fail(lost, std::move(lost_message));
     return ok();
 }
 

@@ -342,7 +342,8 @@ void clfile(int32_t unit, std::string_view status, std::string& errmes) {
         int32_t ios = 0;
         for (;; ++attempt) {
             ios = units::close(unit, remove ? units::close_mode::remove : units::close_mode::keep);
-            if (ios == 0 || attempt == close_tries) break;
+            // A unit the failed close let go (its descriptor closed) is no longer there to try.
+            if (ios == 0 || attempt == close_tries || !units::is_open(unit)) break;
             kvjobs::kvsleep(close_wait_ms);
         }
         if (ios != 0) {

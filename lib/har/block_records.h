@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,14 +60,15 @@ void convert_run(M* dest, const std::byte* src, int64_t n) {
 
 // Fills a run of the walk from sparse entries: `first` is the ordinal of the run's first
 // element. `source` gives the entries in order: next_position() is the next entry's
-// position (0 when none is left; records are read as needed), scatter() stores the
+// position (none when none is left; records are read as needed), scatter() stores the
 // entries of the record at hand that fall before `end` (scatter_entries). Elements without
 // an entry are zero; each element is written once.
 template <class M, class Source>
 void place_sparse_run(M* run, int64_t first, int64_t count, Source& source) {
     const int64_t end = first + count;
     int64_t filled = first;
-    for (int64_t pos = source.next_position(); pos != 0 && pos < end; pos = source.next_position()) {
+    // A position on file may be any number, 0 too: only the source says when none is left.
+    for (std::optional<int64_t> pos = source.next_position(); pos && *pos < end; pos = source.next_position()) {
         source.scatter(run, first, end, filled);
     }
     std::fill(run + (filled - first), run + count, M(0));

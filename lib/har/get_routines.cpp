@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -117,6 +118,9 @@ struct placement {
     int64_t row = 1;
     int64_t column = 1;
     bool vector_form = false;
+    // The sizes the caller expects (specnr x specnc); none for the vector forms, which
+    // return the sizes they found.
+    std::optional<std::array<int64_t, 2>> expected;
 };
 
 // Declared sizes beyond the array, or a start before its first element, are a fault of the
@@ -144,12 +148,36 @@ bool fits(std::string_view caller, int32_t unit, std::string_view header, const 
     stop(caller, "E-Header does not fit array", termination::ordinary_error);
 }
 
+[[noreturn]] void refuse_other_size(std::string_view caller, int32_t unit, std::string_view header,
+                                    const std::string& found, const std::string& expected) {
+    kv_output::kv_to_out('t', 0, "\\\\n Header '", name_of(header), "' holds ", found, " where ", expected,
+                         " are expected.");
+    kv_output::kv_to_out('t', 0, "    (The header is on file '", units::file_name(unit), "'.)");
+    stop(caller, "E-Header of another size than expected", termination::ordinary_error);
+}
+
+// A header read into an array of the size its caller expects holds exactly that many values
+// in that shape: one that holds fewer (a dimension 0 among them) is refused, never read as
+// fewer values with the rest left as they were. A header of more than two dimensions is
+// left to the reader, which refuses it.
+bool sized_as_expected(std::string_view caller, int32_t unit, std::string_view header, const header_facts& f,
+                       const placement& p) {
+    if (!p.expected || f.dims.size() > 2) return true;
+    const auto [rows, columns] = *p.expected;
+    if (f.d1 == rows && f.d2 == columns) return true;
+    refuse_other_size(caller, unit, header, text(f.d1) + " x " + text(f.d2) + " values",
+                      text(rows) + " x " + text(columns));
+}
+
 template <class T>
 void read_matrix(std::string_view caller, std::string_view kind, int32_t unit, std::string_view header,
                  std::span<T> array, const placement& p, std::string& lname, int32_t& nrread, int32_t& ncread) {
     if (!has_header(caller, unit, header)) return;
     const header_facts f = facts_of(unit, header, lname);
-    if (!fits_int4(caller, header, f.values) || !fits(caller, unit, header, p, std::ssize(array), f)) return;
+    if (!fits_int4(caller, header, f.values) || !fits(caller, unit, header, p, std::ssize(array), f) ||
+        !sized_as_expected(caller, unit, header, f, p)) {
+        return;
+    }
     const int64_t columns = p.vector_form ? p.column + f.d2 - 1 : p.columns;
     const int64_t used = p.vector_form ? std::ssize(array) : p.rows * p.columns;
     // A header of no values (a dimension 0) leaves the array as it is.
@@ -169,12 +197,13 @@ void read_matrix(std::string_view caller, std::string_view kind, int32_t unit, s
 
 template <class T>
 void read_section(std::string_view caller, std::string_view kind, int32_t unit, std::string_view header,
-                  std::span<T> array, int32_t rdim, int32_t cdim, int32_t rowst, int32_t colst,
-                  std::string& lname) {
+                  std::span<T> array, int32_t rdim, int32_t cdim, int32_t rowst, int32_t colst, int32_t specnr,
+                  int32_t specnc, std::string& lname) {
     int32_t nrread = 0;
     int32_t ncread = 0;
-    read_matrix(caller, kind, unit, header, array, placement{rdim, cdim, rowst, colst, false},
-                lname, nrread, ncread);
+    read_matrix(caller, kind, unit, header, array,
+                placement{rdim, cdim, rowst, colst, false, std::array<int64_t, 2>{specnr, specnc}}, lname, nrread,
+                ncread);
 }
 
 template <class T>
@@ -202,8 +231,10 @@ bool strings_fit(std::string_view caller, std::string_view header, int64_t decla
 }
 
 // Reads the strings of the header into array(arrst ...): the first chl characters of each.
+// `expected`: the number of strings the caller expects (getcvc's specns), none for getcvn.
 bool read_strings(std::string_view caller, int32_t unit, std::string_view header, std::span<std::string> array,
-                  int32_t dimarr, int32_t arrst, int32_t& nsread, int32_t& chl, std::string& lname) {
+                  int32_t dimarr, int32_t arrst, std::optional<int32_t> expected, int32_t& nsread, int32_t& chl,
+                  std::string& lname) {
     if (!has_header(caller, unit, header)) return false;
     const header_facts f = facts_of(unit, header, lname);
     if (!fits_int4(caller, header, f.values)) return false;
@@ -219,6 +250,9 @@ bool read_strings(std::string_view caller, int32_t unit, std::string_view header
     }
     const int64_t room = static_cast<int64_t>(dimarr) - arrst + 1;
     if (!strings_fit(caller, header, static_cast<int64_t>(declared_length), f.c_len, room, f.values)) return false;
+    if (expected && f.values != *expected) {
+        refuse_other_size(caller, unit, header, text(f.values) + " strings", text(*expected));
+    }
     nsread = static_cast<int32_t>(f.values);
     chl = f.c_len;
     // Non-character data reach the engine's own refusal through a view of width 1.
@@ -235,12 +269,12 @@ bool read_strings(std::string_view caller, int32_t unit, std::string_view header
 }  // namespace
 
 void getcvc(int32_t unit, std::string_view header, std::span<std::string> array, int32_t dimarr, int32_t arrst,
-            int32_t /*specns*/, int32_t spchl, std::string& lname, std::string& /*errmes*/) {
+            int32_t specns, int32_t spchl, std::string& lname, std::string& /*errmes*/) {
     static const routine_name name{"GETCVC"};
     call_frame frame(name);
     int32_t nsread = 0;
     int32_t chl = 0;
-    if (!read_strings("GETCVC", unit, header, array, dimarr, arrst, nsread, chl, lname)) return;
+    if (!read_strings("GETCVC", unit, header, array, dimarr, arrst, specns, nsread, chl, lname)) return;
     if (echo_wanted(header)) {
         kv_output::kv_to_out('t', 0, "  (", text(nsread), " character strings, each of length ", text(spchl),
                              " read. Header \"", name_of(header), "\")");
@@ -251,15 +285,15 @@ void getcvn(int32_t unit, std::string_view header, std::span<std::string> array,
             int32_t& nsread, int32_t& chl, std::string& lname, std::string& /*errmes*/) {
     static const routine_name name{"GETCVN"};
     call_frame frame(name);
-    read_strings("GETCVN", unit, header, array, dimarr, arrst, nsread, chl, lname);
+    read_strings("GETCVN", unit, header, array, dimarr, arrst, std::nullopt, nsread, chl, lname);
 }
 
 void getisc(int32_t unit, std::string_view header, std::span<int32_t> array, int32_t rdim, int32_t cdim,
-            int32_t rowst, int32_t colst, int32_t /*specnr*/, int32_t /*specnc*/, std::string& lname,
+            int32_t rowst, int32_t colst, int32_t specnr, int32_t specnc, std::string& lname,
             std::string& /*errmes*/) {
     static const routine_name name{"GETISC"};
     call_frame frame(name);
-    read_section("GETISC", "Integer", unit, header, array, rdim, cdim, rowst, colst, lname);
+    read_section("GETISC", "Integer", unit, header, array, rdim, cdim, rowst, colst, specnr, specnc, lname);
 }
 
 void getimc(int32_t unit, std::string_view header, std::span<int32_t> array, int32_t rdim, int32_t cdim,
@@ -287,10 +321,10 @@ void getivn(int32_t unit, std::string_view header, std::span<int32_t> array, int
 }
 
 void getrsc(int32_t unit, std::string_view header, std::span<float> array, int32_t rdim, int32_t cdim, int32_t rowst,
-            int32_t colst, int32_t /*specnr*/, int32_t /*specnc*/, std::string& lname, std::string& /*errmes*/) {
+            int32_t colst, int32_t specnr, int32_t specnc, std::string& lname, std::string& /*errmes*/) {
     static const routine_name name{"GETRSC"};
     call_frame frame(name);
-    read_section("GETRSC", "Real", unit, header, array, rdim, cdim, rowst, colst, lname);
+    read_section("GETRSC", "Real", unit, header, array, rdim, cdim, rowst, colst, specnr, specnc, lname);
 }
 
 void getrmc(int32_t unit, std::string_view header, std::span<float> array, int32_t rdim, int32_t cdim,

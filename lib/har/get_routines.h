@@ -13,8 +13,9 @@
 #include <string_view>
 
 // Strings from position arrst of array (dimarr entries); specns and spchl are the sizes
-// the caller expects (spchl is shown in the echo line). Only the first (string length on
-// file) characters of each target string are written.
+// the caller expects (spchl is shown in the echo line): a header of another number of
+// strings than specns ends the run. Only the first (string length on file) characters of
+// each target string are written.
 void getcvc(int32_t unit, std::string_view header, std::span<std::string> array, int32_t dimarr, int32_t arrst,
             int32_t specns, int32_t spchl, std::string& lname, std::string& errmes);
 
@@ -24,7 +25,7 @@ void getcvn(int32_t unit, std::string_view header, std::span<std::string> array,
 
 // An integer header of at most two dimensions (greater than 1) into the rdim x cdim
 // matrix `array` (column-major) from row rowst, column colst. specnr, specnc: the sizes
-// the caller expects, not compared.
+// the caller expects; a header of another shape (fewer values too) ends the run.
 void getisc(int32_t unit, std::string_view header, std::span<int32_t> array, int32_t rdim, int32_t cdim,
             int32_t rowst, int32_t colst, int32_t specnr, int32_t specnc, std::string& lname, std::string& errmes);
 void getimc(int32_t unit, std::string_view header, std::span<int32_t> array, int32_t rdim, int32_t cdim,

@@ -94,13 +94,16 @@ void compare_sizes(const std::array<T, 15>& rqsz, int32_t fldim, const std::arra
     for (int32_t k = 0; k < most_sizes; ++k) perfm = perfm && rqsz[k] == (k < n ? flsz[k] : T{1});
     szok = perfm;
     if (perfm) return;
+    // Only sizes of 1 may be dropped: a 0 is an empty dimension, which matches no size
+    // above 0 (nothing would be read for an array that holds values, or values for one
+    // that holds none).
     std::vector<T> required;
     std::vector<T> found;
     for (const T s : rqsz) {
-        if (s > 1) required.push_back(s);
+        if (s != 1) required.push_back(s);
     }
     for (int32_t k = 0; k < n; ++k) {
-        if (flsz[k] > 1) found.push_back(flsz[k]);
+        if (flsz[k] != 1) found.push_back(flsz[k]);
     }
     szok = required == found;
     if (szok) return;

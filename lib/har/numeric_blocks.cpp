@@ -1,6 +1,7 @@
 // New-style numeric data blocks, full and sparse: writers, readers and nonzero counters.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,12 +255,13 @@ template <class V>
 class sparse_entries {
 public:
     explicit sparse_entries(block_source& src) : src_(src) { src_.next(); }
-    int64_t next_position() {
+    std::optional<int64_t> next_position() {
         while (next_ == src_.count() && src_.more()) {
             src_.next();
             next_ = 0;
         }
-        return next_ < src_.count() ? block_records::load<int64_t>(src_.body(), 32, next_) : 0;
+        if (next_ == src_.count()) return std::nullopt;
+        return block_records::load<int64_t>(src_.body(), 32, next_);
     }
     // Stores the entries of the record at hand before `end`.
     template <class M>
@@ -272,7 +274,7 @@ public:
     }
     // Entries left once the walk is complete lie beyond the array.
     void finish() {
-        if (next_position() != 0) out_of_order(next_position());
+        if (const std::optional<int64_t> pos = next_position()) out_of_order(*pos);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,9 +318,10 @@ void read_full(int32_t unit, std::span<M> array, indexer* ix, std::string_view l
 class v1_entries {
 public:
     v1_entries(v1_source& src, int64_t capacity) : src_(src), capacity_(capacity) { take_record(); }
-    int64_t next_position() {
+    std::optional<int64_t> next_position() {
         while (next_ == count_ && src_.records_to_come() > 1) take_record();
-        return next_ < count_ ? block_records::load<int32_t>(src_.body(), 16, next_) : 0;
+        if (next_ == count_) return std::nullopt;
+        return block_records::load<int32_t>(src_.body(), 16, next_);
     }
     // Stores the entries of the record at hand before `end`.
     template <class M>
@@ -332,7 +334,7 @@ public:
     }
     // Entries left once the walk is complete lie beyond the array.
     void finish() {
-        if (next_position() != 0) out_of_order(next_position());
+        if (const std::optional<int64_t> pos = next_position()) out_of_order(*pos);
     }
 
 private:

@@ -149,7 +149,12 @@ void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& e
     std::string line = "  This run ended " + std::string(fixed::trim(stamp));
     if (line.size() > 75) line.resize(75);
     kv_output::kv_to_out_1('f', logun, line);
+    const bool had_error = error_text::is_error(errmes);
     clseq(logun, "keep", errmes);
+    // The results took their names before the log's last lines failed to reach it.
+    if (!had_error && error_text::is_error(errmes) && results_published()) {
+        say(" (The results of this run were complete before the error and are kept.)");
+    }
 }
 
 void report_file(std::string& errmes) {

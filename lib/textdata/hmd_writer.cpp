@@ -86,20 +86,6 @@ void read_from_file(hmd_transfer& t, std::string& errmes) {
     if (!t.knowsz) return;
     bool szok = false;
     kvchmd(t.orsz, t.rqdim, t.rqsz, szok, t.perfm, errmes);
-    // The comparison passes over sizes of 1 and below: an array with no values (a set of none
-    // among its sizes) must also find none on the file, where the values would have no place.
-    const auto count = [](const size_array4& sizes, int32_t n) {
-        int64_t c = 1;
-        for (int32_t k = 0; k < n; ++k) c *= sizes[static_cast<std::size_t>(k)];
-        return c;
-    };
-    const int64_t wanted = count(t.orsz, static_cast<int32_t>(t.orsz.size()));
-    const int64_t on_file = count(t.rqsz, std::clamp(t.rqdim, 0, static_cast<int32_t>(t.rqsz.size())));
-    if (szok && wanted == 0 && on_file != 0) {
-        kv_output::kv_to_out('t', 0, "\\\\n Expecting no data but found data of ", std::to_string(on_file),
-                             " values on the file.");
-        szok = false;
-    }
     if (!szok) t.doneok = false;
 }
 

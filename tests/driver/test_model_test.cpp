@@ -1023,6 +1023,7 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         const char* what;
         std::string text;
         std::vector<std::string> lines;
+        bool no_zones = false;  // ZONE empty: BACK is 3x0
     };
     const std::string rest = "1 2 3\n4 5 6\n7 8 9\n3 real ;\n1 2 3\n";
     const std::vector<text_case> cases = {
@@ -1032,6 +1033,14 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         {"another size", "4 3 real row_order ;\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n3 real ;\n1 2 3\n",
          {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 4x3 on the file.\n",
           "(E-Error from RWRI[C]TXSS)"}},
+        // An empty dimension is no size of 1 that the comparison may pass over.
+        {"a zero among the sizes", "3 0 3 real row_order ;\n" + rest,
+         {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x3 but found\n      data of size 3x0x3 on the file.\n",
+          "(E-Error from RWRI[C]TXSS)"}},
+        {"three values for a 3x0 array", "3 real row_order ;\n1 2 3\n0 real ;\n",
+         {"Reading BACK(WARE,ZONE)\n \n  Expecting data of size 3x0 but found\n      data of size 3 on the file.\n",
+          "(E-Error from RWRI[C]TXSS)"},
+         true},
         {"an order of no meaning", "3 3 real diagonal ;\n" + rest,
          {"When reading \"amount of data\" information from a text file,\n   encountered unexpected word 'diagonal'."}},
         {"no semicolon", "3 3 real row_order\n" + rest,
@@ -1048,9 +1057,15 @@ TEST(test_model_text_files, lines_the_read_cannot_take_end_the_run_and_say_why) 
         SCOPED_TRACE(c.what);
         database d;
         d.text_in = c.text;
+        if (c.no_zones) {
+            d.zones.clear();
+            d.made.clear();
+            d.sent.clear();
+        }
         test_support::scratch_dir dir;
         const auto r = run_model(dir, d);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "Reading BACK(WARE,ZONE)")) << r.out;
         for (const std::string& m : c.lines) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("out.txt")));
@@ -1133,7 +1148,7 @@ TEST(test_model_tables, strings_the_table_file_or_the_text_file_cannot_give_are_
         {"no length, ZONE read with no elements", true, -5, {}},
         {"no length, ZONE of three elements", false, -5, {}},
         {"a length, ZONE read with no elements", true, 5,
-         {" Expecting no data but found data of 3 values on the file.", "(E-Error from RWRI[C]TXSS)"}},
+         {" Expecting data of size 3x0 but found\n      data of size 3 on the file.", "(E-Error from RWRI[C]TXSS)"}},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);

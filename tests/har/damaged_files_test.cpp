@@ -77,6 +77,11 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
          [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32 + 8, 1); }, "SPARSE", "out of order"},
         {"old-style positions out of order",
          [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16 + 4, 1); }, "RLSP", "out of order"},
+        // Position 0 at a record's start is no end of the entries.
+        {"first position 0", [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32, 0); }, "SPARSE",
+         "sparse position 0 out of order"},
+        {"old-style first position 0", [&](std::string& b) { set_field<int32_t>(b, rl_entries + 4 + 16, 0); },
+         "RLSP", "sparse position 0 out of order"},
         // The first entry moved past the second (positions 1, 6 ... become 11, 6 ...).
         {"positions descending",
          [&](std::string& b) { set_field<int64_t>(b, sparse_block + 4 + 32, 11); }, "SPARSE", "out of order"},
@@ -176,20 +181,34 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
         EXPECT_GE(large.size(), 3u);
         return large;
     };
+    // The middle record's records to come or count changed, or (sparse) its first position
+    // made 0: refused, not read as the end of the entries with the rest of the array zero.
+    enum class damage { records_to_come, count, first_position_0 };
     for (std::size_t which = 0; which < layouts.size(); ++which) {
         const layout& l = layouts[which];
-        for (const bool count_changed : {false, true}) {
-            SCOPED_TRACE(l.header + (count_changed ? ": count changed" : ": records-to-come changed"));
+        for (const damage d : {damage::records_to_come, damage::count, damage::first_position_0}) {
+            if (d == damage::first_position_0 && !l.sparse) continue;
+            SCOPED_TRACE(l.header + (d == damage::count             ? ": count changed"
+                                     : d == damage::records_to_come ? ": records-to-come changed"
+                                                                    : ": first position 0"));
             std::string bytes = base;
             const std::vector<std::size_t> data = middle(which);
             const std::size_t r = data[data.size() / 2];
             const bool v3 = l.header.size() > 4;
-            // New style: 8 blanks, records to come, count (8 bytes each). Old style: 4 blanks,
-            // records to come and, in sparse records, the total and the count (4 bytes each).
-            if (v3) {
-                set_field<int64_t>(bytes, r + 4 + (count_changed ? 16 : 8), count_changed ? 5 : 99);
+            // New style: 8 blanks, records to come, count, first (8 bytes each), then the
+            // positions. Old style: 4 blanks, records to come and, in sparse records, the
+            // total and the count (4 bytes each), then the positions.
+            if (d == damage::first_position_0) {
+                if (v3) {
+                    set_field<int64_t>(bytes, r + 4 + 32, 0);
+                } else {
+                    set_field<int32_t>(bytes, r + 4 + 16, 0);
+                }
+            } else if (v3) {
+                set_field<int64_t>(bytes, r + 4 + (d == damage::count ? 16 : 8), d == damage::count ? 5 : 99);
             } else {
-                set_field<int32_t>(bytes, r + 4 + (count_changed && l.sparse ? 12 : 4), count_changed ? 5 : 99);  // full: no count
+                set_field<int32_t>(bytes, r + 4 + (d == damage::count && l.sparse ? 12 : 4),
+                                   d == damage::count ? 5 : 99);  // full: no count
             }
             std::ofstream("dmg.har", std::ios::binary) << bytes;
             const auto o = run_state::fresh_run([&] {
@@ -200,6 +219,9 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
             EXPECT_EQ(o.status, 1) << o.out;
             EXPECT_TRUE(run_state::contains(o.out, "file \"dmg.har\"")) << o.out;
             EXPECT_TRUE(run_state::contains(o.out, "at header \"" + l.header + "\"")) << o.out;
+            if (d == damage::first_position_0) {
+                EXPECT_TRUE(run_state::contains(o.out, "sparse position 0 out of order")) << o.out;
+            }
             units::reset();
             har_files::vars().reset();
         }

@@ -45,6 +45,7 @@ std::string fixture_json() {
            json_reals(std::vector<float>(12, 1.0f)) + "}," +
            R"({"name":"STR8","layout":"1C","dims":[12],"strlen":8,"values":)" + json_texts(strings12) + "}," +
            R"({"name":"XXCR","layout":"2I","dims":[1,1],"type":"i","values":[5]},)"
+           R"({"name":"RE00","layout":"2R","dims":[2,0],"type":"r","values":[]},)"
            R"({"name":"I71","layout":"2I","dims":[7,1],"type":"i","values":)" + json_ints(counting(7)) + "}," +
            R"({"name":"V3IN","layout":"V3","type":"i","dims":[2,3],"longname":"new style","values":)" +
            json_ints(counting(6)) + "}," +
@@ -176,7 +177,9 @@ TEST_F(GetRoutines, EchoFollowsTheSettingAndSkipsBookkeepingHeaders) {
         SCOPED_TRACE(c.setting + " " + c.header);
         echo(c.setting);
         std::vector<int32_t> m(12, 0);
-        const auto o = run_state::run([&] { getimc(unit, c.header, m, 3, 4, 3, 4, lname, errmes); });
+        const int32_t rows = c.header == "IM34" ? 3 : 1;
+        const int32_t columns = c.header == "IM34" ? 4 : 1;
+        const auto o = run_state::run([&] { getimc(unit, c.header, m, 3, 4, rows, columns, lname, errmes); });
         EXPECT_EQ(o.status, -1);
         EXPECT_EQ(!o.out.empty(), c.shown) << o.out;
     }
@@ -212,6 +215,20 @@ TEST_F(GetRoutines, RefusalsStopBeforeAnythingIsWritten) {
         {"columns beyond the vector's array",
          [&](auto& i, auto&, auto&) { getivn(unit, "IM34", i, 10, 1, nr, nc, lname, errmes); },
          {"need 3 x 4 but the array is 10 x 3"}, 1},
+        // A header that fits the array but holds another number of values than expected.
+        {"fewer rows than expected",
+         [&](auto& i, auto&, auto&) { getimc(unit, "IM34", i, 5, 6, 5, 4, lname, errmes); },
+         {"Header 'IM34' holds 3 x 4 values where 5 x 4 are expected.", "(The header is on file 'data.har'.)",
+          "E-Header of another size than expected"}, 1},
+        {"a dimension 0 where values are expected",
+         [&](auto&, auto& r, auto&) { getrmc(unit, "RE00", r, 5, 6, 2, 1, lname, errmes); },
+         {"Header 'RE00' holds 2 x 0 values where 2 x 1 are expected.", "E-Header of another size than expected"}, 1},
+        {"the transpose of what is expected",
+         [&](auto&, auto& r, auto&) { getrsc(unit, "RM34", r, 5, 6, 1, 1, 4, 3, lname, errmes); },
+         {"Header 'RM34' holds 3 x 4 values where 4 x 3 are expected."}, 1},
+        {"fewer strings than getcvc expects",
+         [&](auto&, auto&, auto& s) { getcvc(unit, "STR8", s, 30, 1, 13, 8, lname, errmes); },
+         {"Header 'STR8' holds 12 strings where 13 are expected.", "E-Header of another size than expected"}, 1},
         {"declared sizes beyond the array",
          [&](auto& i, auto&, auto&) { getimc(unit, "IM34", i, 6, 6, 3, 4, lname, errmes); },
          {"E-Array arguments do not describe the array"}, 4},

@@ -413,6 +413,14 @@ def write_1c(out, strings, length):
                    b"".join(pad(s, length) for s in g))
 
 
+def damaged_positions(h, entries):
+    """The sparse entries with the positions of "positions" in their place, for a damaged file."""
+    if "positions" not in h:
+        return entries
+    need(len(h["positions"]) == len(entries), "one position per sparse entry")
+    return [(p, v) for p, (_, v) in zip(h["positions"], entries)]
+
+
 def write_v1(out, h):
     code, dims, t = h["layout"], h["dims"], h.get("type", "r")
     out.record(pad(h["name"], 4))
@@ -458,7 +466,7 @@ def write_v1(out, h):
         return
     size = product(type_dims)
     if storage == "SPSE":
-        entries = [(i + 1, v) for i, v in enumerate(raw) if nonzero("r", v)]
+        entries = damaged_positions(h, [(i + 1, v) for i, v in enumerate(raw) if nonzero("r", v)])
         out.record(b"    " + struct.pack("<iii", len(entries), 4, 4) + b" " * 80)
         groups = [entries[i:i + 3996] for i in range(0, len(entries), 3996)] or [[]]
         for j, g in enumerate(groups):
@@ -480,7 +488,7 @@ def write_v1(out, h):
         at += n
 
 
-def blocks_v3(out, t, storage, values, clen):
+def blocks_v3(out, t, storage, values, clen, positions=None):
     if t == "c":
         items = [pad(v, len(v.encode("latin-1"))) for v in values]
         keep = [len(i) > 0 for i in items]
@@ -492,6 +500,8 @@ def blocks_v3(out, t, storage, values, clen):
         per = 3996 if storage == "SPSE" else 7996
         encode = items
     entries = [(p + 1, e) for p, (e, k) in enumerate(zip(encode, keep)) if k or storage != "SPSE"]
+    if positions is not None:
+        entries = damaged_positions({"positions": positions}, entries)
     groups = [entries[i:i + per] for i in range(0, len(entries), per)] or [[]]
     first = 1
     for j, g in enumerate(groups):
@@ -561,7 +571,7 @@ def write_v3(out, h, count):
                    b"".join(struct.pack("<i", w) for w in words))
         out.record(b" " * 8 + struct.pack("<i", len(fr)) + b"".join(pad(f, 4) for f in fr))
         if st != "v":  # a subheader without data has no blocks
-            blocks_v3(out, st, sto, values, words[0] if st == "c" else 0)
+            blocks_v3(out, st, sto, values, words[0] if st == "c" else 0, h.get("positions") if key == "DATA" else None)
     out.record(b"    END ")
 
 

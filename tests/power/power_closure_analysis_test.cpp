@@ -37,6 +37,22 @@ std::string command_file(const std::string& name, const std::string& closure, co
 
 const std::string usual_closure = "exogenous c_u p_x ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
 
+// A base analyse-closure file of the independent writer: the sizes of c_u, c_v, p_x and
+// p_y, c_u and p_x exogenous (components `orel` of c_u when it has more than one), the
+// shocked counts and the shocks.
+std::string base_file(const std::vector<int32_t>& vncp, const std::vector<int32_t>& orel,
+                      const std::vector<int32_t>& shck, const std::vector<float>& shoc) {
+    const std::vector<std::string> names{"c_u", "c_v", "p_x", "p_y"};
+    using har_test::json_int_column, har_test::json_text_header;
+    return har_test::json_list(
+        {json_text_header("XXWT", 2, {"ha"}), json_text_header("VCNM", 15, names),
+         json_text_header("VCS0", 1, {"c", "c", "c", "c"}), json_text_header("MODL", 60, {"", "1", ""}),
+         json_text_header("VARS", 15, names), json_int_column("VNCP", vncp), json_int_column("OREX", {1, 0, 1, 0}),
+         json_int_column("OREL", orel), json_int_column("SHCK", shck), json_int_column("SHCL", {}),
+         R"({"name":"SHOC","layout":"2R","type":"r","dims":[)" + std::to_string(shoc.size()) +
+             R"(,1],"values":)" + har_test::json_reals(shoc) + "}"});
+}
+
 class power_closure_analysis : public power_test::power_fixture {
 protected:
     std::set<std::string> files() {
@@ -288,20 +304,28 @@ TEST_F(power_closure_analysis, a_policy_closure_run_needs_its_base_file) {
     // written with the independent writer) is refused before any column is compared.
     const std::vector<std::string> names{"c_u", "c_v", "p_x", "p_y"};
     using har_test::json_int_column, har_test::json_text_header;
-    har_test::oracle_write(
-        dir.str(), "alien.sl4",
-        har_test::json_list({json_text_header("XXWT", 2, {"ha"}), json_text_header("VCNM", 15, names),
-                             json_text_header("VCS0", 1, {"c", "c", "c", "c"}), json_text_header("MODL", 60, {"", "1", ""}),
-                             json_text_header("VARS", 15, names), json_int_column("VNCP", {2, 1, 1, 1}),
-                             json_int_column("OREX", {1, 0, 1, 0}), json_int_column("OREL", {2}),
-                             json_int_column("SHCK", {0, 0, 1, 0}), json_int_column("SHCL", {}),
-                             R"({"name":"SHOC","layout":"2R","type":"r","dims":[1,1],"values":)" +
-                                 har_test::json_reals({3.0f}) + "}"}));
+    har_test::oracle_write(dir.str(), "alien.sl4", base_file({2, 1, 1, 1}, {2}, {0, 0, 1, 0}, {3.0f}));
     const auto other = run("other", command_file("other", usual_closure,
                                                  "simulation = policy-closure-analyse ;\n"
                                                  "base analyse-closure file = alien ;\n"));
     EXPECT_EQ(other.exit_status, 1) << other.out;
     EXPECT_TRUE(contains(other.out, "E-Base analyse-closure file is for another model")) << other.out;
+
+    // A base file whose SHOC holds fewer shocks than its SHCK counts (c_u and p_x shocked,
+    // one value): the user's error naming the header and the file, not the missing shock
+    // taken as 0.
+    har_test::oracle_write(dir.str(), "short.sl4", base_file({1, 1, 1, 1}, {}, {1, 0, 1, 0}, {3.0f}));
+    const auto shorter = run("shorter", command_file("shorter", usual_closure,
+                                                     "simulation = policy-closure-analyse ;\n"
+                                                     "base analyse-closure file = short ;\n"));
+    EXPECT_EQ(shorter.exit_status, 1) << shorter.out;
+    for (const std::string line : {"  Header 'SHOC' holds 1 x 1 values where 2 x 1 are expected.",
+                                   "(The header is on file 'short.sl4'.)",
+                                   "(E-Header of another size than expected)"}) {
+        EXPECT_TRUE(contains(shorter.out, line)) << line << "\n" << shorter.out;
+    }
+    EXPECT_FALSE(contains(shorter.out + shorter.err, "internal program error")) << shorter.out;
+    EXPECT_FALSE(fs::exists(dir.file("shorter.sl4")));
 
     // A base file whose list of exogenous components is longer than this model's room for a
     // list (MMLIST, its columns): the user's error naming the header and the file, not an

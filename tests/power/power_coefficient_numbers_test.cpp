@@ -9,11 +9,14 @@
 // none of its new files.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "power/power_fixture.h"
+#include "support/framed_records.h"
 
 namespace {
 
@@ -80,14 +83,42 @@ TEST_F(power_coefficient_numbers, a_scratch_copy_of_the_minimum_memory_data_job_
     EXPECT_EQ(plain.exit_status, 0) << plain.out << plain.err;
 }
 
+// The strings header `header` (1C, strings of one character) of a file with its last string
+// given once more: its type record's count, its one data record's counts and length words.
+void repeat_last_string(const std::string& path, const std::string& header) {
+    std::string bytes = test_support::read_file(path);
+    const std::size_t type = test_support::body_after_record(bytes, header);
+    ASSERT_EQ(bytes.compare(type + 4, 2, "1C"), 0);
+    const auto word = [&](std::size_t at) {
+        int32_t w = 0;
+        std::memcpy(&w, bytes.data() + at, 4);
+        return w;
+    };
+    const std::size_t count_at = type + 4 + 2 + 4 + 70 + 4;
+    ASSERT_EQ(word(count_at + 4), 1) << "strings of one character";
+    const int32_t count = word(count_at);
+    test_support::set_word(bytes, count_at, count + 1);
+    const std::size_t data = test_support::body_after_record(bytes, header, 2);
+    ASSERT_EQ(word(data + 4), 1) << "one data record";
+    const int32_t length = word(data - 4);
+    test_support::set_word(bytes, data + 8, count + 1);
+    test_support::set_word(bytes, data + 12, count + 1);
+    bytes.insert(data + static_cast<std::size_t>(length), 1, bytes[data + static_cast<std::size_t>(length) - 1]);
+    test_support::set_word(bytes, data - 4, length + 1);
+    test_support::set_word(bytes, data + static_cast<std::size_t>(length) + 1, length + 1);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // A model of 10000 coefficients saves its Equations file in a run without a simulation, but
 // cannot write the values of its coefficients: a start from that file with the SLC file of the
-// model of 9999 (taken as the BCV file) stops at the first value past the limit.
+// model of 9999 (taken as the BCV file, its letter of the last coefficient calculated given
+// to the 10000th too) stops at the first value past the limit.
 TEST_F(power_coefficient_numbers, a_simulation_s_files_of_coefficient_values_name_at_most_9999) {
     command_options o;
     o.gap_file = false;
     const auto fits = run("fits", command_file("fits", "gragg", "2 4 6", "", o), {}, program("fits", cubes(9999)));
     ASSERT_EQ(fits.exit_status, 0) << fits.out << fits.err;
+    repeat_last_string(dir.file("fits.slc"), "CSCL");
     const std::string past = program("past", cubes(10000));
     const auto saved = run("saved", "file POWDATA = power.har ;\nsimulation = no ;\nequations file = past ;\n", {}, past);
     ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;

@@ -472,6 +472,7 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         std::string closure;
         std::vector<std::string> messages;
         std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+        bool analysis_files = false;  // the closure analysis writes its SL4 and SLC files all the same
     };
     const std::vector<refusal> cases = {
         {"one exogenous short", "exogenous supf ;\nrest endogenous ;\n",
@@ -559,13 +560,15 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
          {"%% There are no \"shock\" statements in the Command file.\n  At least one shock must be specified.",
           "(E-No shock statements)"},
          ""},
-        // A closure analysis goes on with a closure that is not valid, up to the shocks.
+        // A closure analysis goes on with a closure that is not valid, passes over the shock of
+        // zero it cannot put in, and writes the files it promises before it ends as an error.
         {"closure analysis without any exogenous component", "rest endogenous ;\nsimulation = analyse ;\n",
          {"(Creating SLC and SL4 files for closure analysis.)",
           "%% The closure has no exogenous component, so no shock of zero can be put in\n"
           "   for the closure analysis. Make at least one component exogenous.",
-          "(E-Did not find exogenous component)"},
-         ""},
+          "You should be able to load the SL4 and SLC files",
+          "(E-Solution contains closure and zero endogenous values)"},
+         "", true},
         {"coefficient over other sets", "exogenous supf pnum ;\nrest endogenous ;\n",
          {"Sorry, argument number 1, \"AREA\", of \"WLEV\" is not a subset\n     of the expected set \"INPUT\".",
           "(E-Not a subset)"},
@@ -588,9 +591,11 @@ TEST_F(trade_run, closures_and_shocks_that_cannot_be_used_end_the_run) {
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_TRUE(contains(r.out, "(The program terminated with an error.)"));
-        EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+        EXPECT_EQ(fs::exists(dir.file("bad.sl4")), c.analysis_files);
         EXPECT_FALSE(fs::exists(dir.file("bad-upd.har")));
-        EXPECT_FALSE(fs::exists(dir.file("bad.slc")));
+        EXPECT_EQ(fs::exists(dir.file("bad.slc")), c.analysis_files);
+        fs::remove(dir.file("bad.sl4"));
+        fs::remove(dir.file("bad.slc"));
     }
     // A simulation needs its verbal description.
     std::string cmf = command_file("bad", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n");
