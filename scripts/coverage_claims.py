@@ -12,9 +12,13 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
 - FILE:LINE or FILE:FIRST-LAST anywhere in it (FILE relative to the README's folder, to lib/, or
   a file name found once under lib/);
 - in its subject (a bullet's text before its first colon outside brackets, quotes and code; a
-  whole sentence elsewhere): a quoted message, at the lines of the folder's code that hold it
-  (within the routines the subject names as `routine`'s, when it names any), and the routines
-  of a subject that is only a list of `routine`s (remarks in brackets aside), each whole;
+  whole sentence elsewhere): a quoted message of two words or more, at the lines of the
+  folder's code whose string literals hold it (every piece of it between "..."s, the first at
+  a literal's start), but not as the text of an assertion, which runs whether or not it stops;
+  only within the routines the subject names as `routine`'s and the files it names, when it
+  names any;
+- the routines of a subject that is only a list of `routine`s (remarks in brackets aside; a
+  remark that names files holds the routines before it to those files), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
   an assertion or a capacity check, runs whether or not it stops, and is not weighed).
@@ -47,7 +51,10 @@ CODE_REF = re.compile(r"((?:[\w.-]+/)*[\w.-]+\.(?:cpp|h)):(\d+)(?:-(\d+))?")
 CONDITION = re.compile(r"^\s*(?:\}\s*)?(?:else\b\s*)?(?:(?:if|while|for|switch)\s*\(|case\b|default\b|else\b)")
 ROUTINE = re.compile(r"`(\w+)`(?!'s)")
 OWNER = re.compile(r"`(\w+)`'s")
-QUOTED = re.compile(r'"([^"]{8,})"')  # a message, not a word of the code
+QUOTED = re.compile(r'"([^"]*[^"\s]\s+[^"\s][^"]*)"')  # a message of two words or more, not a word of the code
+# an assertion runs whether or not it stops, so the line of its message says nothing
+ASSERTION_CALL = re.compile(r"\b(?:%s)\s*\(" % "|".join(a.lower() for a in internal_stops.ASSERTIONS))
+LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
 
 
 class Code:
@@ -158,15 +165,22 @@ def subject_of(text):
 
 
 def whole_routines(subject):
-    """The routines a subject names whole: a subject that is only a list of `routine`s (with
-    remarks in brackets)."""
-    bare, depth = "", 0
-    for c in re.sub(r'"[^"]*"', "", subject):
+    """(routine, files) of the routines a subject names whole: a subject that is only a list of
+    `routine`s (with remarks in brackets; the files a remark names hold the routines before it)."""
+    bare, depth, remark, named = "", 0, "", []
+    for c in re.sub(r'"[^"]*"', "word", subject):  # a quoted word outside brackets names a branch
         depth += (c in "([") - (c in ")]")
         if depth == 0 and c not in ")]":
             bare += c
+        elif depth == 0:
+            files = {m.group(1).split("/")[-1] for m in re.finditer(r"([\w./-]+\.(?:cpp|h))\b", remark)}
+            names = ROUTINE.findall(bare)[len(named):]
+            named += [(name, files) for name in names]
+            remark = ""
+        else:
+            remark += c
     if re.fullmatch(r"\s*-?\s*`\w+`(?:\s*(?:,|and|, and)\s*`\w+`)*[\s.]*", bare):
-        return ROUTINE.findall(bare)
+        return named + [(name, set()) for name in ROUTINE.findall(bare)[len(named):]]
     return []
 
 
@@ -216,16 +230,23 @@ def claims_of_readme(path):
 
 def message_lines(code, folder, message, owners):
     """The lines of the folder's code that hold the message (within the owners' routines)."""
-    piece = max(message.split("..."), key=len).strip()
-    if len(piece) < 4:
+    pieces = [p.strip() for p in message.split("...") if len(p.strip()) >= 4]
+    if not pieces:
         return []
     hits = []
     for rel in code.folder_files(folder):
         text = code.text(rel)
         spans = [span for owner in owners for span in code.routines(rel, owner)]
         for number, line in enumerate(text, 1):
-            quoted_in_text = '\\"' + piece in line  # a phrase quoted inside a message
-            if piece in line and '"' in line and not quoted_in_text and \
+            # every piece of the message inside the line's string literals, not quoted inside one,
+            # the first at a literal's start (after blanks and line ends) unless the message
+            # starts with "..."
+            found = LITERAL.findall(line)
+            literals = " ".join(found)
+            starts = message.lstrip().startswith("...") or \
+                any(re.sub(r"^(?:\s|\\+n)*", "", f).startswith(pieces[0]) for f in found)
+            if starts and all(p in literals and '\\"' + p not in literals for p in pieces) and \
+                    not ASSERTION_CALL.search(line) and \
                     (not owners or any(a <= number <= b for a, b in spans)):
                 hits.append((rel, number))
     return hits
@@ -250,11 +271,15 @@ def weigh(code, folder, text, subject):
             first = int(m.group(2))
             check(rel, range(first, int(m.group(3) or first) + 1))
     owners = OWNER.findall(subject)
+    files = {m.split("/")[-1] for m in re.findall(r"[\w./-]+\.(?:cpp|h)\b", subject)}
     for message in QUOTED.findall(subject):
         for rel, number in message_lines(code, folder, message, owners):
-            check(rel, [number])
-    for name in whole_routines(subject):
+            if not files or rel.split("/")[-1] in files:
+                check(rel, [number])
+    for name, files in whole_routines(subject):
         for rel in code.folder_files(folder):
+            if files and rel.split("/")[-1] not in files:
+                continue
             for first, last in code.routines(rel, name):
                 check(rel, range(first + 1, last + 1))
     return refs, reached

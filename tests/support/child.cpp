@@ -144,7 +144,7 @@ std::vector<std::string> child_environment([[maybe_unused]] const std::string& p
     entries.insert(entries.end(), env.begin(), env.end());
 #ifdef PROGRAM_COUNTS_DIR
     const std::string name = std::filesystem::path(program).filename().string();
-    if (name != "test_child" && !name.ends_with("_database")) {
+    if (!name.ends_with("_database")) {
         entries.emplace_back("GCOV_PREFIX=" PROGRAM_COUNTS_DIR);
         entries.emplace_back("GCOV_PREFIX_STRIP=" PROGRAM_COUNTS_STRIP);
     }

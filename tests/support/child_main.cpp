@@ -2,6 +2,7 @@
 // support/child_programs.h. The program sees only its own arguments, on the command line the
 // library reads as on its argv.
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ const std::map<std::string, entry> programs = {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef UNIT_TEST_COUNTS
+    // Its counts are a unit test's, whatever name a test copies it under (scripts/coverage):
+    // libgcov reads these when the program ends.
+    ::unsetenv("GCOV_PREFIX");
+    ::unsetenv("GCOV_PREFIX_STRIP");
+#endif
     const auto found = argc > 1 ? programs.find(argv[1]) : programs.end();
     if (found == programs.end()) {
         std::fprintf(stderr, "test_child: no program \"%s\"\n", argc > 1 ? argv[1] : "");
