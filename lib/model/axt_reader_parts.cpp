@@ -206,6 +206,15 @@ void read_writes(int32_t unit) {
     if (n <= 0) return;
     axt_read::ints(caller, unit, "WRFN", v.wrfln, n);
     axt_read::check_numbers(caller, unit, "WRFN", v.wrfln, n, files_or_terminal());
+    // A WRITE goes to the terminal or to a new file: the other kinds have no file to write.
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t f = v.wrfln(i);
+        if (f > 0 && fixed::trim(v.fltyp(f)) != "new") {
+            axt_read::refuse(caller, unit, "WRFN",
+                             "entry " + std::to_string(i) + " is " + std::to_string(f) + ", a file of kind \"" +
+                                 std::string(fixed::trim(v.fltyp(f))) + "\" (FLTP), where a WRITE needs a new file");
+        }
+    }
     axt_read::texts(caller, unit, "WRHD", v.wrhd, n);
     axt_read::texts(caller, unit, "WRVL", v.wrvltp, n);
     axt_read::check_letters(caller, unit, "WRVL", v.wrvltp, n, {"c", "v", "T"});
@@ -248,7 +257,14 @@ void read_writes(int32_t unit) {
     axt_read::texts(caller, unit, "WRTP", v.wrtp, n);
     axt_read::texts(caller, unit, "WRMT", v.wrmaptp, n);
     for (int32_t i = 1; i <= n; ++i) {
-        if (const auto range = written_by(i)) axt_read::check_number(caller, unit, "WRCN", i, v.wrcsn(i), *range);
+        if (const auto range = written_by(i)) {
+            axt_read::check_number(caller, unit, "WRCN", i, v.wrcsn(i), *range);
+        } else if (v.wrcsn(i) > 0) {
+            // A number there would be decoded as the written coefficient's.
+            axt_read::refuse(caller, unit, "WRCN",
+                             "entry " + std::to_string(i) + " is " + std::to_string(v.wrcsn(i)) +
+                                 ", where header 'WRTP' makes the WRITE one of all sets, which names none (0 or less)");
+        }
     }
     // A WRITE of a set mapping writes a coefficient that is one: over its domain set alone (a
     // WRITE of sets names none and is written as sets).

@@ -126,6 +126,13 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
         {"an initial-read letter of no meaning", letter("RDIN", 1, 'x'), "RDIN", "entry 1 is \"x\", not \"y\", \"n\""},
         {"a file flag of no meaning", letter("FLSM", 1, 'x'), "FLSM", "entry 1 is \"x\", not \"y\", \"n\""},
         {"an updated-data letter of no meaning", letter("FLUS", 1, ' '), "FLUS", "entry 1 is \"\", not \"y\", \"n\""},
+        // The WRITE (of GAPV, coefficient 5, to file 2): a file it cannot write, and a write of
+        // all sets that keeps the coefficient's number, which the run decoded as GAPV's.
+        {"a WRITE to an input file",
+         [](std::string& b) { b.replace(test_support::body_after_record(b, "FLTP", 2) + 16 + 3, 3, "wuv"); }, "WRFN",
+         "entry 1 is 2, a file of kind \"wuv\" (FLTP), where a WRITE needs a new file"},
+        {"a WRITE of all sets naming a coefficient", letter("WRTP", 1, 'S'), "WRCN",
+         "entry 1 is 5, where header 'WRTP' makes the WRITE one of all sets, which names none (0 or less)"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
