@@ -76,6 +76,13 @@ void check_count(std::string_view header, int32_t unit, int32_t expected) {
     if (ndata != expected) damaged(header, unit);
 }
 
+// A header whose values the counts call for: missing, or with other than `expected` values,
+// it is a damaged file (checked before an array is sized from the counts).
+void check_needed_count(std::string_view header, int32_t unit, int32_t expected) {
+    if (!har_files::file_has_header(unit, header)) damaged(header, unit);
+    check_count(header, unit, expected);
+}
+
 // The total of counts 1..numst read from header `header`; a negative count or a total
 // beyond 32 bits is a damaged file.
 int32_t checked_total(const mrmgcom1::column<int32_t>& counts, int32_t numst, std::string_view header,
@@ -257,18 +264,18 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     check_count("NSSG", readunit, numst);
     getimc(readunit, "NTSE", x.ntermssetexp.store(), x.dimntermssetexp, 1, numst, 1, lname, errmes);
     const int32_t terms = checked_total(x.ntermssetexp, numst, "NTSE", readunit);
-    mgasetexparray(std::max(terms, 1), errmes);
     // With no terms (or no singletons) there is nothing to read from SXPA (or SSGA).
-    if (terms > 0) check_count("SXPA", readunit, terms);
+    if (terms > 0) check_needed_count("SXPA", readunit, terms);
+    mgasetexparray(std::max(terms, 1), errmes);
     if (terms > 0) getimc(readunit, "SXPA", x.setexparray.store(), x.dimsetexparray, 1, terms, 1, lname, errmes);
     for (int32_t k = 1; k <= terms; ++k) {
         if (x.setexparray(k) > numst) return damaged("SXPA", readunit);
     }
     getimc(readunit, "NSSG", x.numsetsingleton.store(), x.dimnumsetsingleton, 1, numst, 1, lname, errmes);
     const int32_t singletons = checked_total(x.numsetsingleton, numst, "NSSG", readunit);
+    if (singletons > 0) check_needed_count("SSGA", readunit, singletons);
     mgasetsingletonarray(std::max(singletons, 1), errmes);
     if (singletons > 0) {
-        check_count("SSGA", readunit, singletons);
         getcvc(readunit, "SSGA", x.setsingletonarray.store(), x.dimsetsingletonarray, 1, singletons, name_length,
                lname, errmes);
     }

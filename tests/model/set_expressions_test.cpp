@@ -192,12 +192,18 @@ TEST_F(set_expressions, damaged_headers_are_refused) {
     struct damage {
         std::vector<int32_t> counts, terms;
         const char* header;
+        std::vector<int32_t> singletons = {};
     };
-    for (const damage& d : {damage{{2, -5}, {}, "NTSE"}, damage{{1, 0}, {9}, "SXPA"}}) {
+    // Counts of a billion terms or singletons whose headers are missing are refused before the
+    // arrays are sized from them (they asked for gigabytes).
+    for (const damage& d : {damage{{2, -5}, {}, "NTSE"}, damage{{1, 0}, {9}, "SXPA"},
+                            damage{{1000000000, 0}, {}, "SXPA"},
+                            damage{{0, 0}, {}, "SSGA", {1000000000, 1000000000}}}) {
         run_state::reset_all();
         ::har_test::open_har(unit, "bad.har", true);
         putiv(unit, "NTSE", d.counts, 2, 1, 2, 1, "NTermsSetExp", e);
         if (!d.terms.empty()) putiv(unit, "SXPA", d.terms, 1, 1, 1, 1, "SetExpArray", e);
+        if (!d.singletons.empty()) putiv(unit, "NSSG", d.singletons, 2, 1, 2, 1, "NumSetSingleton", e);
         ::har_test::close_har(unit);
         mgbas1::mgantermnsing(2, e);
         ::har_test::open_har(unit, "bad.har", false);
