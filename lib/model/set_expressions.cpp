@@ -12,6 +12,7 @@
 #include "base/units.h"
 #include "har/get_routines.h"
 #include "har/har_files.h"
+#include "har/har_records.h"
 #include "har/metadata_queries.h"
 #include "har/put_routines.h"
 #include "tables/storage.h"
@@ -76,11 +77,13 @@ void check_count(std::string_view header, int32_t unit, int32_t expected) {
     if (ndata != expected) damaged(header, unit);
 }
 
-// A header whose values the counts call for: missing, or with other than `expected` values,
-// it is a damaged file (checked before an array is sized from the counts).
-void check_needed_count(std::string_view header, int32_t unit, int32_t expected) {
+// A header whose values the counts call for: missing, with other than `expected` values, or
+// with more values of `bytes_each` than the file holds, it is a damaged file (checked before an
+// array is sized from the counts).
+void check_needed_count(std::string_view header, int32_t unit, int32_t expected, int64_t bytes_each) {
     if (!har_files::file_has_header(unit, header)) damaged(header, unit);
     check_count(header, unit, expected);
+    if (expected * bytes_each > har_records::file_size(unit)) damaged(header, unit);
 }
 
 // The total of counts 1..numst read from header `header`; a negative count or a total
@@ -265,7 +268,7 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     getimc(readunit, "NTSE", x.ntermssetexp.store(), x.dimntermssetexp, 1, numst, 1, lname, errmes);
     const int32_t terms = checked_total(x.ntermssetexp, numst, "NTSE", readunit);
     // With no terms (or no singletons) there is nothing to read from SXPA (or SSGA).
-    if (terms > 0) check_needed_count("SXPA", readunit, terms);
+    if (terms > 0) check_needed_count("SXPA", readunit, terms, 4);
     mgasetexparray(std::max(terms, 1), errmes);
     if (terms > 0) getimc(readunit, "SXPA", x.setexparray.store(), x.dimsetexparray, 1, terms, 1, lname, errmes);
     for (int32_t k = 1; k <= terms; ++k) {
@@ -273,7 +276,7 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     }
     getimc(readunit, "NSSG", x.numsetsingleton.store(), x.dimnumsetsingleton, 1, numst, 1, lname, errmes);
     const int32_t singletons = checked_total(x.numsetsingleton, numst, "NSSG", readunit);
-    if (singletons > 0) check_needed_count("SSGA", readunit, singletons);
+    if (singletons > 0) check_needed_count("SSGA", readunit, singletons, name_length);
     mgasetsingletonarray(std::max(singletons, 1), errmes);
     if (singletons > 0) {
         getcvc(readunit, "SSGA", x.setsingletonarray.store(), x.dimsetsingletonarray, 1, singletons, name_length,
