@@ -1098,13 +1098,15 @@ TEST(test_model_text_files, a_table_file_without_the_new_text_file_s_layout_is_r
 }
 
 // The model's table file damaged in the kind of its WRITE of PART to the text file TXTOUT
-// (write 15 made "S", all sets): the program cannot write the sets to a text file, and the run
-// ends as the user's error naming the description files, not as an internal error.
+// (write 15 made "S", all sets, its coefficient number made 0): the program cannot write the
+// sets to a text file, and the run ends as the user's error naming the description files, not
+// as an internal error.
 TEST(test_model_text_files, a_table_file_writing_all_sets_to_a_text_file_is_the_users_error) {
     test_support::scratch_dir dir;
     const auto r = run_damaged_copy(dir, [](std::string& bytes) {
-        // Strings follow 16 bytes of a data record; WRTP holds 1 character a WRITE.
+        // Strings follow 16 bytes of a data record, integers 32; WRTP holds 1 character a WRITE.
         bytes.replace(test_support::body_after_record(bytes, "WRTP", 2) + 16 + 14, 1, "S");
+        test_support::set_word(bytes, test_support::body_after_record(bytes, "WRCN", 2) + 32 + 14 * 4, 0);
     });
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     for (const std::string& line :

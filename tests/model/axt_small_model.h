@@ -132,7 +132,7 @@ inline small_model make_small_model() {
     t["RDLN"] = texts(70, {"read one", "read two"});
     t["RDIH"] = texts(1, {"n", "y"});
 
-    t["WRFN"] = ints({1, -1});
+    t["WRFN"] = ints({-1, -1});  // the terminal: the one file is an input
     t["WRHD"] = texts(4, {"W1", "W2"});
     t["WRVL"] = texts(1, {"T", "c"});
     t["WRLN"] = texts(70, {"table", "plain"});
