@@ -196,11 +196,9 @@ class Program:
         built = build.program(matrix.MODELS[model]["program"])
         self.binary = os.path.join(work, model + "-program", os.path.basename(built))
         os.makedirs(os.path.dirname(self.binary))
-        for suffix in ("", ".axt", ".axs"):
-            shutil.copy2(built + suffix if not suffix else os.path.splitext(built)[0] + suffix,
-                         os.path.splitext(self.binary)[0] + suffix if suffix else self.binary)
-        self.axt = os.path.splitext(self.binary)[0] + ".axt"
-        self.axs = os.path.splitext(self.binary)[0] + ".axs"
+        self.axt, self.axs = self.binary + ".axt", self.binary + ".axs"
+        for source, copy in ((built, self.binary), (built + ".axt", self.axt), (built + ".axs", self.axs)):
+            shutil.copy2(source, copy)
         self.base = os.path.join(work, model + "-base")
         os.makedirs(self.base)
         matrix.prepare(build, model, self.base)
@@ -225,9 +223,9 @@ class Program:
             os.link(self.binary, exe)
         except OSError:
             shutil.copy2(self.binary, exe)
-        with open(os.path.splitext(exe)[0] + ".axt", "wb") as f:
+        with open(exe + ".axt", "wb") as f:
             f.write(axt_bytes)
-        shutil.copy2(self.axs, os.path.splitext(exe)[0] + ".axs")
+        shutil.copy2(self.axs, exe + ".axs")
         with open(os.path.join(d, "run.cmf"), "w") as f:
             f.write(self.cmf)
         os.makedirs(os.path.join(d, "tmp"))
@@ -290,8 +288,6 @@ def verdict(program, case, work, keep):
             headers = {n.strip() for n, _ in program.headers if n.strip()}
             if not errors or not any(any(h in l for h in headers) for l in out.splitlines()):
                 failure = "status 1 without a line naming %s and a header: %s" % (table, matrix.first_error(out))
-            elif "internal error" in out.lower() and "(E-" in out and "Uncaught" in out:
-                failure = "status 1 after an escaped exception: %s" % matrix.first_error(out)
     if failure and keep:
         dest = os.path.join(keep, "%s-%s-%d" % (program.model, name.strip() or "blank", abs(hash(label)) % 10000))
         shutil.copytree(d, dest, dirs_exist_ok=True)

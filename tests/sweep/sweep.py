@@ -89,15 +89,15 @@ class Setup:
 
     def __init__(self, build, name, root):
         self.build, self.name = build, name
-        self.spec = SETUPS[name]
+        self.options = SETUPS[name]
         self.template = os.path.join(root, name + "-template")
         os.makedirs(os.path.join(self.template, "tmp"))
-        matrix.prepare(build, self.spec["model"], self.template)
+        matrix.prepare(build, self.options["model"], self.template)
         self.cmf = command_file(name)
         with open(os.path.join(self.template, "run.cmf"), "w") as f:
             f.write(self.cmf)
         named, _ = matrix.outputs_of(self.cmf)
-        self.named = named + self.spec.get("kept", [])
+        self.named = named + self.options.get("kept", [])
         self.logs = re.findall(r"^log file = (\S+) ;", self.cmf, re.M)
         self.root = root
 
@@ -114,8 +114,8 @@ class Setup:
         if file:
             env.update(KORVINE_FAIL_FILE=file)
         before, entries = matrix.listing(d), set(os.listdir(d))
-        program = self.build.program(matrix.MODELS[self.spec["model"]]["program"])
-        p = subprocess.Popen([program, "-cmf", "run.cmf"] + self.spec.get("args", []), cwd=d, env=env,
+        program = self.build.program(matrix.MODELS[self.options["model"]]["program"])
+        p = subprocess.Popen([program, "-cmf", "run.cmf"] + self.options.get("args", []), cwd=d, env=env,
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                              errors="replace", start_new_session=True)
         try:
@@ -188,7 +188,7 @@ def verdict(setup, run, clean):
             return ""
     if "E-" not in out:
         return "status 1 without an E- line: %s" % matrix.first_error(out)
-    kept = [n for n in new if n not in setup.logs and n not in setup.spec.get("kept", [])]
+    kept = [n for n in new if n not in setup.logs and n not in setup.options.get("kept", [])]
     if kept and not published:
         return "status 1 left new files %s: %s" % (" ".join(kept), matrix.first_error(out))
     for message in re.findall(r"not kept|kept[^\n]*", out):
@@ -200,7 +200,7 @@ def verdict(setup, run, clean):
     # With servants each process fails its Nth call, and the run may stop for a servant's
     # failure first, which the master reports as the servant's.
     failed = failed_files(run["report"], run["pid"])
-    if not setup.spec.get("servants") and not names_file(out, failed):
+    if not setup.options.get("servants") and not names_file(out, failed):
         return "status 1 not naming %s: %s" % (" ".join(failed), matrix.first_error(out))
     return ""
 
