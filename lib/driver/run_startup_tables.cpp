@@ -3,6 +3,7 @@
 // files and the library belong together, and the table file read.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -131,11 +132,13 @@ void program_flag_checks(const axs_head& h) {
 }
 
 // The update statements: their kinds, coefficients and the runs of their quantities.
-void update_tables(model_start& m, int32_t axtun, std::string& errmes) {
+// Their counts are checked against the `bytes` of the description files before they size
+// the tables.
+void update_tables(model_start& m, int32_t axtun, int64_t bytes, std::string& errmes) {
     std::array<int32_t, 20> pgcn{};
     axt_read::ints(caller, axtun, "PGCN", pgcn, 13);
     m.numud = pgcn[10];
-    if (m.numud < 0) axt_read::refuse(caller, axtun, "PGCN", "a negative number of updates");
+    axt_read::refuse_count(caller, axtun, "PGCN", "updates", m.numud, bytes);
     auto& v = mrmgcom1::vars();
     mrmgcom1::allud(at_least_1(m.numud), errmes);
     v.numud = m.numud;
@@ -145,18 +148,19 @@ void update_tables(model_start& m, int32_t axtun, std::string& errmes) {
         axt_read::ints(caller, axtun, "UDLC", v.udlscn, m.numud);
         axt_read::ints(caller, axtun, "UDNC", v.udncvi, m.numud);
         axt_read::ints(caller, axtun, "UDCP", v.udcvip, m.numud);
-        total = axt_read::checked_sum(caller, axtun, "UDNC", v.udncvi, m.numud, 100000000);
+        total = axt_read::checked_sum(caller, axtun, "UDNC", v.udncvi, m.numud,
+                                      std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
     }
     mrmgcom1::alludcvi(at_least_1(total), errmes);
     if (m.numud > 0) axt_read::ints(caller, axtun, "UDCV", v.udcvi, total);
 }
 
 // The mapping functions; a mapping statement hands its post-simulation letter to its
-// function.
-void mapping_functions(int32_t axtun, std::string& errmes) {
+// function. Their count is checked against the `bytes` of the description files.
+void mapping_functions(int32_t axtun, int64_t bytes, std::string& errmes) {
     auto& v = mrmgcom1::vars();
     const int32_t nummf = axt_read::scalar(caller, axtun, "NOMF");
-    if (nummf < 0) axt_read::refuse(caller, axtun, "NOMF", "a negative number of mapping functions");
+    axt_read::refuse_count(caller, axtun, "NOMF", "mapping functions", nummf, bytes);
     mrmgcom1::mgallmf("p", at_least_1(nummf), errmes);
     v.nummf = nummf;
     if (nummf >= 1) {
@@ -226,7 +230,8 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes) 
     // The reader clears it for a model without complementarities.
     m.head.pgdocp = true;
     mgraxs(units.axsun, id.axs_version, m.head, errmes);
-    refuse_counts_beyond(units.axsun, m.head, description_bytes(units.axsun, units.axtun), errmes);
+    const int64_t bytes = description_bytes(units.axsun, units.axtun);
+    refuse_counts_beyond(units.axsun, m.head, bytes, errmes);
     string_work_stores(m.head);
     if (m.head.ucshm) internal_error("E-Expect UCSHM false");
     data_only_settings(m.head, m.options, errmes);
@@ -237,10 +242,10 @@ void read_model_tables(const identity& id, model_start& m, std::string& errmes) 
     program_flag_checks(m.head);
 
     pvinc1::alcsvr(at_least_1(range_restrictions_length(units.axtun)), errmes);
-    update_tables(m, units.axtun, errmes);
+    update_tables(m, units.axtun, bytes, errmes);
     mgrxt1(units.axtun, "mg", m.datext, m.head.pgdoeq, m.numucs, errmes);
     updated_coefficients_check(units.axtun);
-    mapping_functions(units.axtun, errmes);
+    mapping_functions(units.axtun, bytes, errmes);
     evaluator_settings(m, units.axtun, errmes);
     if (m.head.pgdoeq || m.head.pgdost) mgrxt2(units.axtun, "mg", m.head.pgdoeq, m.head.pgdsim, errmes);
     // The complementarities' tolerances, once they are known: a bad statement stops the run

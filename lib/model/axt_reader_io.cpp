@@ -100,6 +100,15 @@ int32_t scalar(std::string_view caller, int32_t unit, std::string_view header) {
     return value;
 }
 
+void refuse_count(std::string_view caller, int32_t unit, std::string_view header, std::string_view what,
+                  int64_t count, int64_t bytes) {
+    if (count < 0) refuse(caller, unit, header, "a negative number of " + std::string(what));
+    if (count <= bytes) return;
+    refuse(caller, unit, header,
+           std::to_string(count) + " " + std::string(what) + ", more than description files of " +
+               std::to_string(bytes) + " bytes can describe");
+}
+
 [[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what) {
     name_header(unit, header, what);
     termination::error_stop(caller, "E-Bad auxiliary table file", termination::ordinary_error);

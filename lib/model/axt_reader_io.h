@@ -50,6 +50,12 @@ void refuse_overflow(std::string_view caller, int32_t unit, std::string_view hea
 // to the get routine that reads it.
 void refuse_other_count(std::string_view caller, int32_t unit, std::string_view header, int64_t expected);
 
+// Ends the run (naming the header) when `count`, a number of `what` read from it, is negative
+// or more than description files of `bytes` bytes can describe: such a count sizes tables
+// before the headers it counts are read.
+void refuse_count(std::string_view caller, int32_t unit, std::string_view header, std::string_view what,
+                  int64_t count, int64_t bytes);
+
 // Ends the run: header `header` of the file on `unit` holds a value the tables cannot take.
 [[noreturn]] void refuse(std::string_view caller, int32_t unit, std::string_view header, std::string_view what);
 // The line of `refuse` alone, for a stop of its own text that follows.

@@ -18,6 +18,7 @@
 #include "tables/run_options.h"
 #include "base/mgdebg.h"
 #include "support/child.h"
+#include "support/framed_records.h"
 #include "support/run_state.h"
 #include "support/scratch_dir.h"
 
@@ -670,6 +671,41 @@ TEST_F(program_start, a_count_beyond_the_description_files_is_refused) {
     EXPECT_TRUE(contains(c.out, "is larger than its description files can describe.")) << c.out;
     EXPECT_TRUE(contains(c.out, "(E-Bad count on AXS/PVS file)")) << c.out;
     EXPECT_EQ(phases(c.err).back(), "model_tables");
+}
+
+// Counts of the table file that size tables before the headers they count are read (the
+// updates, entry 11 of PGCN, and the mapping functions, NOMF): one larger than the description
+// files could describe ends the run naming the header, never as an allocation the system
+// refuses; a negative one too.
+TEST_F(program_start, a_table_file_count_beyond_the_description_files_is_refused) {
+    struct row {
+        std::string header;
+        std::size_t entry;
+        int32_t value;
+        std::string what;
+    };
+    const std::vector<row> rows = {{"PGCN", 10, 268435456, "268435456 updates"},
+                                   {"PGCN", 10, -1, "a negative number of updates"},
+                                   {"NOMF", 0, 50000000, "50000000 mapping functions"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.header + " " + std::to_string(r.value));
+        describe_text(numbered_model("", ""));
+        std::string axt = test_support::read_file(dir.file("ormasim.axt"));
+        // Integers follow 32 bytes of a data record.
+        const std::size_t at = test_support::body_after_record(axt, r.header, 2) + 32 + 4 * r.entry;
+        test_support::set_word(axt, at, r.value);
+        std::ofstream(dir.file("ormasim.axt"), std::ios::binary | std::ios::trunc) << axt;
+        const auto c = run({"-cmf", "run.cmf"}, "file OUT = out.har ;\n");
+        EXPECT_EQ(c.exit_status, 1) << c.out << c.err;
+        const std::string line = " %% Header '" + r.header + "' of auxiliary table file '" +
+                                 dir.file("ormasim.axt") + "': " + r.what +
+                                 (r.value > 0 ? ", more than description files of " : ".");
+        EXPECT_TRUE(contains(c.out, line)) << line << "\n" << c.out;
+        EXPECT_TRUE(contains(c.out, "(E-Bad auxiliary table file)")) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "Unable to allocate")) << c.out;
+        EXPECT_FALSE(contains(c.out + c.err, "internal program error")) << c.out << c.err;
+        EXPECT_EQ(phases(c.err).back(), "model_tables");
+    }
 }
 
 // The faulty run's model: a new file whose second WRITE names the fault to meet.
