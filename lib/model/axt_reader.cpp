@@ -239,10 +239,29 @@ void read_formula_writes(int32_t unit) {
     axt_read::allocate_once(caller, v.fminitwrudvheader, v.mmnfm);
     axt_read::allocate_once(caller, v.fminitwrudvlongname, v.mmnfm);
     axt_read::texts(caller, unit, "FMIU", v.fminitwrudv, v.numfm);
+    axt_read::check_letters(caller, unit, "FMIU", v.fminitwrudv, v.numfm, {"y", "n"});
     axt_read::ints(caller, unit, "FMIF", v.fminitwrudvfileno, v.numfm);
     axt_read::check_numbers(caller, unit, "FMIF", v.fminitwrudvfileno, v.numfm, files_or_none());
     axt_read::texts(caller, unit, "FMIH", v.fminitwrudvheader, v.numfm);
     axt_read::texts(caller, unit, "FMIL", v.fminitwrudvlongname, v.numfm);
+}
+
+// A FORMULA(INITIAL) whose values go to the updated version of a data file (FMIU) names an old
+// or "wuv" header-array file: the updated file is written under the formula's header, and a
+// text file's layout comes from the READ that read it, which a formula has not.
+void refuse_formula_writes_without_their_file(int32_t unit) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= v.numfm; ++i) {
+        if (v.fminitwrudv(i) != "y") continue;
+        const int32_t f = v.fminitwrudvfileno(i);
+        const std::string_view kind = f > 0 ? fixed::trim(v.fltyp(f)) : std::string_view{};
+        if (f > 0 && v.flfm(f) == "h" && (kind == "old" || kind == "wuv")) continue;
+        const std::string file = f > 0 ? ", a file of kind \"" + std::string(kind) + "\" and form \"" + v.flfm(f) + "\"" : "";
+        axt_read::refuse(caller, unit, "FMIF",
+                         "entry " + std::to_string(i) + " is " + std::to_string(f) + file +
+                             ", where header 'FMIU' sends the formula's updated values to an old or \"wuv\""
+                             " header-array file");
+    }
 }
 
 // A set mapping (a domain and a codomain set) is onto ("o") or need not be ("?").
@@ -704,6 +723,7 @@ void mgrxt1(int32_t axtun, std::string_view /*caller*/, std::string& datext, boo
     check_subsets(axtun);
     check_set_references(axtun);
     axt_reader_parts::read_files(axtun);
+    refuse_formula_writes_without_their_file(axtun);
     axt_reader_parts::read_reads(axtun);
     axt_reader_parts::read_transfers(axtun);
     axt_reader_parts::read_writes(axtun);

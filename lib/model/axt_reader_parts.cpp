@@ -101,6 +101,19 @@ void refuse_new_text_files_without_layout(int32_t unit, int32_t n) {
     }
 }
 
+// A GAMS file is a new one, which the run writes: the updated version of a file of another kind
+// in that form has no text layout (the FILE statement's parser holds the form to new files too).
+void refuse_gams_files_not_new(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        const std::string_view kind = fixed::trim(v.fltyp(i));
+        if (v.flfm(i) != "g" || kind == "new") continue;
+        axt_read::refuse(caller, unit, "FLFM",
+                         "entry " + std::to_string(i) + " is \"g\", a GAMS file, of kind \"" + std::string(kind) +
+                             "\" (FLTP), where only a new file is one");
+    }
+}
+
 }  // namespace
 
 void read_files(int32_t unit) {
@@ -116,6 +129,7 @@ void read_files(int32_t unit) {
         axt_read::texts(caller, unit, "FLST", v.flstat, n);
         axt_read::texts(caller, unit, "FLFM", v.flfm, n);
         axt_read::check_letters(caller, unit, "FLFM", v.flfm, n, {"h", "t", "g"});
+        refuse_gams_files_not_new(unit, n);
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);

@@ -91,8 +91,10 @@ TEST(power_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
 // them: an updated coefficient (CSIU "y") that is of the post-simulation part or not real, the
 // coefficient of an UPDATE not marked updated, a count of updated coefficients beyond the
 // model's, a READ by element names of a coefficient that is no set mapping, a variable status
-// that the Condensation Information file has no text for. Each ended the run as an internal
-// error or passed unnoticed; each is refused as the file is read, naming it.
+// that the Condensation Information file has no text for, an updated file without a text layout
+// (an old file in the GAMS form, or a formula's updated values sent to a file that is not an old
+// header-array file: "E - bad call to RWRICTX" as the updated text file was written). Each ended
+// the run as an internal error or passed unnoticed; each is refused as the file is read, naming it.
 TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_refused) {
     // Coefficients U, V, X, Y (updated, real) and GAPV (post-simulation); UPDATEs of U, V, X, Y.
     const auto letter = [](std::string header, int entry, char c) {
@@ -133,6 +135,23 @@ TEST(power_damaged_description, columns_that_the_updates_and_reads_rely_on_are_r
          "entry 1 is 2, a file of kind \"wuv\" (FLTP), where a WRITE needs a new file"},
         {"a WRITE of all sets naming a coefficient", letter("WRTP", 1, 'S'), "WRCN",
          "entry 1 is 5, where header 'WRTP' makes the WRITE one of all sets, which names none (0 or less)"},
+        // The updated version of an old file in a form that has no text layout of its own, and
+        // the updated values of the formula (of GAPV) sent to no file or to the new one.
+        {"an old file in the GAMS form", letter("FLFM", 1, 'g'), "FLFM",
+         "entry 1 is \"g\", a GAMS file, of kind \"old\" (FLTP), where only a new file is one"},
+        {"a formula's updated-data letter of no meaning", letter("FMIU", 1, 'x'), "FMIU",
+         "entry 1 is \"x\", not \"y\", \"n\""},
+        {"a formula's updated values sent to no file", letter("FMIU", 1, 'y'), "FMIF",
+         "entry 1 is 0, where header 'FMIU' sends the formula's updated values to an old or \"wuv\" header-array "
+         "file"},
+        {"a formula's updated values sent to a new file",
+         [&](std::string& b) {
+             letter("FMIU", 1, 'y')(b);
+             test_support::set_word(b, test_support::body_after_record(b, "FMIF", 2) + 32, 2);
+         },
+         "FMIF",
+         "entry 1 is 2, a file of kind \"new\" and form \"h\", where header 'FMIU' sends the formula's updated values "
+         "to an old or \"wuv\" header-array file"},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);
