@@ -1,6 +1,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
@@ -201,8 +202,11 @@ void check_complementarity_bounds(int32_t unit, const pvcomp::variables& c) {
 // The coefficient and variable numbers of each complementarity's CPIN column, as far as the
 // routines read them: rows 8 and 10 may hold anything, the bound coefficients are read only
 // where the kind and form in CPCH ask for them, rows 9 and 11 may be 0 (no such variable).
-// Each complementarity has a dummy variable of its own (CPIN row 7): the accurate run makes
-// each complementarity's dummy endogenous once.
+// Each complementarity has a dummy variable of its own (CPIN row 7), which the closure's
+// presetting makes exogenous and the accurate run endogenous once: it is no other
+// complementarity's dummy, nor the variable, the expression variable or a bound-difference
+// variable (rows 3, 4, 9 and 11) of any, which the presetting or the user's closure make
+// endogenous.
 void refuse_shared_dummies(int32_t unit, const pvcomp::variables& c) {
     const auto& v = mrmgcom1::vars();
     std::map<int32_t, int32_t> first_with;  // dummy variable -> complementarity
@@ -215,6 +219,23 @@ void refuse_shared_dummies(int32_t unit, const pvcomp::variables& c) {
                              std::to_string(int64_t{k - 1} * 11 + 7) + " give complementarities " +
                              std::to_string(at->second) + " and " + std::to_string(k) + " the one dummy variable '" +
                              std::string(fixed::trim(v.vcnam(dummy))) + "', where each has its own");
+    }
+    const std::pair<int32_t, std::string_view> roles[] = {
+        {3, "variable"}, {4, "expression variable"}, {9, "lower-bound-difference variable"},
+        {11, "upper-bound-difference variable"}};
+    for (int32_t k = 1; k <= c.numcp && k <= c.cpint.size(); ++k) {
+        const int32_t dummy = c.cpint(k)[6];
+        for (int32_t j = 1; j <= c.numcp && j <= c.cpint.size(); ++j) {
+            for (const auto& [row, role] : roles) {
+                if (c.cpint(j)[static_cast<std::size_t>(row - 1)] != dummy) continue;
+                axt_read::refuse(caller, unit, "CPIN",
+                                 "entries " + std::to_string(int64_t{j - 1} * 11 + row) + " and " +
+                                     std::to_string(int64_t{k - 1} * 11 + 7) + " make variable '" +
+                                     std::string(fixed::trim(v.vcnam(dummy))) + "' complementarity " +
+                                     std::to_string(j) + "'s " + std::string(role) + " and complementarity " +
+                                     std::to_string(k) + "'s dummy, where each dummy is no other variable");
+            }
+        }
     }
 }
 

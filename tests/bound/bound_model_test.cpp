@@ -206,9 +206,9 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
 // The program beside description files written from the model's description with the
 // complementarity's text or numbers replaced: a bound the kind needs but the text does not
 // give, a coefficient or variable number outside the model, or a levels coefficient and an
-// expression over different numbers of sets, two complementarities with one dummy variable, is
-// damage to the description file, refused as it is read and named, not met later as an
-// internal error.
+// expression over different numbers of sets, two complementarities with one dummy variable or a
+// dummy that is another variable of the complementarities, is damage to the description file,
+// refused as it is read and named, not met later as an internal error.
 TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     std::ifstream in(std::string(BOUND_MODEL_DIR) + "/test_bound.json");
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -262,6 +262,18 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
          "CPIN",
          "entries 7 and 18 give complementarities 1 and 2 the one dummy variable '$dum_StdFloor', where each has its "
          "own."},
+        // A dummy that is a variable the presetting or the closure makes endogenous: the second
+        // complementarity's the first's expression variable reached "E-Unexpected DPOS value n".
+        cpin("dummy_variable", "2, 4, 2, 3, 3, 0, 2, 2, 0, 1, 0",
+             "entries 3 and 7 make variable 'p_std' complementarity 1's variable and complementarity 1's dummy, where "
+             "each dummy is no other variable."),
+        {"dummy_expression",
+         {{R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})",
+           R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"},
+              {"ints": [2, 4, 2, 3, 3, 0, 3, 2, 0, 1, 0], "text": "La StdFloo2"})"}},
+         "CPIN",
+         "entries 4 and 18 make variable '$sup_StdFloor' complementarity 1's expression variable and complementarity "
+         "2's dummy, where each dummy is no other variable."},
     };
     for (const damage& c : damages) {
         SCOPED_TRACE(c.name);
