@@ -196,10 +196,17 @@ void mgchmr(bool dothis, int32_t csno, std::string& errmes) {
     const int32_t dom = m.csmpdm(csno);
     const int32_t cod = m.csmpcd(csno);
     const char kind = m.csmptp(csno)[0];
+    const std::string mapping = statement_text::name_of(m.csnam(csno));
+    if (dom < 1 || cod < 1) {
+        // The program checks the coefficient as a set mapping; the table file makes it none.
+        say(" %% Coefficient " + quoted(mapping) + " is a set mapping in the program, but has no domain or codomain " +
+            "(headers CSMD and CSMC of the auxiliary table file): the description files are not the program's, or " +
+            "are damaged.");
+        return fatal("MGCHMR", "E-Set mapping without a domain", termination::reached_by_input, errmes);
+    }
     coefficient_views::flat_values view;
     coefficient_views::fetch("cs", csno, view, errmes);
     const std::size_t n = static_cast<std::size_t>(std::max(m.ssz(dom), 0));
-    const std::string mapping = statement_text::name_of(m.csnam(csno));
     if (view.integers.size() < n) {
         // The program sizes the mapping over its sets; the description files name its domain.
         say(" %% Set mapping " + quoted(mapping) + " has fewer values than its domain " + quoted(set_name(dom)) +

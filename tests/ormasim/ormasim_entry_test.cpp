@@ -115,6 +115,27 @@ TEST(ormasim_entry, a_set_mapping_marked_never_calculated_is_refused) {
     EXPECT_EQ(r.out.find("send email"), std::string::npos) << r.out;
 }
 
+// A copy of the table file that makes FUELMAP (coefficient 3) no set mapping (CSMD and CSMC 0),
+// which the program checks as one after its READ: the check took the set of number 0 for the
+// domain and ended as an uncaught exception (the kind of mapping, CSMT, is checked only for a
+// mapping's entry). The run ends as the user's error naming the mapping and the headers.
+TEST(ormasim_entry, a_set_mapping_given_no_domain_is_the_users_error) {
+    test_support::scratch_dir dir;
+    std::string table = test_support::read_file(std::string(ORMASIM_PROGRAM) + ".axt");
+    for (const char* header : {"CSMD", "CSMC"}) {
+        test_support::set_word(table, test_support::body_after_record(table, header, 2) + 32 + 4 * 2, 0);
+    }
+    const auto r = run_example_with_table(dir, table);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(" %% Coefficient \"FUELMAP\" is a set mapping in the program, but has no domain or codomain "
+                         "(headers CSMD and CSMC of the auxiliary table file): the description files are not the "
+                         "program's, or are damaged."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("(E-Set mapping without a domain)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("send email"), std::string::npos) << r.out;
+}
+
 // A copy of the table file whose count of the model's own coefficients (NUCS, one number)
 // holds no value or two: refused naming the header, where no value was read as 0 and the run
 // ended well with other results.
