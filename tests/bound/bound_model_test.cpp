@@ -227,6 +227,14 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     const auto cpin = [&](std::string n, std::string values, std::string said) {
         return damage{std::move(n), {{ints, "\"ints\": [" + values + "]"}}, "CPIN", std::move(said)};
     };
+    // The complementarity followed by a second one of these numbers and text.
+    const auto second = [&](std::string n, std::string values, std::string t, std::string said) {
+        const std::string first = "{" + ints + ", " + text + "}";
+        return damage{std::move(n),
+                      {{first, first + ", {\"ints\": [" + values + "], \"text\": \"" + t + "\"}"}},
+                      "CPIN",
+                      std::move(said)};
+    };
     // The model has 5 coefficients and 5 variables; rows 8 and 10 are read by nothing.
     const std::vector<damage> damages = {
         cpch("noconstant", "Ls StdFloor", "entry 1 has no number for its lower bound."),
@@ -255,25 +263,17 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
          "complementarity's levels and expression have as many."},
         // The complementarity twice: both with the one dummy, which the accurate run makes
         // endogenous once.
-        {"twice",
-         {{R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})",
-           R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"},
-              {"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})"}},
-         "CPIN",
-         "entries 7 and 18 give complementarities 1 and 2 the one dummy variable '$dum_StdFloor', where each has its "
-         "own."},
+        second("twice", "2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0", "La StdFloor",
+               "entries 7 and 18 give complementarities 1 and 2 the one dummy variable '$dum_StdFloor', where each "
+               "has its own."),
         // A dummy that is a variable the presetting or the closure makes endogenous: the second
         // complementarity's the first's expression variable reached "E-Unexpected DPOS value n".
         cpin("dummy_variable", "2, 4, 2, 3, 3, 0, 2, 2, 0, 1, 0",
              "entries 3 and 7 make variable 'p_std' complementarity 1's variable and complementarity 1's dummy, where "
              "each dummy is no other variable."),
-        {"dummy_expression",
-         {{R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"})",
-           R"({"ints": [2, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0], "text": "La StdFloor"},
-              {"ints": [2, 4, 2, 3, 3, 0, 3, 2, 0, 1, 0], "text": "La StdFloo2"})"}},
-         "CPIN",
-         "entries 4 and 18 make variable '$sup_StdFloor' complementarity 1's expression variable and complementarity "
-         "2's dummy, where each dummy is no other variable."},
+        second("dummy_expression", "2, 4, 2, 3, 3, 0, 3, 2, 0, 1, 0", "La StdFloo2",
+               "entries 4 and 18 make variable '$sup_StdFloor' complementarity 1's expression variable and "
+               "complementarity 2's dummy, where each dummy is no other variable."),
     };
     for (const damage& c : damages) {
         SCOPED_TRACE(c.name);

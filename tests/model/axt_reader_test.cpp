@@ -324,7 +324,7 @@ TEST_F(AxtReader, VariablesEquationsAndComplementarities) {
     EXPECT_EQ(v.numceq, 2);
     EXPECT_EQ(trimmed(v.ceqnam, 2), std::vector<std::string>({"E_one", "E_two"}));
     EXPECT_EQ(v.ceqrinfo.store(), std::vector<float>({-1.0f, -1.0f}));
-    EXPECT_EQ(pvcomp::vars().cpint(1), (std::array<int32_t, 11>{3, 3, 1, 2, 5, 6, 2, 80, 0, 100, 1}));
+    EXPECT_EQ(pvcomp::vars().cpint(1), (std::array<int32_t, 11>{3, 3, 1, 1, 5, 6, 2, 80, 0, 100, 1}));
     EXPECT_EQ(fixed::trim(pvcomp::vars().cpchar(1)), "complementarity one");
 }
 

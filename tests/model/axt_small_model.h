@@ -178,9 +178,9 @@ inline small_model make_small_model() {
     t["EOIN"] = ints({7, 8, 9});
     t["VOIN"] = ints({4, 5});
     t["VOSI"] = ints({6, 7});
-    // Rows 1 and 2 coefficients, 3, 4 and 7 variables, 9 and 11 a variable or none; rows 8 and
-    // 10 are read by nothing, so any value.
-    t["CPIN"] = matrix(11, {3, 3, 1, 2, 5, 6, 2, 80, 0, 100, 1});
+    // Rows 1 and 2 coefficients, 3, 4 and 7 variables (the dummy, 7, none of the others), 9 and
+    // 11 a variable or none; rows 8 and 10 are read by nothing, so any value.
+    t["CPIN"] = matrix(11, {3, 3, 1, 1, 5, 6, 2, 80, 0, 100, 1});
     t["CPCH"] = texts(63, {"complementarity one"});
     return m;
 }
