@@ -194,6 +194,34 @@ TEST_F(described_anew, a_write_that_picks_its_element_by_a_loop_index) {
                     "(E-Bad auxiliary table file)"});
 }
 
+// An old text file of updated data added to the model, and the formula of VOUT made an initial
+// one whose updated values go to it: the updated text file had no layout for them (a text
+// file's comes from the READ that read it), and the run stopped after the simulation as the
+// internal error "E - bad call to RWRICTX". The table file is refused as it is read.
+TEST_F(described_anew, a_formula_whose_updated_values_go_to_a_text_file) {
+    describe([](std::string& s) {
+        const std::pair<std::string, std::string> edits[] = {
+            {R"({"name": "TRADATA", "kind": "old", "format": "h", "updated_data": true})",
+             R"({"name": "TRADATA", "kind": "old", "format": "h", "updated_data": true},
+    {"name": "TRATEXT", "kind": "old", "format": "t", "updated_data": true})"},
+            {R"({"formula": "VOUT", "uses": ["VFAC"]})",
+             R"({"formula": "VOUT", "uses": ["VFAC"], "initial": true,
+     "updated_data": {"file": "TRATEXT", "header": "VOUT"}})"}};
+        for (const auto& [from, to] : edits) {
+            ASSERT_NE(s.find(from), std::string::npos) << from;
+            s.replace(s.find(from), from.size(), to);
+        }
+    });
+    std::ofstream(dir.file("text.txt")) << "1 real ;\n0.0\n";
+    const auto r = run_copy("texts", "file TRATEXT = text.txt ;\nupdated file TRATEXT = text-upd.txt ;\n");
+    expect_refused(r, "texts",
+                   {" %% Header 'FMIF' of auxiliary table file '" + dir.file("trade.axt") +
+                        "': entry 1 is 2, a file of kind \"old\" and form \"t\", where header 'FMIU' sends the "
+                        "formula's updated values to an old or \"wuv\" header-array file.",
+                    "(E-Bad auxiliary table file)"});
+    EXPECT_FALSE(fs::exists(dir.file("text-upd.txt")));
+}
+
 // The trade model over three areas and four wares (the database writer's larger database),
 // the elasticity of the second ware 0: the first step drops the entries that elasticity
 // multiplies, and with zero entries kept in later steps ("KZ2 = yes ;") the second step brings
