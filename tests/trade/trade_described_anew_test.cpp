@@ -47,6 +47,15 @@ protected:
         EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
     }
+
+    // Refused as the table file is read: the line naming the header, then the stop.
+    void expect_table_file_refused(const test_support::child_result& r, const std::string& name,
+                                   const std::string& header, const std::string& complaint) {
+        expect_refused(r, name,
+                       {" %% Header '" + header + "' of auxiliary table file '" + dir.file("trade.axt") + "': " +
+                            complaint,
+                        "(E-Bad auxiliary table file)"});
+    }
 };
 
 // Every quoted occurrence of each name replaced.
@@ -187,11 +196,9 @@ TEST_F(described_anew, a_write_that_picks_its_element_by_a_loop_index) {
 
     describe(looped("\"columns\": {\"WRAG\": [1, 1, 0, 0, 0, 0, 0], \"WREI\": [3, 0, 0, 0, 0, 0, 0]}"));
     const auto r = run_copy("looped", "");
-    expect_refused(r, "looped",
-                   {" %% Header 'WRAG' of auxiliary table file '" + dir.file("trade.axt") +
-                        "': entry 1 of a WRITE picks its element by the index of LOOP 'EACHINPUT' (record 1), which "
-                        "has no value in this program: write the whole set or name the element.",
-                    "(E-Bad auxiliary table file)"});
+    expect_table_file_refused(r, "looped", "WRAG",
+                              "entry 1 of a WRITE picks its element by the index of LOOP 'EACHINPUT' (record 1), "
+                              "which has no value in this program: write the whole set or name the element.");
 }
 
 // An old text file of updated data added to the model, and the formula of VOUT made an initial
@@ -214,11 +221,9 @@ TEST_F(described_anew, a_formula_whose_updated_values_go_to_a_text_file) {
     });
     std::ofstream(dir.file("text.txt")) << "1 real ;\n0.0\n";
     const auto r = run_copy("texts", "file TRATEXT = text.txt ;\nupdated file TRATEXT = text-upd.txt ;\n");
-    expect_refused(r, "texts",
-                   {" %% Header 'FMIF' of auxiliary table file '" + dir.file("trade.axt") +
-                        "': entry 1 is 2, a file of kind \"old\" and form \"t\", where header 'FMIU' sends the "
-                        "formula's updated values to an old or \"wuv\" header-array file.",
-                    "(E-Bad auxiliary table file)"});
+    expect_table_file_refused(r, "texts", "FMIF",
+                              "entry 1 is 2, a file of kind \"old\" and form \"t\", where header 'FMIU' sends the "
+                              "formula's updated values to an old or \"wuv\" header-array file.");
     EXPECT_FALSE(fs::exists(dir.file("text-upd.txt")));
 }
 
