@@ -69,7 +69,9 @@ void read_ints(int32_t unit, std::string_view marker, std::initializer_list<int3
 
 using named_count = std::pair<std::string_view, int32_t>;
 
-// The counts that size the model tables.
+// The counts that size the model tables, and those of the program's own actions (NEQPG to
+// NEQSTP), to which the run adds the Command file's statements: a WRITE or DISPLAY count below
+// 0 would leave the program's own statements undone in a run that ends well.
 std::vector<named_count> table_counts(const axs_head& h) {
     return {{"NUMCVC", h.numcvc}, {"XCVCSN", h.xcvcsn}, {"NUMBVC", h.numbvc}, {"XBVCSN", h.xbvcsn},
             {"NUMIG", h.numig}, {"TCSRIG", h.tcsrig}, {"TCSMVC", h.tcsmvc}, {"NUMIN", h.numin},
@@ -79,7 +81,9 @@ std::vector<named_count> table_counts(const axs_head& h) {
             {"MXPVSTR", h.mxpvstr}, {"NUMCS", h.numcs}, {"NUMVC", h.numvc}, {"NUMEQ", h.numeq},
             {"NUMFL", h.numfl}, {"NUMST", h.numst}, {"NUMSS", h.numss}, {"NUMRD", h.numrd},
             {"NUMWR", h.numwr}, {"NUMDS", h.numds}, {"NVCSTN", h.nvcstn}, {"NEQSTN", h.neqstn},
-            {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp}};
+            {"NCSSTN", h.ncsstn}, {"NUMAS", h.numas}, {"NUMTR", h.numtr}, {"NUMCP", h.numcp},
+            {"NEQPG", h.neqpg}, {"NDSPG", h.ndspg}, {"NWRPG", h.nwrpg}, {"TNUMCE", h.tnumce},
+            {"NEQSTP", h.neqstp}};
 }
 
 [[noreturn]] void refuse_count(int32_t unit, const named_count& count, std::string_view why, std::string& errmes) {

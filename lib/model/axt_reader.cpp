@@ -295,6 +295,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
     const int32_t n = v.numcs;
     if (n <= 0) return;
     axt_read::texts(caller, unit, "CSNM", v.csnam, n);
+    axt_read::check_distinct(caller, unit, "CSNM", v.csnam, n);
     axt_read::ints(caller, unit, "CNIN", v.csnind, n);
     axt_read::ints(caller, unit, "CSTN", v.csstn, v.ncsstn);
     axt_read::check_numbers(caller, unit, "CSTN", v.csstn, v.ncsstn, sets());

@@ -131,6 +131,7 @@ void read_files(int32_t unit) {
         axt_read::check_letters(caller, unit, "FLFM", v.flfm, n, {"h", "t", "g"});
         refuse_gams_files_not_new(unit, n);
         axt_read::texts(caller, unit, "FLLN", v.fllnam, n);
+        axt_read::check_distinct(caller, unit, "FLLN", v.fllnam, n);
         axt_read::texts(caller, unit, "FLAN", v.flanam, n);
         axt_read::texts(caller, unit, "FLTO", v.fltoo, n);
         refuse_new_text_files_without_layout(unit, n);

@@ -99,6 +99,7 @@ void read_variables(int32_t unit) {
     auto& p = pvinc1::vars();
     const int32_t n = v.numvc;
     axt_read::texts(caller, unit, "VCNM", v.vcnam, n);
+    axt_read::check_distinct(caller, unit, "VCNM", v.vcnam, n);
     axt_read::texts(caller, unit, "VCST", v.vcstat, n);
     axt_read::check_letters(caller, unit, "VCST", v.vcstat, n, {"c", "b", "o", "s", "B"});
     refuse_other_counts(unit, n);
@@ -147,6 +148,7 @@ void read_equations(int32_t unit) {
     auto& v = mrmgcom1::vars();
     const int32_t n = v.numeq;
     axt_read::texts(caller, unit, "EQNM", v.eqnam, n);
+    axt_read::check_distinct(caller, unit, "EQNM", v.eqnam, n);
     axt_read::texts(caller, unit, "EQLB", v.eqlb, n);
     axt_read::texts(caller, unit, "EQST", v.eqstat, n);
     axt_read::check_letters(caller, unit, "EQST", v.eqstat, n, {"c", "e", "b"});

@@ -206,12 +206,18 @@ TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) 
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
-// A statement file without one of its head markers, or with a switch that no program of the
-// library is generated with, is refused at start-up as an ordinary error.
-TEST(power_damaged_description, a_statement_file_without_a_marker_or_with_a_foreign_switch_is_refused) {
+// A statement file without one of its head markers, with a switch that no program of the
+// library is generated with, or with a count of the program's WRITEs or DISPLAYs below 0 (which
+// left the model's own WRITE undone in a run that ended well) is refused at start-up as an
+// ordinary error.
+TEST(power_damaged_description, a_statement_file_without_a_marker_with_a_foreign_switch_or_a_negative_count_is_refused) {
     // The flags record after "BPNF": four blanks, then LOWMEM the seventh flag, UCSHM the 13th.
     const auto flag = [](int k) {
         return [k](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, 1); };
+    };
+    // The third record after "BPNF": four blanks, then NEQPG, NDSPG, NWRPG, TNUMCE, NEQSTP.
+    const auto action_count = [](int k) {
+        return [k](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF", 3) + 4 + 4 * k, -1); };
     };
     struct damage {
         std::string what;
@@ -225,6 +231,8 @@ TEST(power_damaged_description, a_statement_file_without_a_marker_or_with_a_fore
          {"unable to find header 'BPNF'.", "(E-Header \"BPNF\" not found)"}},
         {"LOWMEM set", flag(6), {"(E-LOWMEM and RUNTSS incompatible)"}},
         {"UCSHM set", flag(12), {"Switches of AXS/PVS file '", "UCSHM is true", "(E-Expect UCSHM false)"}},
+        {"NDSPG -1", action_count(1), {" %% Count NDSPG = -1 on AXS/PVS file '", " is negative.", "(E-Bad count on AXS/PVS file)"}},
+        {"NWRPG -1", action_count(2), {" %% Count NWRPG = -1 on AXS/PVS file '", " is negative.", "(E-Bad count on AXS/PVS file)"}},
     };
     for (const damage& d : cases) {
         SCOPED_TRACE(d.what);

@@ -135,22 +135,34 @@ TEST(trade_damaged_description, a_variable_type_of_no_meaning_is_refused_with_th
     }
 }
 
-// A copy of the table file whose set names (STNM) hold one name twice (AREA renamed WARE):
-// refused as the file is read, naming the header, the file and both entries, where the run
-// ended as an internal error when it labelled a header with the second set.
-TEST(trade_damaged_description, a_set_name_held_twice_is_refused_with_the_file) {
-    std::string bytes = description_file(".axt");
-    const std::size_t names = test_support::body_after_record(bytes, "STNM", 2) + 16;
-    const std::size_t area = bytes.find("AREA        ", names);
-    ASSERT_NE(bytes.find("WARE        ", names), std::string::npos);
-    ASSERT_NE(area, std::string::npos);
-    bytes.replace(area, 4, "WARE");
-    test_support::scratch_dir dir;
-    copy_program(dir, description_file(".axs"), bytes);
-    const auto r = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
-    test_support::expect_table_file_refused(r, "STNM", dir.file("trade.axt"),
-                                            "entries 1 and 2 are the same name 'WARE'");
-    EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+// A copy of the table file whose names of sets (STNM), coefficients (CSNM), variables (VCNM) or
+// equations (EQNM) hold one name twice, case aside: refused as the file is read, naming the
+// header, the file and both entries. A set name held twice ended the run as an internal error
+// when it labelled a header with the second set; a variable name held twice gave a Solution
+// file of two variables of one name, with status 0.
+TEST(trade_damaged_description, a_name_held_twice_is_refused_with_the_file) {
+    struct row {
+        std::string header, name, renamed, what;
+    };
+    const std::vector<row> rows = {
+        {"STNM", "AREA        ", "WARE", "entries 1 and 2 are the same name 'WARE'"},
+        {"CSNM", "VFLO ", "VFAC", "entries 1 and 2 are the same name 'VFAC'"},
+        {"VCNM", "xfac ", "XPROD", "entries 1 and 2 are the same name 'XPROD'"},
+        {"EQNM", "E_xfac ", "E_XPROD", "entries 1 and 2 are the same name 'E_XPROD'"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.header);
+        std::string bytes = description_file(".axt");
+        const std::size_t names = test_support::body_after_record(bytes, r.header, 2) + 16;
+        const std::size_t at = bytes.find(r.name, names);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, r.renamed.size(), r.renamed);
+        test_support::scratch_dir dir;
+        copy_program(dir, description_file(".axs"), bytes);
+        const auto c = test_support::run_child(dir.file("trade"), {"-cmf", "gragg.cmf"}, dir.str());
+        test_support::expect_table_file_refused(c, r.header, dir.file("trade.axt"), r.what);
+        EXPECT_FALSE(fs::exists(dir.file("gragg.sl4")));
+    }
 }
 
 // A copy of the table file that counts only the first five coefficients as the model's own, as
