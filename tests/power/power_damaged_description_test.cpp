@@ -190,9 +190,12 @@ TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) 
 // A statement file without one of its head markers, or with a switch that no program of the
 // library is generated with, is refused at start-up as an ordinary error.
 TEST(power_damaged_description, a_statement_file_without_a_marker_or_with_a_foreign_switch_is_refused) {
-    // The flags record after "BPNF": four blanks, then LOWMEM the seventh flag, UCSHM the 13th.
-    const auto flag = [](int k) {
-        return [k](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, 1); };
+    // The flags record after "BPNF": four blanks, then PGDOEQ the second flag, LOWMEM the
+    // seventh, UCSHM the 13th.
+    const auto flag = [](int k, int32_t value = 1) {
+        return [k, value](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, value);
+        };
     };
     struct damage {
         std::string what;
@@ -204,7 +207,10 @@ TEST(power_damaged_description, a_statement_file_without_a_marker_or_with_a_fore
          {" %% While searching unit number ", "unable to find header 'BENF'.", "(E-Header \"BENF\" not found)"}},
         {"BPNF renamed", [](std::string& b) { b[test_support::body_after_record(b, "BPNF", 0) + 3] = 'X'; },
          {"unable to find header 'BPNF'.", "(E-Header \"BPNF\" not found)"}},
-        {"LOWMEM set", flag(6), {"(E-LOWMEM and RUNTSS incompatible)"}},
+        {"LOWMEM set", flag(6), {"Switches of AXS/PVS file '", "LOWMEM is true", "(E-LOWMEM and RUNTSS incompatible)"}},
+        // The program ran as one without equations, made no simulation and ended with status 0.
+        {"PGDOEQ cleared", flag(1, 0),
+         {"Switches of AXS/PVS file '", "PGDOEQ is false and NUMEQ is 2", "(E-Program flag inconsistency)"}},
         {"UCSHM set", flag(12), {"Switches of AXS/PVS file '", "UCSHM is true", "(E-Expect UCSHM false)"}},
     };
     for (const damage& d : cases) {
