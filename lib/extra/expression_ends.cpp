@@ -54,13 +54,14 @@ const std::string& closing_record(std::span<const std::string> stream, int32_t s
 }
 
 // Appends the condition (the top value) and the ECOND records to the records of the
-// operator below BCOND, which then owns them.
+// operator below BCOND, which then owns them. Records that put BCOND where an operator
+// belongs leave it above another operator: the records are damaged, not the code.
 void end_condition(std::span<const std::string> stream, int32_t stpos, int32_t lo1, int32_t lv1, int32_t lo2,
                    std::string& errmes) {
     auto& s = mrstack::vars();
     if (s.tpopsk <= 1 ||
         !one_of(fixed::trim(s.opsk(s.tpopsk - 1)), {"ALL", "VSUM", "RSUM", "RPROD", "MAXS", "MINS", "BCE"})) {
-        stop("E-Unexp OPSK at ECOND", errmes);
+        token_reading::refuse_record("MRRWOE", "E-Unexp OPSK at ECOND", errmes);
     }
     expression_stacks::ensure_operator_records(s.tpoesk + lv1 + lo2, errmes);
     for (int32_t i = 1; i <= lv1; ++i) s.oesk(s.tpoesk + i) = s.vesk(s.tpvesk - lv1 + i);

@@ -138,6 +138,8 @@ TEST(ormaview_damaged_expressions, records_out_of_place_are_the_users_error) {
         {"a bracket closed as a sum", 16,
          {"OBCE", r100, "XESU", plus, r100, plus, r100, plus, r100, plus, r100, plus, r100, plus, r100},
          "(E-Expect s/e/p/x/n on MOSK)"},
+        {"a condition where an operator belongs", 16,
+         {r100, "OBCO", "*ND ", "C28 ", "I1  ", "I2  ", "I3  ", "OLT ", r100, "XECO"}, "(E-Unexp OPSK at ECOND)"},
         {"a value left over at the end", 23, {"ORN "}, "(E-problem at EEQ)"},
         {"a variable of a program that has none", 16, {"V1  "}, "(E-TKINT out of range)"},
         {"a variable past the count", 16, {"V2  "}, "(E-unexpected keep character:"},
