@@ -108,7 +108,14 @@ std::vector<named_count> table_counts(const axs_head& h) {
 // inconsistency of the program.
 void refuse_foreign_flags(int32_t unit, const axs_head& h, std::string& errmes) {
     std::string why;
-    if (h.ucshm) {
+    if (h.lowmem) {
+        why = "LOWMEM is true";
+        fixed::assign(errmes, "E-LOWMEM and RUNTSS incompatible");
+    } else if (!h.pgdoeq && h.numeq > 0) {
+        // The equations' tables are read, and the simulation made, only with PGDOEQ.
+        why = "PGDOEQ is false and NUMEQ is " + std::to_string(h.numeq);
+        fixed::assign(errmes, "E-Program flag inconsistency");
+    } else if (h.ucshm) {
         why = "UCSHM is true";
         fixed::assign(errmes, "E-Expect UCSHM false");
     } else if (h.pgdoeq && (h.ndewk || h.pgdost || !h.pcshm || !h.skpsmd)) {

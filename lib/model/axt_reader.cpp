@@ -278,6 +278,24 @@ void check_mapping_kinds(int32_t unit, int32_t n) {
     }
 }
 
+// A set mapping is an integer coefficient of one argument, its domain: its reads, writes and
+// checks take its values as the codomain's elements of the domain's.
+void check_mappings_over_their_domains(int32_t unit, int32_t n) {
+    const auto& v = mrmgcom1::vars();
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t domain = v.csmpdm(i);
+        if (domain < 1) continue;
+        const std::string entry = "entry " + std::to_string(i) + " is " + std::to_string(domain) +
+                                  ", the domain of set mapping '" + std::string(fixed::trim(v.csnam(i))) + "', ";
+        if (v.csnind(i) != 1 || v.csstn(v.csstnp(i)) != domain) {
+            axt_read::refuse(caller, unit, "CSMD", entry + "which is not its one argument set (CNIN, CSTN)");
+        }
+        if (v.cstp(i) != "i") {
+            axt_read::refuse(caller, unit, "CSMD", entry + "of type \"" + v.cstp(i) + "\" (CSTP), not an integer one");
+        }
+    }
+}
+
 // A coefficient updated in the simulation holds real values and is not of the post-simulation
 // part: the updated values' storage and their work-file records are laid out so.
 void check_updated_coefficients(int32_t unit, int32_t n) {
@@ -339,6 +357,7 @@ void read_coefficients(int32_t unit, int32_t& numucs) {
                              std::to_string(i) + " of CSMC is " + std::to_string(v.csmpcd(i)) +
                              ": a set mapping has both a domain and a codomain, another coefficient neither");
     }
+    check_mappings_over_their_domains(unit, n);
     axt_read::texts(caller, unit, "CSIU", v.csiufm, n);
     axt_read::check_letters(caller, unit, "CSIU", v.csiufm, n, {"y", "n"});
     axt_read::ints(caller, unit, "CSDI", v.csdif, n);

@@ -29,7 +29,7 @@ axs_head sample() {
                        &h.neqstp}) {
         *f = 100 + k++;
     }
-    h.pgdods = h.pgdoud = h.pgdost = h.ndewk = h.extif = h.pcshm = h.pgdoas = h.skpsmd = true;
+    h.pgdods = h.pgdoeq = h.pgdoud = h.extif = h.pcshm = h.pgdoas = h.skpsmd = true;
     h.inffil = fixed::make("model.inf", 512);
     h.datexs = fixed::make("at 09:05:48 on 18-AUG-2025", 40);
     return h;
@@ -126,9 +126,13 @@ TEST_F(AxsReader, DamagedOrForeignFilesEndTheRun) {
     auto shared = w;
     shared.ucshm = true;
     auto equations = w;
-    equations.pgdoeq = true;
+    equations.ndewk = true;
+    auto no_equations = w;
+    no_equations.pgdoeq = false;
     auto no_submatrices = w;
     no_submatrices.skpsmd = false;
+    no_submatrices.pgdoeq = false;  // a program without equations
+    no_submatrices.numeq = 0;
     const std::vector<failing_file> cases = {
         {"other version", [&](record_file& f) { axread_test::write_head(f, w, 61); }, 1,
          {" [RQVNO=62 but version number on AXS/PVS file is 61.]",
@@ -169,6 +173,8 @@ TEST_F(AxsReader, DamagedOrForeignFilesEndTheRun) {
          {" %% Switches of AXS/PVS file 'm.axs': UCSHM is true.", "E-Expect UCSHM false"}},
         {"equations with NDEWK", [&](record_file& f) { axread_test::write_head(f, equations, version); }, 1,
          {" %% Switches of AXS/PVS file 'm.axs': PGDOEQ is true with", "E-Program flag inconsistency"}},
+        {"equations without PGDOEQ", [&](record_file& f) { axread_test::write_head(f, no_equations, version); }, 1,
+         {" %% Switches of AXS/PVS file 'm.axs': PGDOEQ is false and NUMEQ is 123.", "E-Program flag inconsistency"}},
         {"equations file without SKPSMD",
          [&](record_file& f) { axread_test::write_head(f, no_submatrices, version); }, 1,
          {" %% Switches of AXS/PVS file 'm.axs': SKPSMD is false and NEQPG is 136.", "E-SKPSMD problem"}},

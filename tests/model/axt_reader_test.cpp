@@ -81,7 +81,7 @@ TEST_F(AxtReader, FillsTheTablesAndTheColumnsDerivedFromThem) {
     // Coefficients: argument-set starts, CSOW as flags with CSTP read over it.
     EXPECT_EQ(first(v.csstnp, 3), std::vector<int32_t>({1, 2, 2}));
     EXPECT_EQ(std::vector<bool>({v.csow(1), v.csow(2), v.csow(3)}), std::vector<bool>({false, true, false}));
-    EXPECT_EQ(trimmed(v.cstp, 3), std::vector<std::string>({"r", "i", "s"}));
+    EXPECT_EQ(trimmed(v.cstp, 3), std::vector<std::string>({"r", "i", "i"}));
     EXPECT_EQ(v.tpcsvr, 6);
     EXPECT_EQ(std::string(v.csvrst.store().begin(), v.csvrst.store().end()), "GE0LT9");
     EXPECT_EQ(numucs, 1);
@@ -171,7 +171,7 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
         {"argument count", [](small_model& m) { m.headers["CNIN"] = ints({1, 8, 0}); }, 1,
          "Header 'CNIN' of auxiliary table file 'm.axt': entry 2 is outside 0..7."},
         {"argument sets past their list", [](small_model& m) { m.headers["CNIN"] = ints({2, 2, 0}); }, 1,
-         "the entries add up to more than 3"},
+         "the entries add up to more than 2"},
         {"negative map size", [](small_model& m) { m.headers["FSLM"] = ints({2, -1}); }, 1,
          "Header 'FSLM' of auxiliary table file 'm.axt': entry 2 is negative."},
         {"range restrictions", [](small_model& m) { m.headers["TPCR"] = scalar(7); }, 1, "room for 6"},
@@ -190,7 +190,7 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
          "Header 'CSRI' of auxiliary table file 'm.axt': entry 5 is 4, not a coefficient number (1 to 3)."},
         {"statement lists past their end", [](small_model& m) { m.headers["NCSR"] = ints({0, 1, 2, 1, 2}); }, 1,
          "Header 'NCSR' of auxiliary table file 'm.axt': the entries add up to more than 5."},
-        {"argument set", [](small_model& m) { m.headers["CSTN"] = ints({1, 2, 1}); }, 1,
+        {"argument set", [](small_model& m) { m.headers["CSTN"] = ints({1, 2}); }, 1,
          "Header 'CSTN' of auxiliary table file 'm.axt': entry 2 is 2, not a set number (1 to 1)."},
         {"file of a set's names", [](small_model& m) { m.headers["STEF"] = ints({2}); }, 1,
          "Header 'STEF' of auxiliary table file 'm.axt': entry 1 is 2, not a file number (0 to 1)."},
@@ -232,7 +232,7 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
              m.headers["CSRI"] = ints({1, 2, 3});
          },
          1, "Header 'NCSR' of auxiliary table file 'm.axt': statement 3 (\"fm\") has no left-hand side."},
-        {"type of a coefficient", [](small_model& m) { m.headers["CSTP"] = texts(1, {"r", "x", "s"}); }, 1,
+        {"type of a coefficient", [](small_model& m) { m.headers["CSTP"] = texts(1, {"r", "x", "i"}); }, 1,
          "Header 'CSTP' of auxiliary table file 'm.axt': entry 2 is \"x\", not \"r\", \"i\", \"s\"."},
         {"assigned-values letter", [](small_model& m) { m.headers["CSAS"] = texts(1, {"a", "q", "n"}); }, 1,
          "Header 'CSAS' of auxiliary table file 'm.axt': entry 2 is \"q\", not \"a\", \"s\", \"n\"."},
@@ -453,7 +453,7 @@ TEST_F(AxtReader, CoefficientsTheRunNeedsFirstMustBeCalculatedFirst) {
          "header 'CSOW' marks never calculated, where the plan calculates every set mapping of this kind."},
         {"updated never calculated",
          [](small_model& m) {
-             m.headers["CSTP"] = texts(1, {"r", "r", "s"});
+             m.headers["CSTP"] = texts(1, {"r", "r", "i"});
              m.headers["CSIU"] = texts(1, {"n", "y", "n"});
          },
          1,

@@ -25,7 +25,7 @@ inline small_model make_small_model() {
     h.numfm = 2;
     h.numin = 2;
     h.numcs = 3;
-    h.ncsstn = 3;
+    h.ncsstn = 2;
     h.numst = 1;
     h.numss = 0;
     h.numfl = 1;
@@ -76,11 +76,11 @@ inline small_model make_small_model() {
     t["FMIL"] = texts(70, {"updated initial", ""});
 
     t["CSNM"] = texts(12, {"A", "B", "C"});
-    t["CNIN"] = ints({1, 0, 2});
-    t["CSTN"] = ints({1, 1, 1});
+    t["CNIN"] = ints({1, 0, 1});
+    t["CSTN"] = ints({1, 1});
     t["CSOW"] = texts(1, {"n", "y", "n"});
     t["CSSM"] = texts(1, {"y", "n", "y"});
-    t["CSTP"] = texts(1, {"r", "i", "s"});
+    t["CSTP"] = texts(1, {"r", "i", "i"});
     t["CSAS"] = texts(1, {"a", "s", "n"});
     t["CSVT"] = texts(1, {"v", "p", "q"});
     t["CSCL"] = ints({0, 0, 8});

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child.h"
@@ -345,15 +346,19 @@ TEST(damaged_description, a_coefficient_set_beyond_its_storage_is_the_users_erro
 namespace {
 
 // The table file naming GOODS (set 2) as the domain of the mapping MAPB (coefficient 28 of
-// header CSMD), which the program holds over LANDS: the mapping's check after its READ ends
-// the run as the user's error naming the mapping, its domain and the header.
+// header CSMD) and as its argument set (entry 45 of CSTN), which the program holds over LANDS:
+// the mapping's check after its READ ends the run as the user's error naming the mapping, its
+// domain and the header.
 TEST(damaged_description, a_mapping_given_a_larger_domain_is_the_users_error) {
     const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
     std::string axt = test_support::read_file((built / "ormapar.axt").string());
-    // CSMD holds one integer per coefficient after four blanks and seven words.
-    const std::size_t at = test_support::body_after_record(axt, "CSMD", 2) + 32 + 4 * 27;
-    ASSERT_EQ(axt.compare(at, 4, ints({1})), 0);
-    test_support::set_word(axt, at, 2);
+    // CSMD holds one integer per coefficient, CSTN one per argument set, after four blanks and
+    // seven words.
+    for (const auto& [header, entry] : {std::pair{"CSMD", 28}, std::pair{"CSTN", 45}}) {
+        const std::size_t at = test_support::body_after_record(axt, header, 2) + 32 + 4 * (entry - 1);
+        ASSERT_EQ(axt.compare(at, 4, ints({1})), 0) << header;
+        test_support::set_word(axt, at, 2);
+    }
     test_support::scratch_dir dir;
     lay_out(dir, axt);
     const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());

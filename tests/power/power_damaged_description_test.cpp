@@ -211,9 +211,12 @@ TEST(power_damaged_description, a_statement_file_of_another_version_is_refused) 
 // left the model's own WRITE undone in a run that ended well) is refused at start-up as an
 // ordinary error.
 TEST(power_damaged_description, a_statement_file_without_a_marker_with_a_foreign_switch_or_a_negative_count_is_refused) {
-    // The flags record after "BPNF": four blanks, then LOWMEM the seventh flag, UCSHM the 13th.
-    const auto flag = [](int k) {
-        return [k](std::string& b) { test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, 1); };
+    // The flags record after "BPNF": four blanks, then PGDOEQ the second flag, LOWMEM the
+    // seventh, UCSHM the 13th.
+    const auto flag = [](int k, int32_t value = 1) {
+        return [k, value](std::string& b) {
+            test_support::set_word(b, test_support::body_after_record(b, "BPNF") + 4 + 4 * k, value);
+        };
     };
     // The third record after "BPNF": four blanks, then NEQPG, NDSPG, NWRPG, TNUMCE, NEQSTP.
     const auto action_count = [](int k) {
@@ -229,7 +232,10 @@ TEST(power_damaged_description, a_statement_file_without_a_marker_with_a_foreign
          {" %% While searching unit number ", "unable to find header 'BENF'.", "(E-Header \"BENF\" not found)"}},
         {"BPNF renamed", [](std::string& b) { b[test_support::body_after_record(b, "BPNF", 0) + 3] = 'X'; },
          {"unable to find header 'BPNF'.", "(E-Header \"BPNF\" not found)"}},
-        {"LOWMEM set", flag(6), {"(E-LOWMEM and RUNTSS incompatible)"}},
+        {"LOWMEM set", flag(6), {"Switches of AXS/PVS file '", "LOWMEM is true", "(E-LOWMEM and RUNTSS incompatible)"}},
+        // The program ran as one without equations, made no simulation and ended with status 0.
+        {"PGDOEQ cleared", flag(1, 0),
+         {"Switches of AXS/PVS file '", "PGDOEQ is false and NUMEQ is 2", "(E-Program flag inconsistency)"}},
         {"UCSHM set", flag(12), {"Switches of AXS/PVS file '", "UCSHM is true", "(E-Expect UCSHM false)"}},
         {"NDSPG -1", action_count(1), {" %% Count NDSPG = -1 on AXS/PVS file '", " is negative.", "(E-Bad count on AXS/PVS file)"}},
         {"NWRPG -1", action_count(2), {" %% Count NWRPG = -1 on AXS/PVS file '", " is negative.", "(E-Bad count on AXS/PVS file)"}},

@@ -28,12 +28,36 @@ TEST(rwd_damaged_description, a_read_or_write_over_sets_the_statement_cannot_tak
             test_support::set_word(axt, test_support::body_after_record(axt, header, 2) + 32 + 4 * 7 * (statement - 1), set);
         };
     };
+    // An integer of a header: its data record holds four blanks and seven words first.
+    const auto word = [](const std::string& header, int entry, int32_t value) {
+        return [=](std::string& axt) {
+            test_support::set_word(axt, test_support::body_after_record(axt, header, 2) + 32 + 4 * (entry - 1), value);
+        };
+    };
+    // A letter of a header of one-letter strings, after four blanks and three words.
+    const auto letter = [](const std::string& header, int entry, char value) {
+        return [=](std::string& axt) { axt[test_support::body_after_record(axt, header, 2) + 16 + (entry - 1)] = value; };
+    };
     struct damage {
         std::string what;
         std::function<void(std::string&)> apply;
         std::vector<std::string> lines;
     };
+    // The mapping KINDOF is coefficient 3, its one set the fifth entry of CSTN.
+    const std::string mapping = "driver_test_model.axt': entry 3 is 1, the domain of set mapping 'KINDOF', ";
     const std::vector<damage> cases = {
+        {"a mapping over a set other than its domain", word("CSTN", 5, 2),
+         {mapping + "which is not its one argument set (CNIN, CSTN).", "(E-Bad auxiliary table file)"}},
+        // ZONEMADE's set given to KINDOF: with its READ and WRITE over both, and the WRITE no
+        // longer one of a mapping (WRMT), the READ met the second set as an internal error.
+        {"a mapping of two arguments",
+         [&](std::string& axt) {
+             word("CNIN", 3, 2)(axt), word("CNIN", 4, 0)(axt), word("RDAG", 16, 2)(axt), word("WRAG", 30, 2)(axt);
+             letter("WRMT", 5, ' ')(axt);
+         },
+         {mapping + "which is not its one argument set (CNIN, CSTN).", "(E-Bad auxiliary table file)"}},
+        {"a mapping of reals", letter("CSTP", 3, 'r'),
+         {mapping + "of type \"r\" (CSTP), not an integer one.", "(E-Bad auxiliary table file)"}},
         // KINDOF read over ZONE (2), not a subset of its domain WARE (1).
         {"a mapping read over a set outside its domain", argument("RDAG", 3, 2),
          {" %% This read of the mapping 'KINDOF' ranges over set 'ZONE', which is no subset of its domain 'WARE' "
