@@ -35,6 +35,7 @@ import hashlib
 import json
 import pathlib
 import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -55,6 +56,34 @@ QUOTED = re.compile(r'"([^"]*[^"\s]\s+[^"\s][^"]*)"')  # a message of two words 
 # an assertion runs whether or not it stops, so the line of its message says nothing
 ASSERTION_CALL = re.compile(r"\b(?:%s)\s*\(" % "|".join(a.lower() for a in internal_stops.ASSERTIONS))
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
+
+
+BLOCK = re.compile(r"^\s*(\S+):\s*(\d+)-block\s+(\d+)\s*$")
+SOURCE = re.compile(r"^\s*-:\s*0:Source:(.*)$")
+
+
+def first_blocks(counts_dir, rel):
+    """For each line of lib source `rel` (a .cpp), whether its first block ran in the program runs,
+    from gcov's listing of the blocks of the file's counts under `counts_dir`; empty when the file
+    has no counts of its own there (a header, or no program run reached the file)."""
+    if not rel.endswith(".cpp"):
+        return {}
+    found = list(counts_dir.glob("lib/CMakeFiles/*/" + rel[len("lib/"):] + ".gcda"))
+    if len(found) != 1:
+        return {}
+    # The notes name the sources relative to the build folder, where gcov must run.
+    listing = subprocess.run(["gcov", "-a", "-b", "-t", "-o", str(found[0].resolve()), str(ROOT / rel)],
+                             cwd=counts_dir.parent, capture_output=True, text=True, errors="replace", check=False)
+    first, own = {}, False
+    for line in listing.stdout.splitlines():
+        source = SOURCE.match(line)
+        if source:
+            own = source.group(1).endswith(rel)
+            continue
+        m = BLOCK.match(line)
+        if own and m and m.group(3) == "0":
+            first[int(m.group(2))] = m.group(1).isdigit() and int(m.group(1)) > 0
+    return first
 
 
 class Code:
@@ -80,6 +109,8 @@ class Code:
         built = pathlib.Path(report).parent / "sources.txt"
         self.built = dict(reversed(l.split(" ", 1)) for l in built.read_text().splitlines()) if built.exists() else {}
         self.stale = set()
+        self.program_counts = pathlib.Path(report).parent / "program-counts"
+        self.blocks = {}
         self.texts, self.bare, self.defs = {}, {}, {}
         self.by_name = collections.defaultdict(list)
         for path in sorted((ROOT / "lib").rglob("*")):
@@ -126,7 +157,15 @@ class Code:
             if guarded or re.match(r"^\s*\}?\s*else\s*\{?\s*$", source):
                 return False
             return all(all(b) for b in self.branches[key])
-        return True
+        return self.first_block_ran(rel, number)
+
+    def first_block_ran(self, rel, number):
+        """Whether the first block of the line ran: a line's count is that of any of its blocks, and
+        the cleanup of an exception that passes through a routine counts on lines whose own code
+        never ran (gcov's -a listing tells the blocks apart)."""
+        if rel not in self.blocks:
+            self.blocks[rel] = first_blocks(self.program_counts, rel)
+        return self.blocks[rel].get(number, True)
 
     def first_reached(self, rel, lines):
         return next((n for n in lines if self.reached(rel, n)), None)
