@@ -21,13 +21,15 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
   remark that names files holds the routines before it to those files), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
-  an assertion or a capacity check, runs whether or not it stops, and is not weighed).
+  an assertion or a capacity check, runs whether or not it stops, and is not weighed); a row of
+  text "?", a text the run makes, is not weighed: its line gives other texts too.
 
 The claims on a file changed since the build (scripts/coverage keeps the sources' hashes as
-built) are not weighed. A line counts as reached when the program runs executed it; a condition line (if, else, for,
-while, switch, case) only when it also holds the statement it guards and every branch of it was
-taken, a condition line that opens a block counts for nothing, and a case label counts when a
-statement follows it on its line. Exit status 1 when a claim's
+built) are not weighed. A line counts as reached when the program runs executed its first block
+(the cleanup of an exception that passes through counts on lines whose code never ran); a
+condition line (if, else, for, while, switch, case) only when it also holds the statement it
+guards and every branch of it was taken, a condition line that opens a block counts for nothing,
+and a case label counts when a statement follows it on its line. Exit status 1 when a claim's
 code is reached.
 """
 import collections
@@ -365,6 +367,10 @@ def table_claims(code):
             if len(fields) < 4 or not fields[3].startswith("none: "):
                 continue
             key = (f"{prefix}/{fields[0]}", fields[1], fields[2][1:-1])
+            if key[2] == "?":
+                # A text the run makes (an exception's, say): the line says nothing of which.
+                yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (0, None)
+                continue
             sites = [(f, n) for f, n in calls.get(key, []) if code.current(f) and direct_stop(code, f, n, stopping)]
             reached = next((f"{f}:{n}" for f, n in sites if code.reached(f, n)), None)
             yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (len(sites), reached)
