@@ -21,13 +21,15 @@ the programs, models/, tools/), a sentence elsewhere in such a README that says 
   remark that names files holds the routines before it to those files), each whole;
 - for a stops-table row, the calls of the stop (tools/internal_stops.py) that always stop: of
   the fatal exit or of a routine declared [[noreturn]] (a check that stops on some values only,
-  an assertion or a capacity check, runs whether or not it stops, and is not weighed).
+  an assertion or a capacity check, runs whether or not it stops, and is not weighed); a row of
+  text "?", a text the run makes, is not weighed: its line gives other texts too.
 
 The claims on a file changed since the build (scripts/coverage keeps the sources' hashes as
-built) are not weighed. A line counts as reached when the program runs executed it; a condition line (if, else, for,
-while, switch, case) only when it also holds the statement it guards and every branch of it was
-taken, a condition line that opens a block counts for nothing, and a case label counts when a
-statement follows it on its line. Exit status 1 when a claim's
+built) are not weighed. A line counts as reached when the program runs executed its first block
+(the cleanup of an exception that passes through counts on lines whose code never ran); a
+condition line (if, else, for, while, switch, case) only when it also holds the statement it
+guards and every branch of it was taken, a condition line that opens a block counts for nothing,
+and a case label counts when a statement follows it on its line. Exit status 1 when a claim's
 code is reached.
 """
 import collections
@@ -35,6 +37,7 @@ import hashlib
 import json
 import pathlib
 import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -55,6 +58,34 @@ QUOTED = re.compile(r'"([^"]*[^"\s]\s+[^"\s][^"]*)"')  # a message of two words 
 # an assertion runs whether or not it stops, so the line of its message says nothing
 ASSERTION_CALL = re.compile(r"\b(?:%s)\s*\(" % "|".join(a.lower() for a in internal_stops.ASSERTIONS))
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')  # a string literal of a line of C++
+
+
+BLOCK = re.compile(r"^\s*(\S+):\s*(\d+)-block\s+(\d+)\s*$")
+SOURCE = re.compile(r"^\s*-:\s*0:Source:(.*)$")
+
+
+def first_blocks(counts_dir, rel):
+    """For each line of lib source `rel` (a .cpp), whether its first block ran in the program runs,
+    from gcov's listing of the blocks of the file's counts under `counts_dir`; empty when the file
+    has no counts of its own there (a header, or no program run reached the file)."""
+    if not rel.endswith(".cpp"):
+        return {}
+    found = list(counts_dir.glob("lib/CMakeFiles/*/" + rel[len("lib/"):] + ".gcda"))
+    if len(found) != 1:
+        return {}
+    # The notes name the sources relative to the build folder, where gcov must run.
+    listing = subprocess.run(["gcov", "-a", "-b", "-t", "-o", str(found[0].resolve()), str(ROOT / rel)],
+                             cwd=counts_dir.parent, capture_output=True, text=True, errors="replace", check=False)
+    first, own = {}, False
+    for line in listing.stdout.splitlines():
+        source = SOURCE.match(line)
+        if source:
+            own = source.group(1).endswith(rel)
+            continue
+        m = BLOCK.match(line)
+        if own and m and m.group(3) == "0":
+            first[int(m.group(2))] = m.group(1).isdigit() and int(m.group(1)) > 0
+    return first
 
 
 class Code:
@@ -80,6 +111,8 @@ class Code:
         built = pathlib.Path(report).parent / "sources.txt"
         self.built = dict(reversed(l.split(" ", 1)) for l in built.read_text().splitlines()) if built.exists() else {}
         self.stale = set()
+        self.program_counts = pathlib.Path(report).parent / "program-counts"
+        self.blocks = {}
         self.texts, self.bare, self.defs = {}, {}, {}
         self.by_name = collections.defaultdict(list)
         for path in sorted((ROOT / "lib").rglob("*")):
@@ -126,7 +159,15 @@ class Code:
             if guarded or re.match(r"^\s*\}?\s*else\s*\{?\s*$", source):
                 return False
             return all(all(b) for b in self.branches[key])
-        return True
+        return self.first_block_ran(rel, number)
+
+    def first_block_ran(self, rel, number):
+        """Whether the first block of the line ran: a line's count is that of any of its blocks, and
+        the cleanup of an exception that passes through a routine counts on lines whose own code
+        never ran (gcov's -a listing tells the blocks apart)."""
+        if rel not in self.blocks:
+            self.blocks[rel] = first_blocks(self.program_counts, rel)
+        return self.blocks[rel].get(number, True)
 
     def first_reached(self, rel, lines):
         return next((n for n in lines if self.reached(rel, n)), None)
@@ -326,6 +367,10 @@ def table_claims(code):
             if len(fields) < 4 or not fields[3].startswith("none: "):
                 continue
             key = (f"{prefix}/{fields[0]}", fields[1], fields[2][1:-1])
+            if key[2] == "?":
+                # A text the run makes (an exception's, say): the line says nothing of which.
+                yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (0, None)
+                continue
             sites = [(f, n) for f, n in calls.get(key, []) if code.current(f) and direct_stop(code, f, n, stopping)]
             reached = next((f"{f}:{n}" for f, n in sites if code.reached(f, n)), None)
             yield f"{table.relative_to(ROOT).as_posix()}:{number}", line, (len(sites), reached)
