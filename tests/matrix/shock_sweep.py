@@ -152,6 +152,12 @@ def from_final_level(level, final):
     return f32(100.0 * (final - level) / level)
 
 
+def from_rate(level, x):
+    """A "rate%" shock of x on a power: the rate (level - 1) moved by x percent."""
+    new_rate = (level - 1.0) * 100.0 * (1.0 + x / 100.0)
+    return f32(100.0 * (1.0 + new_rate / 100.0 - level) / level)
+
+
 def forms(v, chosen):
     """Per form: (id, statements, the files to write, values at the chosen components, the
     components shocked when they are not the chosen ones)."""
@@ -191,6 +197,7 @@ def forms(v, chosen):
              lambda d: [from_final_level(l, x) for l, x in zip(at(levels(d)), at(coefficient_values(d)))]),
             ("final-level-select", "final_level {v} = select from %s ;" % text(finals), {},
              lambda d: [from_final_level(l, x) for l, x in zip(at(levels(d)), at(finals))]),
+            ("rate", "shock {v} = rate% 12.5 ;", {}, lambda d: [from_rate(l, 12.5) for l in at(levels(d))]),
         ]
     cases = [(i, s, files, values, None) for i, s, files, values in out]
     if v["written_with_arguments"]:
