@@ -172,6 +172,32 @@ TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_shocks) {
     EXPECT_FALSE(fs::exists(dir.file("macros.sl4")));
 }
 
+// A subtotal chooses among the exogenous components, shocked or not: one over a variable
+// exogenous and not shocked, or over a component of one shocked in part, is written as a
+// subtotal of nothing (zero everywhere), and one over the whole variable keeps its shocked
+// component, so it is the cumulative result.
+TEST_F(trade_run, subtotals_over_unshocked_exogenous_components_are_zero) {
+    const std::string subtotals = "subtotal pnum = the numeraire, not shocked ;\n"
+                                  "subtotal supf(\"plant\",\"fen\") = plant in fen, not shocked ;\n"
+                                  "subtotal supf = every supply ;\n";
+    const auto r = run("unshocked", command_file("unshocked", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                 subtotals));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(All components of 'pnum' chosen to be summed over.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(All components of 'supf' chosen to be summed over.)")) << r.out;
+    const auto h = headers("unshocked.sl4");
+    const results total = results_of(h);
+    ASSERT_EQ(total.size(), 8u);
+    for (const char* header : {"001S", "002S"}) {
+        SCOPED_TRACE(header);
+        const results part = results_of(h, header);
+        ASSERT_EQ(part.size(), total.size());
+        for (const auto& [name, values] : part)
+            for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(values[k], 0.0) << name << " " << k + 1;
+    }
+    EXPECT_EQ(results_of(h, "003S"), total);
+}
+
 // The command line's -steps= replaces the Command file's step counts (the same results as
 // those counts stated there) and -msc= keeps only the calculations it names; a choice of none
 // or of one not set ends the run.
