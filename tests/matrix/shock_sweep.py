@@ -6,8 +6,8 @@ final level) on variables exogenous whole and in part, on the trade model and on
 
   shock_sweep.py run BUILD [--jobs N] [--only ID,ID] [--keep]
 
-Each run is the model's one-step Command file with its closure and the case's statements on
-one variable. It must end with status 0, and its Solution file, read back by the independent
+Each run is the extra sweep's one-step Command file of the model with the case's closure and
+statements on one variable. It must end with status 0, and its Solution file, read back by the independent
 header-array reader, must hold that variable's shocked components (SHCK, SHCL) and values
 (SHOC) as worked out here from the statements' sources: the values the statement gives, the
 file written for it, the coefficient read from the model's data file (trade's VSUP summed from
@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "har"))
 import har_oracle  # noqa: E402
 from extra_readers import har_headers, har_values  # noqa: E402
-from extra_sweep import first_error, ormasim_cmf, prepare, run_command_file, select, sweep  # noqa: E402
+from extra_sweep import TRADE_CMF, first_error, ormasim_cmf, prepare, run_command_file, select, sweep  # noqa: E402
 
 
 def f32(x):
@@ -45,18 +45,15 @@ def dims_of(h):
 # ---------------------------------------------------------------------------------------
 # The models and their variables
 
-TRADE_CMF = """file TRADATA = trade.har ;
-updated file TRADATA = {name}-upd.har ;
-solution file = {name} ;
-log file = {name}.log ;
-method = johansen ;
-steps = 1 ;
-verbal description = shock sweep ;
-"""
+def trade_base():
+    """The extra sweep's Command file without its closure and its shock."""
+    left_out = ("exogenous ", "rest ", "shock ")
+    return "".join(line + "\n" for line in TRADE_CMF.splitlines() if not line.startswith(left_out))
 
 
 def ormasim_base():
-    """The example's Command file, one Johansen step, its closure kept and its shock left out."""
+    """The extra sweep's Command file (the example's, one step), its closure kept and its shock
+    left out."""
     return "".join(line + "\n" for line in ormasim_cmf().splitlines() if not line.startswith("shock "))
 
 
@@ -223,7 +220,7 @@ def cases():
 # Running and checking
 
 def command_file(case):
-    base = TRADE_CMF if case["model"] == "trade" else ormasim_base()
+    base = trade_base() if case["model"] == "trade" else ormasim_base()
     return base.format(name="s") + case["closure"] + case["statements"]
 
 

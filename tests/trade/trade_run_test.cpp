@@ -188,13 +188,10 @@ TEST_F(trade_run, subtotals_over_unshocked_exogenous_components_are_zero) {
     const auto h = headers("unshocked.sl4");
     const results total = results_of(h);
     ASSERT_EQ(total.size(), 8u);
-    for (const char* header : {"001S", "002S"}) {
-        SCOPED_TRACE(header);
-        const results part = results_of(h, header);
-        ASSERT_EQ(part.size(), total.size());
-        for (const auto& [name, values] : part)
-            for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(values[k], 0.0) << name << " " << k + 1;
-    }
+    results zero = total;
+    for (auto& [name, values] : zero) std::fill(values.begin(), values.end(), 0.0);
+    EXPECT_EQ(results_of(h, "001S"), zero);
+    EXPECT_EQ(results_of(h, "002S"), zero);
     EXPECT_EQ(results_of(h, "003S"), total);
 }
 
