@@ -167,7 +167,8 @@ def forms(v, chosen):
     at = lambda full: [full[c - 1] for c in chosen]  # noqa: E731
     plain, given = dyadic(n, 1.5), dyadic(size, 0.75)
     out = [
-        ("list", "shock {v} = 2*1.25 %s ;" % text(plain[2:]), {}, lambda d: [1.25, 1.25] + plain[2:]),
+        ("list", "shock {v} = %s 1*%r ;" % (text(plain[:-1]), plain[-1]), {}, lambda d: plain),
+        ("list-copies", "shock {v} = %d*1.25 %r ;" % (n - 1, plain[-1]), {}, lambda d: [1.25] * (n - 1) + plain[-1:]),
         ("uniform", "shock {v} = uniform 3.25 ;", {}, lambda d: [3.25] * n),
         ("text-file", "shock {v} = file s.txt ;", {"s.txt": ("text", plain)}, lambda d: plain),
         ("header-file", 'shock {v} = file s.har header "SHK1" ;', {"s.har": ("har", plain, [n])}, lambda d: plain),
@@ -240,7 +241,7 @@ def check_shocks(d, case):
     names = [n.strip() for n in har_values(h["VARS"])]
     counts = [int(x) for x in h["SHCK"]["values"]]
     sizes = [int(x) for x in h["VNCP"]["values"]]
-    listed = [int(x) for x in h["SHCL"]["values"]] if counts != [0] * len(counts) else []
+    listed = [int(x) for x in h["SHCL"]["values"]]
     k = names.index(case["variable"])
     components = case["components"]
     problems = []
@@ -250,7 +251,7 @@ def check_shocks(d, case):
     partial = len(components) < sizes[k]
     if partial and listed != components:
         problems.append("SHCL %s, not %s" % (listed, components))
-    if not partial and any(listed):
+    if not partial and listed:
         problems.append("SHCL %s for a variable shocked whole" % listed)
     want = [bits(f32(x)) for x in case["values"](d)]
     got = h["SHOC"]["values"]
