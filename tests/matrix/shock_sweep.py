@@ -186,6 +186,11 @@ def forms(v, chosen):
          lambda d: [percent_combined(2.0, x) for x in at(coefficient_values(d))]),
         ("tshock-on-shock", "shock {v} = uniform 2 ;\ntshock {v} = coefficient %s ;" % coefficient, {},
          lambda d: at(coefficient_values(d))),
+        # An earlier shock on the last chosen component only: the others are new columns.
+        ("ashock-on-one-shock", "shock {v} %d = 2 ;\nashock {v} = coefficient %s ;" % (chosen[-1], coefficient), {},
+         lambda d: at(coefficient_values(d))[:-1] + [percent_combined(2.0, at(coefficient_values(d))[-1])]),
+        ("tshock-on-one-shock", "shock {v} %d = 2 ;\ntshock {v} = coefficient %s ;" % (chosen[-1], coefficient), {},
+         lambda d: at(coefficient_values(d))),
     ]
     if v["levels"]:
         levels = v["levels"]
