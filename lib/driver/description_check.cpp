@@ -42,6 +42,8 @@ std::string set_name(int32_t setno) {
     return "set number " + std::to_string(setno);
 }
 
+std::string sets_text(int32_t n) { return std::to_string(n) + (n == 1 ? " argument set" : " argument sets"); }
+
 // The headers of one kind of entry (coefficients or variables) in the table file.
 struct headers {
     std::string_view kind, names, counts, sets;
@@ -57,8 +59,7 @@ void check_arguments(int32_t axtun, const headers& h, int32_t k, std::string_vie
     if (count != held) {
         axt_read::refuse(caller, axtun, h.counts,
                          "entry " + std::to_string(k) + " gives " + std::string(h.kind) + " " + quoted(name) + " " +
-                             std::to_string(count) + " arguments, where the program stores it over " +
-                             std::to_string(held));
+                             sets_text(count) + ", where the program stores it over " + sets_text(held));
     }
     for (int32_t j = 1; j <= held; ++j) {
         const int32_t stored = indices[static_cast<std::size_t>(j - 1)].setno;

@@ -1,6 +1,7 @@
 #include "driver/run_setup.h"
 
 #include <string>
+#include <tuple>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -217,15 +218,19 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
 }
 
 // The Set/Variable and Condensation Information files are written with the closure tables,
-// which a run builds when it builds equations (a simulation, or an Equations file saved),
-// reads closure statements or writes the Set/Variable Information file. A Condensation
-// Information file asked for in a run that builds none would be left unwritten: refused.
+// which a run builds when it builds equations: a simulation, or a run that saves an Equations
+// file. Asked for in a run that builds none, they would be left unwritten: refused.
 void refuse_information_files_without_closure_tables(const program_options::settings& o, const values& v) {
-    if (!o.wrcdi || v.pgdsim || v.pgdoeq || v.doclos || o.wrsvi) return;
-    say("\\\\n %% This program cannot carry out the statement \"condensation information file = ...\" in a run "
-        "that builds no equations:\\\\n   save an Equations file (\"equations file = ... ;\") or write the SVI file "
-        "(\"SVI file = ... ;\") too.");
-    termination::error_stop(caller, "E-Condensation Information file not available without equations", 15500);
+    if (v.pgdsim || (v.pgdoeq && (v.files.svef || o.usenwt))) return;
+    for (const auto& [asked, keywd, what] : {std::tuple{o.wrsvi, "SVI file =", "SVI file"},
+                                             std::tuple{o.wrcdi, "condensation information file =",
+                                                        "Condensation Information file"}}) {
+        if (!asked) continue;
+        say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + keywd +
+            " ...\" in a run that builds no equations: save an Equations file (\"equations file = ... ;\") or "
+            "simulate.");
+        termination::error_stop(caller, "E-" + std::string(what) + " not available without equations", 15500);
+    }
 }
 
 // A Command-file statement beginning with `phrase`, looked at and given back (a taken

@@ -93,7 +93,7 @@ void refuse_duplicate_entries(std::string_view caller, int32_t n, int32_t lhsnz)
                 int32_t length = 0;
                 std::string errmes(70, ' ');
                 mglhscoldesc(j, column, length, errmes);
-                say("\\n %% Entries ", m_str::str_from_int(earlier), " and ", m_str::str_from_int(k),
+                say("\\\\n %% Entries ", m_str::str_from_int(earlier), " and ", m_str::str_from_int(k),
                     " of the LHS stand in the same row ", m_str::str_from_int(row), " and column ",
                     m_str::str_from_int(j), " (", std::string(fixed::trim(column.substr(0, size(length)))),
                     "): the model's description files give a variable more than one submatrix in an equation, "
