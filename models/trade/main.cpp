@@ -19,8 +19,5 @@ int main() {
     d.update_sequencers = {trade::m00004};
     d.storage = variable_storage::procedures(trade::coefficients(), trade::variables());
     d.hooks = variable_storage::hooks(trade::coefficients(), trade::variables());
-    d.coefficients = &trade::coefficients();
-    d.variables = &trade::variables();
-    d.library_terms = trade::library_terms();
     run_startup::run_program(d);
 }
