@@ -185,7 +185,12 @@ void check_program(const generated_program::description& d) {
     const int32_t axtun = run_files::vars().mgun1.axtun;
     if (d.coefficients != nullptr) check_coefficients(axtun, *d.coefficients);
     if (d.variables != nullptr && mrmgcom1::vars().numvc > 0) check_variables(axtun, *d.variables);
-    if (d.library_terms && mrmgcom1::vars().numeq > 0) check_library_terms(*d.library_terms);
+    // Files without a condensed variable form no submatrix at all: the closure set-up refuses
+    // them, naming header VCST.
+    const auto& m = mrmgcom1::vars();
+    bool condensed = false;
+    for (int32_t vc = 1; vc <= m.numvc && !condensed; ++vc) condensed = fixed::trim(m.vcstat(vc)) == "c";
+    if (d.library_terms && m.numeq > 0 && condensed) check_library_terms(*d.library_terms);
 }
 
 }  // namespace description_check
