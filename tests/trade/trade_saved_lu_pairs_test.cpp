@@ -54,26 +54,33 @@ struct pair_case {
     // first step taken from an LU file never chose, so its later steps analyse afresh and pick
     // others. The case holds while the pair differs, and fails once it agrees.
     bool open = false;
+    // Scaling asked for in one run only: the LU file settles it for the run that uses it.
+    enum class scaling { both_alike, saving_only, using_only } scale = scaling::both_alike;
 };
 
 // The run that saves the LU, Equations and SLC files, and the run without its closure that
-// uses them, agree bit for bit: the scaling the file settles holds for every later step, on
-// either road.
+// uses them, agree bit for bit: the scaling the file settles (on where the saving run scaled,
+// off where it did not) holds for every later step, on either road.
 TEST_F(trade_saved_lu_pairs, a_run_from_a_saved_lu_file_gives_the_results_of_the_run_that_saved_it) {
     const std::string classic = "KorvineLU = no ;\n", scaled = "scale equations = yes ;\n";
     const std::string norupiv = "NRP = yes ;\n";
+    using scaling = pair_case::scaling;
     const std::vector<pair_case> cases = {
         {"classic-gragg", "gragg", "2 4 6", classic},
         {"classic-gragg-scaled", "gragg", "2 4 6", classic + scaled},
-        {"classic-midpoint-scaled", "midpoint", "2 4 6", classic + scaled},
+        {"classic-gragg-scaled-by-file", "gragg", "2 4 6", classic, false, scaling::saving_only},
+        {"classic-gragg-unscaled-by-file", "gragg", "2 4 6", classic, false, scaling::using_only},
+        {"classic-midpoint-scaled-by-file", "midpoint", "2 4 6", classic, false, scaling::saving_only},
         {"classic-subintervals", "euler", "1 2 3", classic + "subintervals = 2 ;\n"},
-        {"classic-subintervals-scaled", "midpoint", "2 4", classic + scaled + "subintervals = 2 ;\n"},
+        {"classic-subintervals-scaled-by-file", "midpoint", "2 4", classic + "subintervals = 2 ;\n", false,
+         scaling::saving_only},
         {"classic-accuracy", "euler", "1 2 3", classic + accuracy},
-        {"classic-accuracy-scaled", "euler", "1 2 3", classic + scaled + accuracy},
-        {"classic-lu28-scaled", "gragg", "2 4 6", classic + "M28 = yes ;\n" + scaled},
+        {"classic-accuracy-scaled-by-file", "euler", "1 2 3", classic + accuracy, false, scaling::saving_only},
+        {"classic-lu28-scaled-by-file", "gragg", "2 4 6", classic + "M28 = yes ;\n", false, scaling::saving_only},
         {"default-gragg-nrp", "gragg", "2 4 6", norupiv},
-        {"default-johansen-scaled", "johansen", "1", scaled},
-        {"default-gragg-scaled-nrp", "gragg", "2 4 6", scaled + norupiv},
+        {"default-johansen-scaled-by-file", "johansen", "1", "", false, scaling::saving_only},
+        {"default-gragg-scaled-by-file-nrp", "gragg", "2 4 6", norupiv, false, scaling::saving_only},
+        {"default-gragg-unscaled-by-file-nrp", "gragg", "2 4 6", norupiv, false, scaling::using_only},
         {"default-subintervals-nrp", "euler", "1 2 3", "subintervals = 2 ;\n" + norupiv},
         {"default-accuracy-nrp", "euler", "1 2 3", accuracy + norupiv},
         {"default-gragg", "gragg", "2 4 6", "", true},
@@ -83,14 +90,16 @@ TEST_F(trade_saved_lu_pairs, a_run_from_a_saved_lu_file_gives_the_results_of_the
         SCOPED_TRACE(c.name);
         const std::string saving = std::string(c.name) + "-saving", files = std::string(c.name) + "-kept";
         const std::string& shock = c.options.find("automatic accuracy") != std::string::npos ? large : shocks;
+        const std::string saving_scale = c.scale == scaling::saving_only ? scaled : "";
+        const std::string using_scale = c.scale == scaling::using_only ? scaled : "";
         const auto saved = run(saving, command_file(saving, c.method, c.steps, shock,
-                                                    c.options + "equations file = " + files + " ;\nsave LU file " +
+                                                    c.options + saving_scale + "equations file = " + files + " ;\nsave LU file " +
                                                         files + " ;\n"));
         ASSERT_EQ(saved.exit_status, 0) << saved.out << saved.err;
         fs::copy_file(dir.file(saving + ".slc"), dir.file(files + ".slc"));
         const std::string using_name = std::string(c.name) + "-using";
         const auto used = run(using_name, command_file(using_name, c.method, c.steps, shock,
-                                                       c.options + "use equations file " + files + " ;\nuse slc file " +
+                                                       c.options + using_scale + "use equations file " + files + " ;\nuse slc file " +
                                                            files + " ;\nuse LU file " + files + " ;\n",
                                                        ""));
         ASSERT_EQ(used.exit_status, 0) << used.out << used.err;
