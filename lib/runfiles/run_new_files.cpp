@@ -1,5 +1,6 @@
 #include "runfiles/run_new_files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/char_helpers.h"
@@ -339,10 +340,10 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
     stop("E-Unable to open RDT file", errmes);
 }
 
-// Values of failed assertions and arithmetic errors: beside the RDT file.
+// Values of failed assertions and arithmetic errors: beside the RDT file, named from the same
+// root (none for a Solution file named ".sl4", as its other files are).
 void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
     std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
-    if (base.empty()) base = "x";
     std::string tail = "-assert-arith-fail";
     if (mslave::vars().isslave) {
         const int32_t k = mslave::vars().thisslavekmstsl;
@@ -351,9 +352,9 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
         tail += "-ms" + std::to_string(k);
     }
     tail += ".har";
-    if (base.size() + tail.size() > 512) base.resize(512 - tail.size());
     auto& a = mgbas1::assertions();
-    fixed::assign(a.assertfailfilename, base + tail);
+    // Whole, also past the field's 512 characters: cut, it would name another file.
+    a.assertfailfilename = fixed::make(base + tail, std::max(a.assertfailfilename.size(), base.size() + tail.size()));
     a.assertfailunit = new_unit("ASFLUN", errmes);
     const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
@@ -415,7 +416,12 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
             stop("E-BCV files no longer produced", errmes);
         }
     }
-    if (s.pgdoeq) equations_file_and_identity(s, root, errmes);
+    if (s.pgdoeq) {
+        equations_file_and_identity(s, root, errmes);
+    } else {
+        // A program without equations, or "NEQ = yes ;": no Equations file can be made.
+        warn_no_effect("equations file", "in a run without equations", store(), errmes);
+    }
     if (s.pgdsim) {
         std::string tmdate;
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);
