@@ -1,6 +1,5 @@
 #include "runfiles/run_new_files.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "base/char_helpers.h"
@@ -352,9 +351,9 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
         tail += "-ms" + std::to_string(k);
     }
     tail += ".har";
+    if (base.size() + tail.size() > 512) base.resize(512 - tail.size());
     auto& a = mgbas1::assertions();
-    // Whole, also past the field's 512 characters: cut, it would name another file.
-    a.assertfailfilename = fixed::make(base + tail, std::max(a.assertfailfilename.size(), base.size() + tail.size()));
+    fixed::assign(a.assertfailfilename, base + tail);
     a.assertfailunit = new_unit("ASFLUN", errmes);
     const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
