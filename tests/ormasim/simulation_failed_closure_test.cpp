@@ -3,8 +3,10 @@
 // run goes on past its error. A shock, subtotal or closure statement that fails then, in any
 // of their forms, is passed over whole with the same notice: the statements after it are read,
 // the run ends as the user's error (status 1) with its Solution and SLC files, and leaves no
-// work file or lock behind. Each such statement stands before the one shock that holds,
-// qe("hands","amber") = 10, which must be the only shock the Solution file holds.
+// work file or lock behind. Each such statement follows the one shock that holds,
+// qe("hands","amber") = 10, which must be the only shock the Solution file holds: a statement
+// that failed half way through left its half in the shock list, and the run crashed at a
+// subtotal (status 139) or stopped as an internal error (status 4).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +18,8 @@ namespace {
 
 using namespace ormasim_run;
 
-// The example's Command file with the closure that fails, a closure analysis, and `statements`
-// before the shock that holds.
+// The example's Command file with the closure that fails, a closure analysis, the shock that
+// holds and `statements`.
 std::string analysis(const std::string& name, const std::string& statements) {
     std::string closure = source_file("closure.inc");
     const std::string numeraire = "          pxwwld ;\n";
@@ -27,7 +29,8 @@ std::string analysis(const std::string& name, const std::string& statements) {
     return "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\nfile ORMAPARM = par.har ;\n"
            "file ORMAOUT = " + name + "-out.har ;\nupdated file ORMADATA = " + name + "-upd.har ;\n"
            "solution file = " + name + " ;\nlog file = " + name + ".log ;\nmethod = euler ;\nsteps = 1 ;\n" +
-           closure + "simulation = analyse-closure ;\nverbal description = " + name + " ;\n" + statements + "shock qe(\"hands\",\"amber\") = 10 ;\n";
+           closure + "simulation = analyse-closure ;\nverbal description = " + name + " ;\n" +
+           "shock qe(\"hands\",\"amber\") = 10 ;\n" + statements;
 }
 
 struct statement_case {
@@ -57,7 +60,7 @@ TEST_F(simulation, statements_a_failed_closure_makes_unusable_are_passed_over_wh
         {"onefortwo", "shock qe 2 3 = 1 ;\n", 0},
         {"nosuch", "shock nosuchvar = 1 ;\n", 0},
         {"nofile", "shock pop = file nosuch.txt ;\n", 0},
-        {"twice", "shock qe(\"hands\",\"amber\") = 10 ;\nshock qe(\"hands\",\"amber\") = 5 ;\n", 0},
+        {"twice", "shock qe(\"hands\",\"amber\") = 5 ;\n", 0},
         // The subtotals: the crash of a subtotal after a passed-over shock (debug option 97),
         // one of a variable not shocked, of no variable, of nothing, and the one that holds
         // after one passed over, which takes the first number.
@@ -82,7 +85,10 @@ TEST_F(simulation, statements_a_failed_closure_makes_unusable_are_passed_over_wh
                     c.subtotals == 0)
             << r.out;
         const auto h = headers(std::string(c.name) + ".sl4", sub);
-        ASSERT_TRUE(h.contains("ANCL")) << r.out;
+        if (!h.contains("ANCL")) {
+            ADD_FAILURE() << r.out;
+            continue;
+        }
         EXPECT_EQ(h.at("SHOC").reals(), std::vector<float>{10.0f});
         EXPECT_TRUE(fs::exists(fs::path(in(sub)) / (std::string(c.name) + ".slc")));
         for (const char* left : {".lock", ".swk", ".pwk", ".dwk", ".en0"}) {
