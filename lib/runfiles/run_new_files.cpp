@@ -295,7 +295,8 @@ void display_file(run_new_files::settings& s, const command_file_root& root, std
     } else {
         say(" Name of the Display file \\\\n ------------------------");
         int32_t lusnam = 0;
-        opsfl(s.dspun, false, "", "new", "formatted", false, "", true, "", s.dsppw, acrecl, dspfil, lusnam, false,
+        // No default name: an empty answer is no name, and the name is asked again.
+        opsfl(s.dspun, false, "", "new", "formatted", false, "", false, "", s.dsppw, acrecl, dspfil, lusnam, false,
               openok, errmes);
         if (!openok) stop("E-Display file not opened", errmes);
         s.ldspf = std::max(1, lusnam);

@@ -674,6 +674,34 @@ TEST(test_model_text_files, are_written_and_read_back) {
     expect_reals(h["BKSM"].reals(), e.zone_made, "BKSM");
 }
 
+// Run without a Command file, the model asks for its files' names; an empty answer for the
+// text file TXTIN makes it the terminal, as the question offers, and its READs ask there for
+// their values: BACK in row order, one ware a line, then BACKSUM. The run ended "E-AFN problem"
+// as an internal error at the first READ.
+TEST(test_model_text_files, a_text_file_made_the_terminal_is_read_from_the_terminal) {
+    const database d;
+    test_support::scratch_dir dir;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    fs::create_directories(dir.file("tmp"));
+    // The options (no equations), the Display file, INPUT, OUTPUT, TXTIN the terminal, TXTOUT,
+    // then the values of BACK and BACKSUM.
+    std::string typed = "neq\n\nrun.dis\ninput.har\noutput.har\n\nout.txt\nr\n";
+    for (std::size_t c = 0; c < wares.size(); ++c) {
+        for (std::size_t z = 0; z < d.zones.size(); ++z) typed += std::to_string(d.back[c + z * wares.size()]) + " ";
+        typed += "\n";
+    }
+    for (const float v : d.backsum) typed += std::to_string(v) + " ";
+    typed += "\n";
+    const auto r = test_support::run_child(test_support::test_program("driver_test_model"), {}, dir.str(), typed,
+                                           {"TEMP=" + dir.file("tmp")});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "  enter a carriage-return to make this the terminal.")) << r.out;
+    EXPECT_FALSE(contains(r.out, "AFN")) << r.out;
+    const auto h = headers_of(dir.str(), "output.har");
+    expect_reals(h.at("BACK").reals(), d.back, "BACK");
+    expect_reals(h.at("BKSM").reals(), d.backsum, "BKSM");
+}
+
 // A text data file that holds fewer values than the READ needs ends the run with status 1
 // and removes the files the run created.
 // Values of a text data file the reader cannot take: a bad value shown under its line, or as
