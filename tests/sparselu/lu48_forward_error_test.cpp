@@ -3,7 +3,7 @@
 // matrix solved, D_1 = |b| + |S||x| over the equations of the first category and D_2 =
 // ||row of S||_1 ||x||_inf + |S||x| over the others. The norms come from the dense inverse by
 // LAPACK in double. The estimator is a lower bound of the norm it estimates, so the estimate
-// never exceeds the exact figure; on matrices this small it finds the norm, or nearly.
+// never exceeds the exact figure; on matrices this small it comes near it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,8 +117,9 @@ TEST(Lu48ForwardError, EstimateIsTheExactNormOnSmallMatrices) {
                 ++cases_run;
                 // Lower bound of the exact figure (up to the rounding of the solve's own sums) ...
                 EXPECT_LE(s.error[2], exact * (1 + 1e-3)) << s.error[2] << " exact " << exact;
-                // ... and within a few per cent of it.
-                EXPECT_GE(s.error[2], exact * 0.9) << s.error[2] << " exact " << exact;
+                // ... and not far below it (the estimator tries at most five columns of the
+                // inverse and one alternating vector, which need not find the largest sum).
+                EXPECT_GE(s.error[2], exact / 3) << s.error[2] << " exact " << exact;
             }
         }
     }
