@@ -284,6 +284,14 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
          {" %% Headers 'ELAD' and 'ELST' of the auxiliary table file: the names of set 'AREA' (\"f\") do not start "
           "where the element store holds them; the table file is damaged.",
           "(E-ELAD,SSZ,STELST not consistent)"}},
+        // The names of the second set (ELAD 2) placed over the first's: the two blocks overlap
+        // and leave a name of the element store unwritten.
+        {"blocks of two sets' names that overlap",
+         [&](std::string&, std::string& t) { test_support::set_word(t, word_of("ELAD", 2), 2); },
+         "",
+         {"Header 'ELAD' of auxiliary table file '", "': entries 1 and 2 start the blocks of set 1 ('AREA') and "
+          "set 2 ('WARE') at positions 1 and 2, which overlap, where each set's names have a block of their own.",
+          "(E-Element names on table file do not match their sets)"}},
         // Room for 15 argument sets of the condensed variables where they have 16.
         {"count of argument sets",
          [&](std::string& s, std::string&) { test_support::set_word(s, test_support::body_after_record(axs, "BENF") + 8, 15); },

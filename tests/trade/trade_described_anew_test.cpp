@@ -131,40 +131,21 @@ void xprod_twice_in_its_equation(std::string& s) {
     s.replace(c + count.size() - 1, 1, "3");
 }
 
-// The LHS analysis meets the two entries of each row and column of xprod: on the classic road
-// it stops at the first, on the default road it sums them and its flag counts them, and LU28
-// sums them and flags that there were some.
+// The two entries of each row and column of xprod are refused alike on every road, before any
+// factorisation (the classic road stopped in its analysis, the default road summed them and
+// its flag counted them, LU28 summed them and flagged that there were some).
 TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
     describe(xprod_twice_in_its_equation);
     const struct {
         std::string name, extra;
-        std::vector<std::string> shown;
-    } roads[] = {
-        {"classic",
-         "KorvineLU = no ;\n",
-         {" Duplicate entry in position ",
-          " %% Two entries of the LHS stand in the same row and column: the model's description files give a "
-          "variable more than one submatrix in an equation, or the Equations file in use holds an entry twice. "
-          "Mend the description or the Equations file.",
-          " (ERROR RETURN FROM ROUTINE:LU48AG)\n (E-Duplicate entry)\n"}},
-        {"default",
-         "",
-         {"  After call to lu48a, INFO(1) = 1.\n",
-          " %% 6 entries of the LHS stand in the same row and column as another: the model's description files "
-          "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
-          "twice. Mend the description or the Equations file.",
-          " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU48A/LU48B)\n"}},
-        {"lu28",
-         "KorvineLU = no ;\nM28 = yes ;\n",
-         {"  After call to LU28A, IFLAG = -14.\n",
-          " %% Some entries of the LHS stand in the same row and column as another: the model's description files "
-          "give a variable more than one submatrix in an equation, or the Equations file in use holds an entry "
-          "twice. Mend the description or the Equations file.",
-          " (ERROR RETURN FROM ROUTINE:NVIFLG)\n (E--Problem detected in LU28A)\n"}},
-    };
+    } roads[] = {{"classic", "KorvineLU = no ;\n"}, {"default", ""}, {"lu28", "KorvineLU = no ;\nM28 = yes ;\n"}};
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
-        expect_refused(run_copy(road.name, road.extra), road.name, road.shown);
+        expect_refused(run_copy(road.name, road.extra), road.name,
+                       {" of the LHS stand in the same row 1 and column 1 (xprod(\"grain\",\"dale\")): the model's "
+                        "description files give a variable more than one submatrix in an equation, or the Equations "
+                        "file in use holds an entry twice. Mend the description or the Equations file.",
+                        " (ERROR RETURN FROM ROUTINE:", "(E-Duplicate entry)"});
     }
 }
 
