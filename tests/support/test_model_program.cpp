@@ -48,7 +48,7 @@ void run(const run_startup::identity& id, const program_hooks::table& hooks, std
         run_startup::set_identity(r.id);
         run_startup::set_start_values();
         run_startup::library_startup(r.id, r.errmes);
-        run_startup::read_command_words(r.words, r.errmes);
+        run_startup::read_command_words(r.id, r.words, r.errmes);
         run_startup::read_options(r.id, r.words, r.model, r.errmes);
         run_startup::read_model_tables(r.id, r.model, r.errmes);
         body(r);
