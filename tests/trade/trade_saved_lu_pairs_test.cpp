@@ -39,10 +39,6 @@ protected:
             EXPECT_EQ(ug.at(header).reals(), uw.at(header).reals()) << header;
         }
     }
-    // Whether the cumulative results of two runs differ anywhere.
-    bool results_differ(const std::string& a, const std::string& b) {
-        return headers(a + ".sl4").at("CUMS").reals() != headers(b + ".sl4").at("CUMS").reals();
-    }
 };
 
 struct pair_case {
@@ -50,10 +46,6 @@ struct pair_case {
     const char* method;
     const char* steps;
     std::string options;  // in both runs
-    // An open fault: the default road's analysis reuses the previous step's pivots, which a
-    // first step taken from an LU file never chose, so its later steps analyse afresh and pick
-    // others. The case holds while the pair differs, and fails once it agrees.
-    bool open = false;
     // Scaling asked for in one run only: the LU file settles it for the run that uses it.
     enum class scaling { both_alike, saving_only, using_only } scale = scaling::both_alike;
 };
@@ -68,23 +60,28 @@ TEST_F(trade_saved_lu_pairs, a_run_from_a_saved_lu_file_gives_the_results_of_the
     const std::vector<pair_case> cases = {
         {"classic-gragg", "gragg", "2 4 6", classic},
         {"classic-gragg-scaled", "gragg", "2 4 6", classic + scaled},
-        {"classic-gragg-scaled-by-file", "gragg", "2 4 6", classic, false, scaling::saving_only},
-        {"classic-gragg-unscaled-by-file", "gragg", "2 4 6", classic, false, scaling::using_only},
-        {"classic-midpoint-scaled-by-file", "midpoint", "2 4 6", classic, false, scaling::saving_only},
+        {"classic-gragg-scaled-by-file", "gragg", "2 4 6", classic, scaling::saving_only},
+        {"classic-gragg-unscaled-by-file", "gragg", "2 4 6", classic, scaling::using_only},
+        {"classic-midpoint-scaled-by-file", "midpoint", "2 4 6", classic, scaling::saving_only},
         {"classic-subintervals", "euler", "1 2 3", classic + "subintervals = 2 ;\n"},
-        {"classic-subintervals-scaled-by-file", "midpoint", "2 4", classic + "subintervals = 2 ;\n", false,
+        {"classic-subintervals-scaled-by-file", "midpoint", "2 4", classic + "subintervals = 2 ;\n",
          scaling::saving_only},
         {"classic-accuracy", "euler", "1 2 3", classic + accuracy},
-        {"classic-accuracy-scaled-by-file", "euler", "1 2 3", classic + accuracy, false, scaling::saving_only},
-        {"classic-lu28-scaled-by-file", "gragg", "2 4 6", classic + "M28 = yes ;\n", false, scaling::saving_only},
+        {"classic-accuracy-scaled-by-file", "euler", "1 2 3", classic + accuracy, scaling::saving_only},
+        {"classic-lu28-scaled-by-file", "gragg", "2 4 6", classic + "M28 = yes ;\n", scaling::saving_only},
         {"default-gragg-nrp", "gragg", "2 4 6", norupiv},
-        {"default-johansen-scaled-by-file", "johansen", "1", "", false, scaling::saving_only},
-        {"default-gragg-scaled-by-file-nrp", "gragg", "2 4 6", norupiv, false, scaling::saving_only},
-        {"default-gragg-unscaled-by-file-nrp", "gragg", "2 4 6", norupiv, false, scaling::using_only},
+        {"default-johansen-scaled-by-file", "johansen", "1", "", scaling::saving_only},
+        {"default-gragg-scaled-by-file-nrp", "gragg", "2 4 6", norupiv, scaling::saving_only},
+        {"default-gragg-unscaled-by-file-nrp", "gragg", "2 4 6", norupiv, scaling::using_only},
         {"default-subintervals-nrp", "euler", "1 2 3", "subintervals = 2 ;\n" + norupiv},
         {"default-accuracy-nrp", "euler", "1 2 3", accuracy + norupiv},
-        {"default-gragg", "gragg", "2 4 6", "", true},
-        {"default-gragg-scaled", "gragg", "2 4 6", scaled, true},
+        {"default-gragg", "gragg", "2 4 6", ""},
+        {"default-gragg-scaled", "gragg", "2 4 6", scaled},
+        {"default-gragg-scaled-by-file", "gragg", "2 4 6", "", scaling::saving_only},
+        {"default-gragg-unscaled-by-file", "gragg", "2 4 6", "", scaling::using_only},
+        {"default-subintervals", "euler", "1 2 3", "subintervals = 2 ;\n"},
+        {"default-accuracy", "euler", "1 2 3", accuracy},
+        {"default-gragg-unrefined", "gragg", "2 4 6", "NIR = yes ;\nNWE = yes ;\n"},
     };
     for (const pair_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,11 +101,7 @@ TEST_F(trade_saved_lu_pairs, a_run_from_a_saved_lu_file_gives_the_results_of_the
                                                        ""));
         ASSERT_EQ(used.exit_status, 0) << used.out << used.err;
         EXPECT_TRUE(contains(used.out, "(Old LU decomposition read.)")) << used.out;
-        if (c.open) {
-            EXPECT_TRUE(results_differ(using_name, saving)) << "the open fault is mended: make the case exact";
-        } else {
-            expect_same_results(using_name, saving);
-        }
+        expect_same_results(using_name, saving);
     }
 }
 
