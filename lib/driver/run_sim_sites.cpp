@@ -199,7 +199,9 @@ void shock_statements(const run_startup::program_run& r, std::string& errmes) {
     list.shock.assign(static_cast<std::size_t>(p.mmncol), 0.0f);
     shock_file file;
     kvunit("new", file.shkun, errmes);
-    cmchsh(a, list, file, errmes);
+    // Beside its statements, the shock of zero that a closure analysis puts in (nowhere to go
+    // when the failed closure left no component exogenous) is passed over as well.
+    past_errors(vars().closure_failed, [&] { cmchsh(a, list, file, errmes); }, errmes);
     close_shock_file(file, errmes);
     for (int32_t k = 1; k <= c.numcvc; ++k) c.shcomp(k) = list.shkcmp[static_cast<std::size_t>(k - 1)];
     for (int32_t k = 1; k <= list.tshlis; ++k) p.shlst(k) = list.shockl[static_cast<std::size_t>(k - 1)];
