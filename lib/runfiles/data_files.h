@@ -91,6 +91,10 @@ bool same_file_name(std::string_view a, std::string_view b);
 // The data files the Command file names ("file <logical name> = <name> ;"), whatever their
 // kind: what a log opened before the model's files are known must not be.
 std::vector<file_conflicts::use> file_statement_names();
+// The data files the run will write, each with the statement naming it: the new files of
+// "file" statements when the run writes new files (pgdowr), and the updated versions of
+// "updated file" statements when it updates its data (doud).
+std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
 // Notes as read every original data file the run reads, named in the Command file or by the
 // model itself, so that nothing the run writes is one of them.
 void note_original_files(const mrmgcom1::variables& t);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/char_helpers.h"
 #include "base/file_names.h"
@@ -105,6 +106,12 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
 
 std::vector<file_conflicts::use> named_inputs() {
     std::vector<file_conflicts::use> uses = data_files::file_statement_names();
+    for (auto& u : statement_inputs()) uses.push_back(std::move(u));
+    return uses;
+}
+
+std::vector<file_conflicts::use> statement_inputs() {
+    std::vector<file_conflicts::use> uses;
     const auto& m = kvcm::vars();
     bool iscmdf = false;
     std::string errmes = fixed::blanks(70);
