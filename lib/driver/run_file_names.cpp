@@ -6,6 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
+#include "base/mgdebg.h"
 #include "base/mgrun1.h"
 #include "base/run_control.h"
 #include "closure/closure_saving.h"
@@ -60,6 +61,11 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
         for (auto& u : closure_saving::written_files(errmes)) written.push_back(std::move(u));
     }
     file_conflicts::refuse_conflicts(written, command_file_inputs::statement_inputs());
+    // Kept under debug switch 124, the subtotals work file would take the place of a file of its
+    // name at the end; it is opened only once the subtotal statements are read, after the first pass.
+    if (v.pgdsim && v.nsubto > 0 && !own.solution.empty() && mgdebg::is_on(124)) {
+        file_conflicts::refuse_existing_work_file(subtotals_file_name(own.solution), "subtotals work file");
+    }
 }
 
 }  // namespace run_file_names

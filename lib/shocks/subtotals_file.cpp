@@ -5,12 +5,10 @@
 #include <cctype>
 
 #include "base/error_text.h"
-#include "base/file_conflicts.h"
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
-#include "base/mgdebg.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "base/units.h"
@@ -114,10 +112,7 @@ void nvuist(const nvuist_args& a, bool& sbtope, int32_t sbtuni, int32_t& nsubto,
     sbtope = false;
     if (!statements && a.cpapproxassubtot == ' ') return;
     bool openok = false;
-    const std::string sbtname = subtotals_file_name(a.basfil);
-    // Kept under debug switch 124, it would take the place of a file of its name at the end.
-    if (mgdebg::is_on(124)) file_conflicts::refuse_existing_work_file(sbtname, "subtotals work file");
-    opflpn(sbtuni, sbtname, "new", "unformatted", openok, errmes);
+    opflpn(sbtuni, subtotals_file_name(a.basfil), "new", "unformatted", openok, errmes);
     if (!openok) stop("E--could not open .sbt file.", termination::ordinary_error, errmes);
     termination_types::set_file_handle(sbtuni, "subtotals work file", "delete");
     sbtope = true;
