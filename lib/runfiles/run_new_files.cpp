@@ -426,7 +426,16 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
     } else if (const std::string cvl = coefficient_files::cvl_request(errmes); !cvl.empty()) {
         uses.push_back({coefficient_files::cvl_name(cvl, root.ok, cmroot, errmes), "CVL file " + statement("CVL file =", cvl)});
     }
-    if (s.pgdods && !usoebc) uses.push_back({display_file_name(root, errmes), "Display file"});
+    if (s.pgdods && !usoebc) {
+        bool given = false;
+        {
+            const statements_left_untaken peek(store());  // for display_file_name
+            statement_value("display file =", 4, given, errmes);
+        }
+        const std::string name = display_file_name(root, errmes);
+        uses.push_back({name, given ? "Display file " + statement("display file =", name)
+                                    : "Display file, named after the Command file"});
+    }
     // The file of terminal answers is written under a temporary name of its own and never takes
     // its name; the Assert Fail file is made at its name beside it.
     if (!stem.empty()) {

@@ -276,8 +276,11 @@ void memory_files(run_new_files::settings& s, std::string& errmes) {
     open_memory({u[3].used, m.mstsolwkfil, u[3].suffix, m.mstsolwkop, m.mstsolwkun, "MSTSLK",
                  "E-Unable to open MSTSOL work file"});
     fixed::assign(m.cndwkfil, base + ".cdk");
-    // Kept under debug switch 124, it would take the place of a file of its name at the end.
-    if (mgdebg::is_on(124)) file_conflicts::refuse_existing_work_file(fixed::trim(m.cndwkfil), "CND work file");
+    // Kept under debug switch 124, it would take the place of a file of its name at the end (a
+    // servant's is its master's copy).
+    if (mgdebg::is_on(124) && !mslave::vars().isslave) {
+        file_conflicts::refuse_existing_work_file(fixed::trim(m.cndwkfil), "CND work file");
+    }
     open_memory({u[4].used, m.simwkfil, u[4].suffix, m.simwkop, m.simwkun, "SIMWK ",
                  "E-Unable to open Simulation work file"});
     s.cstsop = false;
