@@ -12,6 +12,7 @@
 #include "closure/closure_saving.h"
 #include "multistep/mslave.h"
 #include "runfiles/data_files.h"
+#include "runfiles/work_files.h"
 #include "shocks/subtotals_file.h"
 #include "startup/command_file_inputs.h"
 #include "tables/mrmgcom1.h"
@@ -42,6 +43,9 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
         written.push_back(std::move(u));
     }
     written.insert(written.end(), own.uses.begin(), own.uses.end());
+    data_files::run_settings data = run_setup::data_settings(r, v);
+    data.nsint = work_files::subintervals(v.files);
+    for (auto& u : data_files::intermediate_files(mrmgcom1::vars(), data, errmes)) written.push_back(std::move(u));
     if (v.pgdsim) {
         if (o.wrcli) written.push_back(named_by(o.clifil, "Closure Information file", "closure information file ="));
         if (o.wrsvi) written.push_back(named_by(o.svifil, "SVI file", "SVI file ="));

@@ -263,8 +263,9 @@ void refuse_closure_files_without_simulation(const program_options::settings& o,
     }
 }
 
-void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
-    auto& t = mrmgcom1::vars();
+}  // namespace
+
+data_files::run_settings data_settings(const run_startup::program_run& r, const values& v) {
     data_files::run_settings s;
     s.pgdoud = r.model.head.pgdoud;
     s.doud = v.doud;
@@ -283,6 +284,14 @@ void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& 
     s.nsint = v.files.nsint;
     s.autacc = v.files.autacc;
     s.dopostsimpass1 = v.dopostsimpass1;
+    return s;
+}
+
+namespace {
+
+void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    data_files::run_settings s = data_settings(r, v);
     mgoadf(t, data_files::run_units(), s, errmes);
     check_kept_updated_names(r.model.head.extuf, errmes);
     v.data = s;

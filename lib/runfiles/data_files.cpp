@@ -197,6 +197,12 @@ std::string named_data_file(std::string_view phrase, const named_file& n) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip) {
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const named_file& n : statements_naming(keyword, skip)) names.emplace_back(n.lname, n.name);
+    return names;
+}
+
 std::vector<file_conflicts::use> file_statement_names() {
     std::vector<file_conflicts::use> uses;
     for (const named_file& n : file_statements()) uses.push_back({n.name, named_data_file("file", n)});

@@ -61,12 +61,10 @@ bool uses_iwk(const run_new_files::settings& s) {
 bool uses_ewk(const run_new_files::settings& s) { return s.pgdoeq && (s.ndewk || (s.autacc && !mgdebg::is_on(74))); }
 bool uses_pns(const run_new_files::settings& s) { return s.nsubto > 0 && (s.autacc || s.nsint > 1); }
 bool uses_ens(const run_new_files::settings& s) { return s.nsubto > 0; }
-// Subintervals beyond the first are only for extrapolated or path runs.
-int32_t subintervals(const run_new_files::settings& s) {
-    return s.extrap || fixed::trim(s.method) == "path" ? s.nsint : 1;
-}
 bool low_memory(const run_new_files::settings& s) { return mgmemwf::vars().nzshm && (s.svef || s.pgdsim); }
-bool more_than_one_subinterval(const run_new_files::settings& s) { return s.autacc || subintervals(s) > 1; }
+bool more_than_one_subinterval(const run_new_files::settings& s) {
+    return s.autacc || work_files::subintervals(s) > 1;
+}
 
 // A memory work file: its suffix and whether the run uses it.
 struct memory_use {
@@ -82,6 +80,10 @@ std::array<memory_use, 5> memory_uses(const run_new_files::settings& s) {
 }  // namespace
 
 namespace work_files {
+
+int32_t subintervals(const run_new_files::settings& s) {
+    return s.extrap || fixed::trim(s.method) == "path" ? s.nsint : 1;
+}
 
 std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
                                                std::string_view after) {
@@ -168,7 +170,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     kvsefo(true, errmes);
 
     f.mglg1.kpeqs = s.usoebc;
-    if (!s.extrap && method != "path") s.nsint = 1;
+    s.nsint = work_files::subintervals(s);
     if (s.usoebc && s.wrsvi) {
         say("\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
         stop("E-WRSVI,USOEBC incompatible", errmes);

@@ -12,6 +12,10 @@
 
 namespace work_files {
 
+// The subintervals a simulation with settings `s` makes: more than one only in an extrapolated
+// or a path run.
+int32_t subintervals(const run_new_files::settings& s);
+
 // The work files a simulation with settings `s` creates, named from `base` (the Solution
 // file's name less its suffix), each described as the file `after` the statement naming it.
 std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
