@@ -83,7 +83,8 @@ void refuse_if_read(std::string_view name, std::string_view what, const std::vec
 void refuse_conflicts(const std::vector<use>& written, const std::vector<use>& also_read) {
     for (auto w = written.begin(); w != written.end(); ++w) {
         refuse_if_read(w->name, w->what, also_read);
-        const auto earlier = std::find_if(written.begin(), w, [&w](const use& e) { return same_file(e.name, w->name); });
+        const auto earlier =
+            std::find_if(written.begin(), w, [&w](const use& e) { return same_file(e.name, w->name); });
         if (earlier == w) continue;
         kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for two files this run writes:\\n  the )",
                              earlier->what, R"(\\n   ')", fixed::trim(earlier->name), R"('\\n  and the )", w->what,

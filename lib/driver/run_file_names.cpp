@@ -15,6 +15,7 @@
 #include "runfiles/work_files.h"
 #include "shocks/subtotals_file.h"
 #include "startup/command_file_inputs.h"
+#include "stepsolve/submatrix_info_file.h"
 #include "tables/mrmgcom1.h"
 
 namespace run_file_names {
@@ -56,7 +57,7 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
         if (run.wrsmz) {
             file_conflicts::use smz = named_by(run.smzfil, "Submatrix Nonzeros Information file",
                                                "submatrix nonzeros information file =");
-            smz.name += "-CEQNZ.har";
+            smz.name = submatrix_nonzeros_file(run.smzfil);
             written.push_back(smz);
         }
         if (v.nsubto > 0 && !own.solution.empty()) {

@@ -381,6 +381,14 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     run_cleanup::add_file(std::string(fixed::trim(a.assertfailfilename)));
 }
 
+// The file of debug switch 248, named after the Solution file (`named`, with ".sl4") or, in a
+// run without simulation, the Command file (with ".cmf").
+std::string step_dump_name(std::string_view named, bool pgdsim, std::string& errmes) {
+    std::string name(fixed::trim(named));
+    kvomsf(name, pgdsim ? ".sl4" : ".cmf", errmes);
+    return std::string(fixed::trim(name)) + "-DumpCUV.har";
+}
+
 // The files mgondf will create for a Command-file run that is not a servant's, each with the
 // statement that names it; the statements are left untaken for the steps that read them.
 run_new_files::new_files written_files(const run_new_files::settings& s, const command_file_root& root,
@@ -399,7 +407,9 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
         statement_file_name("use equations file", 4, ".eq4", root, usoebc, errmes);
         bool found = false;
         const std::string eqname = statement_file_name("equations file =", 4, ".eq4", root, found, errmes);
-        if (!usoebc && found) uses.push_back({eqname + ".eq4", "Equations file " + statement("equations file =", eqname)});
+        if (!usoebc && found) {
+            uses.push_back({eqname + ".eq4", "Equations file " + statement("equations file =", eqname)});
+        }
     }
     const std::string cmroot = root.root.substr(0, static_cast<std::size_t>(root.length));
     // The stem of the file of terminal answers: the Solution file's, else the Command file's root.
@@ -424,7 +434,8 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
         }
         for (auto& u : work_files::written_files(s, stem, after)) uses.push_back(std::move(u));
     } else if (const std::string cvl = coefficient_files::cvl_request(errmes); !cvl.empty()) {
-        uses.push_back({coefficient_files::cvl_name(cvl, root.ok, cmroot, errmes), "CVL file " + statement("CVL file =", cvl)});
+        uses.push_back(
+            {coefficient_files::cvl_name(cvl, root.ok, cmroot, errmes), "CVL file " + statement("CVL file =", cvl)});
     }
     if (s.pgdods && !usoebc) {
         bool given = false;
@@ -436,8 +447,13 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
         uses.push_back({name, given ? "Display file " + statement("display file =", name)
                                     : "Display file, named after the Command file"});
     }
-    // The file of terminal answers is written under a temporary name of its own and never takes
-    // its name; the Assert Fail file is made at its name beside it.
+    if (mgdebg::is_on(248)) {
+        const std::string named = s.pgdsim ? solution : std::string(fixed::trim(mgbas1::cmf().origcmfname));
+        uses.push_back({step_dump_name(named, s.pgdsim, errmes), "step dump of debug switch 248, " + after});
+    }
+    // The file of terminal answers never takes its name (it is written under a temporary name of
+    // its own), but a unit of the run holds the name while it is written; the Assert Fail file is
+    // made at its name beside it.
     if (!stem.empty()) {
         uses.push_back({stem + ".rdt", "RDT file, " + after});
         uses.push_back({assert_fail_name(stem + ".rdt", errmes), "Assert Fail file, " + after});
@@ -450,9 +466,8 @@ void step_dump_file(const run_new_files::settings& s, std::string& errmes) {
     auto& d = mgrun1::dump();
     d.dumpcuvallsteps = false;
     if (s.isslave || !s.iscmdf || !mgdebg::is_on(248)) return;
-    std::string name(fixed::trim(s.pgdsim ? mgbas1::vars().slnfil : mgbas1::cmf().origcmfname));
-    kvomsf(name, s.pgdsim ? ".sl4" : ".cmf", errmes);
-    fixed::assign(d.dumpcuvallstepsfile, std::string(fixed::trim(name)) + "-DumpCUV.har");
+    fixed::assign(d.dumpcuvallstepsfile,
+                  step_dump_name(s.pgdsim ? mgbas1::vars().slnfil : mgbas1::cmf().origcmfname, s.pgdsim, errmes));
     d.dumpcuvallstepsunit = new_unit("DCUVAS", errmes);
     bool openok = false;
     opflpn(d.dumpcuvallstepsunit, fixed::trim(d.dumpcuvallstepsfile), "new", "header", openok, errmes);

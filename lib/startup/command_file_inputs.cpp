@@ -87,7 +87,9 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
         while (k < w.size() && w[k] != "=") ++k;
         ++k;
         if (is(k, "select") && is(k + 1, "from")) k += 2;
-        if (is(k, "file") && k + 1 < w.size()) uses.push_back({opened_name(w[k + 1], true, "", errmes), named_by("shock file", w)});
+        if (is(k, "file") && k + 1 < w.size()) {
+            uses.push_back({opened_name(w[k + 1], true, "", errmes), named_by("shock file", w)});
+        }
         return;
     }
     // "use <kind> file F", "take|modify closure from <kind> file F".
