@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/escaping_exceptions.h"
+#include "base/interrupts.h"
 #include "base/termination.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,7 +26,8 @@ void write_text(const char* text) {
     static_cast<void>(n);
 }
 
-// Only async-signal-safe calls: write, backtrace_symbols_fd (backtrace is loaded beforehand).
+// Only async-signal-safe calls, write and backtrace_symbols_fd (backtrace is loaded beforehand),
+// but the run's clean-up, which the process is ending anyway.
 void on_fatal_signal(int sig) {
     write_text("\n Program received a fatal signal: ");
     const char* name = sig == SIGSEGV ? "segmentation fault"
@@ -39,6 +41,8 @@ void on_fatal_signal(int sig) {
     void* frames[64];
     const int depth = backtrace(frames, 64);
     backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    // The run's files, folders, servants and lock go as for an interrupt: the next run starts.
+    interrupts::undo_after_crash();
     // The handler was installed for one delivery: the signal now ends the process as usual.
     std::raise(sig);
 }

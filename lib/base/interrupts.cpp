@@ -114,7 +114,32 @@ void pass_to_watcher(int sig) {
     errno = saved;
 }
 
+// The signals of a crash, and their handler where the program has none of its own: the run
+// undone, then the signal's default action (the handler is installed for one delivery).
+constexpr int crash_signals[] = {SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS};
+
+void end_crashed_run(int sig) {
+    undo_after_crash();
+    ::raise(sig);
+}
+
+void handle_crashes() {
+    struct sigaction action {};
+    action.sa_handler = end_crashed_run;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int sig : crash_signals) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) sigaction(sig, &action, nullptr);
+    }
+}
+
 }  // namespace
+
+void undo_after_crash() {
+    run_cleanup::undo_run_after_crash();
+    run_lock::release_after_crash();
+}
 
 void block_while_libraries_start() {
     sigset_t all;
@@ -138,6 +163,7 @@ void install() {
     struct sigaction pipe_at_start {};
     pipe_default_at_start = sigaction(SIGPIPE, nullptr, &pipe_at_start) == 0 && pipe_at_start.sa_handler == SIG_DFL;
     ::signal(SIGPIPE, SIG_IGN);
+    handle_crashes();
     // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job
     // that a script put in the background) stays ignored.
     sigemptyset(&interrupting);

@@ -25,8 +25,17 @@ void unblock_after_libraries_start();
 // from a handler. A signal that the program was started with ignored stays
 // ignored. SIGXFSZ is ignored, so that a write past the file-size limit fails as a write, and
 // SIGPIPE, so that a run whose screen is a closed pipe goes on with its screen output dropped.
+// A fatal signal with its default action undoes the run first (undo_after_crash).
 // Call once from the program's entry; a second call does nothing.
 void install();
+
+// The clean-up of a run that a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT: a
+// crash) is ending, for the signal's handler: the run's files and folders removed and its
+// servants stopped as for an interrupt, and its lock file removed, so that the next run of the
+// same Command file starts. install() makes it the handler of each of these signals that has
+// its default action (a program's own handler calls it itself); the signal then ends the
+// process as usual.
+void undo_after_crash();
 
 // The process is ending by its own exit, or its run is complete and its results are taking
 // their names: an interrupt that arrives from now on leaves it alone. When an interrupt is ending the process already, waits for that and never returns;

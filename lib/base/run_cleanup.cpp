@@ -222,9 +222,10 @@ pid_t start_process(const std::function<pid_t()>& start) {
     return pid;
 }
 
-void undo_run() {
-    std::lock_guard guard(reg().lock);
-    registry& r = reg();
+namespace {
+
+// undo_run with the registry's lock held.
+void undo_held(registry& r) {
     stop_processes(r.processes);
     std::error_code ignored;
     for (const staged_file& f : r.staged) std::filesystem::remove(f.temporary, ignored);
@@ -236,6 +237,13 @@ void undo_run() {
     r.staged.clear();
     r.files.clear();
     r.directories.clear();
+}
+
+}  // namespace
+
+void undo_run() {
+    std::lock_guard guard(reg().lock);
+    undo_held(reg());
 }
 
 creating::creating() {
@@ -267,6 +275,13 @@ void undo_run_at_exit() {
         reg().created.wait_for(guard, creation_wait, [] { return reg().creating == 0; });
     }
     undo_run();
+}
+
+void undo_run_after_crash() {
+    std::unique_lock guard(reg().lock, std::try_to_lock);
+    if (!guard.owns_lock()) return;
+    reg().closed = true;
+    undo_held(reg());
 }
 
 void reset() {

@@ -84,6 +84,11 @@ void undo_run();
 // thread registers afterwards is undone at once, and start_process starts nothing.
 void undo_run_at_exit();
 
+// undo_run_at_exit for a process that a fatal signal is ending, called from the signal's
+// handler: nothing is waited for, and when the registry's lock is held (the signal came
+// inside the registry itself) the run is left as it is rather than the process hung.
+void undo_run_after_crash();
+
 // Forgets everything without touching the disk (tests that start a new run in process).
 void reset();
 

@@ -168,4 +168,10 @@ void release() {
     remove_held(s);
 }
 
+void release_after_crash() {
+    state& s = vars();
+    std::unique_lock<std::mutex> hold(s.guard, std::try_to_lock);
+    if (hold.owns_lock()) remove_held(s);
+}
+
 }  // namespace run_lock

@@ -22,5 +22,8 @@ void take(std::string_view cmdfil, std::string& errmes);
 // Removes the lock file while the lock is still held, at the end of the run; the end of the
 // process releases the lock itself.
 void release();
+// release for a process that a fatal signal is ending, from the signal's handler: nothing is
+// waited for (the file stays when the lock's guard is held at that moment).
+void release_after_crash();
 
 }  // namespace run_lock

@@ -330,9 +330,13 @@ private:
         say("\\\\n The closure specified to use or modify is not\\\\n  suitable since it relates to a model with");
         say(" " + std::to_string(onvar) + " variables but the current model only has " +
             std::to_string(s_.table.nvar) + " variables\\\\n  in the condensed system.");
+        // This program writes a Solution file in block records only under debug option 184: the
+        // note names the option, which is what the user can change.
         if (clfltp == 's') {
-            say(" [Note that a pre-Release 9 Solution file containing solutions for\\\\n  variables which are "
-                "backsolved for cannot be used\\\\n   to specify a closure for the associated condensed model.]");
+            say(" [Note that a Solution file written with debug option 184 containing solutions for\\\\n  "
+                "variables which are backsolved for cannot be used\\\\n   to specify a closure for the "
+                "associated condensed model:\\\\n   take the closure from a Solution file written without "
+                "that option.]");
         }
         stop("E-Inappropriate closure", termination::ordinary_error, errmes_);
     }

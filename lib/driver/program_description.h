@@ -7,11 +7,20 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run_startup.h"
 #include "tables/program_hooks.h"
+
+namespace coefficient_storage {
+class store;
+}
+namespace variable_storage {
+class store;
+}
 
 namespace generated_program {
 
@@ -71,6 +80,20 @@ struct description {
     // the default replays them after the last one.
     std::size_t replay_after = std::numeric_limits<std::size_t>::max();
     program_hooks::table hooks;  // installed into program_hooks::vars() at the start of the run
+
+    // What the program's code relies on, checked against the description files at start-up
+    // (description_check): its stores (their coefficients' and variables' names, kinds and
+    // argument sets, the coefficients' values 4 bytes wide) and the library-written
+    // submatrices its submatrix sequencers ask for, each by its equation and variable, in
+    // the order of the calls. What a program leaves out is not checked (a whole store or list,
+    // the name of an entry it does not know, the variable of a library term).
+    const coefficient_storage::store* coefficients = nullptr;
+    const variable_storage::store* variables = nullptr;
+    struct library_term {
+        std::string_view equation;
+        std::string_view variable;
+    };
+    std::optional<std::vector<library_term>> library_terms;
 };
 
 }  // namespace generated_program

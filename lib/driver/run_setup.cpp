@@ -222,17 +222,19 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     mgrcw2::vars().udrtst = f.udrtst;
 }
 
-// A run without simulation sets up no closure tables, so it cannot write the files that
-// describe them: refused rather than left unwritten.
-void refuse_information_files_without_simulation(const program_options::settings& o, const values& v) {
-    if (v.pgdsim) return;
+// The Set/Variable and Condensation Information files are written with the closure tables,
+// which a run builds when it builds equations: a simulation, or a run that saves an Equations
+// file. Asked for in a run that builds none, they would be left unwritten: refused.
+void refuse_information_files_without_closure_tables(const program_options::settings& o, const values& v) {
+    if (v.pgdsim || (v.pgdoeq && (v.files.svef || o.usenwt))) return;
     for (const auto& [asked, keywd, what] : {std::tuple{o.wrsvi, "SVI file =", "SVI file"},
                                              std::tuple{o.wrcdi, "condensation information file =",
                                                         "Condensation Information file"}}) {
         if (!asked) continue;
         say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + keywd +
-            " ...\" without a simulation yet.");
-        termination::error_stop(caller, "E-" + std::string(what) + " not available without simulation yet", 15500);
+            " ...\" in a run that builds no equations: save an Equations file (\"equations file = ... ;\") or "
+            "simulate.");
+        termination::error_stop(caller, "E-" + std::string(what) + " not available without equations", 15500);
     }
 }
 
@@ -394,7 +396,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     // Before the first file of the run is opened: none may be one of these.
     data_files::note_original_files(t);
     run_files_of_the_run(r, v, errmes);
-    refuse_information_files_without_simulation(o, v);
+    refuse_information_files_without_closure_tables(o, v);
     refuse_closure_files_without_simulation(o, v, errmes);
     postsim_part(r, v, errmes);
     master_setup(r, v);

@@ -143,6 +143,15 @@ bool past_errors(bool analyse, const std::function<void()>& set_up, std::string&
     return failed;
 }
 
+// In a closure analysis whose closure failed, a shock or subtotal statement that fails with
+// it (a variable the closure left endogenous, components it did not shock) is passed over
+// whole, as the closure's errors were, and the statements after it are read; otherwise a
+// failing statement ends the run.
+statement_pass_over statements_past_errors(std::string& errmes) {
+    if (!vars().closure_failed) return {};
+    return [&errmes](const std::function<void()>& read) { return past_errors(true, read, errmes); };
+}
+
 void closure(run_startup::program_run& r, std::string& errmes) {
     close_write_file(errmes);
     stop_on_error(errmes);
@@ -183,15 +192,14 @@ void shock_statements(const run_startup::program_run& r, std::string& errmes) {
                         .numucs = r.model.numucs,
                         .exocom = std::span(c.excmp.store()).first(static_cast<std::size_t>(c.numcvc)),
                         .exolis = std::span(p.exlst.store()).first(static_cast<std::size_t>(p.texlst)),
-                        .texlis = p.texlst};
+                        .texlis = p.texlst,
+                        .pass_over = statements_past_errors(errmes)};
     shock_list list;
     list.shockl.assign(static_cast<std::size_t>(p.mmlist), 0);
     list.shock.assign(static_cast<std::size_t>(p.mmncol), 0.0f);
     shock_file file;
     kvunit("new", file.shkun, errmes);
-    // The shock of a variable that the failed closure left endogenous fails with it, and is
-    // passed over as the closure's errors were.
-    past_errors(vars().closure_failed, [&] { cmchsh(a, list, file, errmes); }, errmes);
+    cmchsh(a, list, file, errmes);
     close_shock_file(file, errmes);
     for (int32_t k = 1; k <= c.numcvc; ++k) c.shcomp(k) = list.shkcmp[static_cast<std::size_t>(k - 1)];
     for (int32_t k = 1; k <= list.tshlis; ++k) p.shlst(k) = list.shockl[static_cast<std::size_t>(k - 1)];
@@ -207,12 +215,15 @@ void subtotals(std::string& errmes) {
     auto& p = pvinc5::sol();
     // The run's subtotals, also when the run of a complementarity model under way (the
     // approximate or the accurate one) does not calculate them.
-    const int32_t wanted = std::max(p.nsubto, setup.nsubtoac);
+    int32_t wanted = std::max(p.nsubto, setup.nsubtoac);
     if (wanted <= 0) return;
     const auto& c = pvinc1::vars();
     pvinc6::setupssi4(errmes);
     std::vector<int32_t> shocked_counts(c.shcomp.store().begin(), c.shcomp.store().begin() + c.numcvc);
     component_choice shocked{shocked_counts, {p.shlst.store().begin(), p.shlst.store().begin() + p.tshlst}};
+    // A subtotal chooses among the exogenous components; the unshocked ones it names drop out.
+    const component_choice exogenous{{c.excmp.store().begin(), c.excmp.store().begin() + c.numcvc},
+                                     {p.exlst.store().begin(), p.exlst.store().begin() + p.texlst}};
     const auto table = closure_tables::condensed_variables(true, true);
     nvuist_args u;
     const std::string solution_file(fixed::trim(mgbas1::vars().slnfil));
@@ -220,12 +231,15 @@ void subtotals(std::string& errmes) {
     u.vectle = std::span(c.cvcncp.store()).first(static_cast<std::size_t>(c.numcvc));
     u.shocked = shocked;
     u.cpapproxassubtot = cpch2::vars().cpapproxassubtotset;
-    u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
+    u.read_subtotal = subtotal_statement_reader(table, exogenous, "exogenous", true, u.store);
+    u.pass_over = statements_past_errors(errmes);
     int32_t nsubtoset = 0;
     kvunit("new", v.sbtun, errmes);
     nvuist(u, v.sbtop, v.sbtun, nsubtoset, errmes);
     stop_on_error(errmes);
     pvinc6::deallssi4(errmes);
+    // The subtotals passed over take no column; the run ends at the top of its Solution file.
+    if (v.closure_failed) p.nsubto = wanted = nsubtoset;
     if (nsubtoset != wanted) {
         termination::error_stop(caller, "E - Inconsistent NSUBTO", termination::internal_error);
     }

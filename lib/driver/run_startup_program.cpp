@@ -6,6 +6,7 @@
 #include "base/process_exit.h"
 #include "base/termination.h"
 #include "base/units.h"
+#include "driver/description_check.h"
 #include "driver/run_end.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
@@ -19,7 +20,7 @@ void install_startup_phases(program_run& r, run_order::phases& p) {
     p[phase::identity] = [&r](run_order::state&) { set_identity(r.id); };
     p[phase::start_values] = [](run_order::state&) { set_start_values(); };
     p[phase::library_startup] = [&r](run_order::state&) { library_startup(r.id, r.errmes); };
-    p[phase::command_words] = [&r](run_order::state&) { read_command_words(r.words, r.errmes); };
+    p[phase::command_words] = [&r](run_order::state&) { read_command_words(r.id, r.words, r.errmes); };
     p[phase::options] = [&r](run_order::state&) { read_options(r.id, r.words, r.model, r.errmes); };
     p[phase::model_tables] = [&r](run_order::state&) { read_model_tables(r.id, r.model, r.errmes); };
 }
@@ -35,6 +36,10 @@ void run_program(const generated_program::description& d,
     run_order::phases p;
     p.observe = std::move(observe);
     install_startup_phases(r, p);
+    p[run_order::phase::model_tables] = [&r, &d](run_order::state&) {
+        read_model_tables(r.id, r.model, r.errmes);
+        description_check::check_program(d);
+    };
     run_passes::install_pass_phases(d, r.model, ps, p);
     run_sim::install(d, r, ps, p);
     run_passes::install_subinterval_line(p);

@@ -16,6 +16,7 @@
 #include "driver/run_setup.h"
 #include "driver/statement_dispatch_call.h"
 #include "files/positioning.h"
+#include "har/har_files.h"
 #include "model/argument_sets.h"
 #include "model/coefficient_memory.h"
 #include "model/expression_values.h"
@@ -118,6 +119,9 @@ void choose_file(call& c) {
     if (c.flno > 0) {
         c.format = m.flfm(c.flno).empty() ? ' ' : m.flfm(c.flno)[0];
         c.ha = c.format == 'h';
+        // Asked for its name at the start, a text file is the terminal when the answer was empty:
+        // its name stays blank and nothing is opened for it.
+        c.terminal_file = !c.ha && fixed::is_blank(m.afn(c.flno)[0]);
     } else if (c.flno == -1) {
         c.format = 't';
     }
@@ -185,7 +189,7 @@ void argument_sets(call& c, std::string& errmes) {
 
 // The file of a READ or WRITE opened on its unit unless it is open there already.
 void open_file(call& c, std::string& errmes) {
-    if (!(c.is("rd") || c.is("wr")) || c.flno <= 0) return;
+    if (!(c.is("rd") || c.is("wr")) || c.flno <= 0 || c.terminal_file) return;
     auto& m = mrmgcom1::vars();
     auto& u = data_files::run_units();
     const std::string form(1, c.format == 'g' ? 't' : c.format);
@@ -270,11 +274,14 @@ void run_statement(int32_t ignopassedin, std::string& errmes) {
         }
         return;
     }
-    // What was typed at the terminal in the preliminary pass is read back, not asked again.
+    // What was typed at the terminal in the preliminary pass is read back, not asked again: a
+    // text file made the terminal at the start has its values kept only where that pass read
+    // them (the description files plan the preliminary pass without knowing it).
+    const std::string typed_before = fortran_format::format_int("I4.4", c.t);
     if (c.is("rd") && c.terminal() && !c.ha && mgrun1::counters().kstep == 1 && mgrun1::counters().ksint == 1 &&
-        pass.didpre) {
+        pass.didpre && (!c.terminal_file || har_files::file_has_header(d.rdtun, typed_before))) {
         c.unit = d.rdtun;
-        c.header = fortran_format::format_int("I4.4", c.t);
+        c.header = typed_before;
         kvrew(c.unit, errmes);
         if (error_text::is_error(errmes)) return;
         c.ha = true, c.format = 'h';

@@ -22,6 +22,7 @@ struct call {
     int32_t nind = 0;
     char datatype = 'r';
     int32_t flno = 0;           // 0 none, -1 the terminal
+    bool terminal_file = false;  // a text data file the user made the terminal when asked its name
     char format = ' ';          // ' ', 'h', 't', 'g'
     bool ha = false;            // header-array file
     int32_t unit = 0;
@@ -39,7 +40,7 @@ struct call {
     args15 argeltno{};
 
     bool is(const char* kind) const { return actp == kind; }
-    bool terminal() const { return flno == -1; }
+    bool terminal() const { return flno == -1 || terminal_file; }
     std::string_view csvctp() const { return variable ? "vc" : "cs"; }
 };
 

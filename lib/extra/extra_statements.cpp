@@ -71,7 +71,7 @@ int32_t begin_statement(const kvcm::statement_store& store, int32_t cmdnum, std:
     auto& ps = parser_state::vars();
     ps.rdcpos = std::abs(store.st(cmdnum)) + std::max<int32_t>(1, static_cast<int32_t>(first.size()));
     auto& t = mrmgcom1::vars();
-    check_table_room(cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
+    make_table_room(0, 1, errmes);
     const int32_t ig = ++t.numig;
     fixed::assign(t.igtp(ig), igtp);
     ps.kvok = true;
@@ -124,7 +124,7 @@ void dispatch(kind k, std::string_view first, kvcm::statement_store& store, int3
         case kind::subset: {
             const int32_t ig = begin_statement(store, cmdnum, first, "ss", errmes);
             fixed::assign(t.igpostsim(ig), df);
-            check_table_room(cmdnum, int64_t{t.numss} + 1, t.mmnss, "MMNSS", "subsets", errmes);
+            make_table_room(1, 0, errmes);
             t.ncsrig(ig) = 0;
             mgpess(exsun, exsuse, text, errmes);
             break;

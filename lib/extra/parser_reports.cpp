@@ -10,7 +10,9 @@
 #include "base/mrunits.h"
 #include "base/termination.h"
 #include "cmdfile/statement_lookup.h"
+#include "tables/mrmgcom1.h"
 #include "tables/program_hooks.h"
+#include "tables/statement_tables.h"
 
 namespace {
 
@@ -31,6 +33,14 @@ void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_
                                       " (with a margin that debug option 165 leaves out); this statement needs"
                                       " more."));
     incpar(needed, room, name, errmes, termination::reached_by_input);
+}
+
+void make_table_room(int32_t subsets, int32_t statements, std::string& errmes) {
+    const auto& m = mrmgcom1::vars();
+    const int32_t subsets_needed = m.numss + subsets;
+    const int32_t statements_needed = m.numig + statements;
+    if (subsets_needed > m.mmnss) mrmgcom1::mralss("d", 2 * subsets_needed, subsets_needed, errmes);
+    if (statements_needed > m.mmnig) mrmgcom1::grow_run_statements(2 * statements_needed, statements_needed, errmes);
 }
 
 void refuse_unclosed_quote(std::string_view caller, std::string_view stop_text,

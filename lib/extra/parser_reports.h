@@ -29,6 +29,13 @@ void mrsme2(int32_t selno, int32_t secpos, const parser_state::statement_text& t
 void check_table_room(int32_t cmdnum, int64_t needed, int64_t room, std::string_view name, std::string_view what,
                       std::string& errmes);
 
+// The run's tables of subsets and of statements grow, when they must, to hold `subsets` and
+// `statements` more entries: the subsets that SUBSET statements imply (and their statements)
+// grow with the square of a chain's length, beyond any room counted at the start, and may fill
+// a table exactly. They grow to twice what is needed, so that a long chain grows them a few
+// times only.
+void make_table_room(int32_t subsets, int32_t statements, std::string& errmes);
+
 // A statement whose parse ran past its end: the Command file reader ends a statement at the
 // first ";" outside quotes, so only a quote left open takes the parser past it. Names
 // Command-file statement text.cmdnum, shows it and says its quote is not closed, then ends

@@ -18,17 +18,6 @@
 namespace {
 
 
-// Both tables grow to hold `extra` more entries: the subsets a chain of SUBSET statements
-// implies grow with the square of its length, beyond any room set aside at the start. They
-// grow to twice what is needed, so that a long chain grows them a few times only.
-void make_room(int32_t extra, std::string& errmes) {
-    const auto& m = mrmgcom1::vars();
-    const int32_t subsets = m.numss + extra;
-    const int32_t statements = m.numig + extra;
-    if (subsets > m.mmnss) mrmgcom1::mralss("d", 2 * subsets, subsets, errmes);
-    if (statements > m.mmnig) mrmgcom1::grow_run_statements(2 * statements, statements, errmes);
-}
-
 // The declared subsets that (little, big) implies more of: taken[h] when little is declared a
 // subset of h, within[k] when k is declared a subset of big. One pass over the subsets, so that
 // each candidate is looked up at once and not searched for among them all.
@@ -108,7 +97,7 @@ void mraddss(int32_t thisssno, bool ignorepostsimss, int32_t& numnewss, std::str
     }
     numnewss = static_cast<int32_t>(pairs.size());
     if (numnewss == 0) return;
-    make_room(numnewss, errmes);
+    make_table_room(numnewss, numnewss, errmes);
     const int32_t lastig = m.numig;
     for (int32_t i = 1; i <= numnewss; ++i) {
         const auto [small_set, big_set] = pairs[static_cast<std::size_t>(i - 1)];

@@ -114,7 +114,7 @@ int32_t add_one_element_set(std::string_view eltnam, int32_t exsetn, element_sto
     auto& t = mrmgcom1::vars();
     const std::string& post = parser_state::vars().currentpostsim;
     check_table_room(text.cmdnum, int64_t{t.numst} + 1, t.mmnst, "MMNST", "sets", errmes);
-    check_table_room(text.cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
+    make_table_room(1, 2, errmes);
 
     const int32_t eltun = parser_state::vars().eltun;
     const int32_t position = store.tpstel + 1;
@@ -150,8 +150,6 @@ int32_t add_one_element_set(std::string_view eltnam, int32_t exsetn, element_sto
     t.igtbn(t.numig) = ns;
     if (!text.extras) t.stnamedby(ns) = "s";
 
-    check_table_room(text.cmdnum, int64_t{t.numss} + 1, t.mmnss, "MMNSS", "subsets", errmes);
-    check_table_room(text.cmdnum, int64_t{t.numig} + 1, t.mmnig, "MMNIG", "statements", errmes);
     const int32_t ss = ++t.numss;
     ++t.numig;
     t.ssltsn(ss) = ns;

@@ -63,8 +63,7 @@ void semantic_report(set_parse& p, const std::string& message) {
 
 void add_implied_subset(set_parse& p, int32_t small, int32_t big) {
     auto& m = mrmgcom1::vars();
-    check_table_room(p.stmt.cmdnum, int64_t{m.numig} + 1, m.mmnig, "MMNIG", "statements", p.errmes);
-    check_table_room(p.stmt.cmdnum, int64_t{m.numss} + 1, m.mmnss, "MMNSS", "subsets", p.errmes);
+    make_table_room(1, 1, p.errmes);
     ++m.numig;
     table::mrnewig(m.numig);
     fixed::assign(m.igtp(m.numig), "ss");

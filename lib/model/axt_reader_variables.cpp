@@ -175,12 +175,18 @@ void read_equations(int32_t unit) {
     v.ceqrinfo.assign(v.ceqrinfo.size(), -1.0f);
 }
 
-// The bounds each complementarity's kind needs: a form "s" (a number in its text field) or
-// "a" (a coefficient); a kind other than L, U or B computes no states and needs none.
+// Each complementarity's kind, L, U or B (a kind without bounds computes no states, and its
+// accurate run meets a matrix it cannot solve), and the bounds the kind needs: a form "s" (a
+// number in its text field) or "a" (a coefficient).
 void check_complementarity_bounds(int32_t unit, const pvcomp::variables& c) {
     for (int32_t k = 1; k <= c.numcp && k <= c.cpchar.size(); ++k) {
         const std::string text = fixed::make(c.cpchar(k), 63);
         const char kind = text[0];
+        if (kind != 'L' && kind != 'U' && kind != 'B') {
+            axt_read::refuse(caller, unit, "CPCH",
+                             "entry " + std::to_string(k) + " gives the kind \"" + std::string(1, kind) +
+                                 "\", not \"L\", \"U\" or \"B\"");
+        }
         const auto check = [&](bool needed, char form, std::size_t field, std::string_view which) {
             if (!needed) return;
             const std::string entry = "entry " + std::to_string(k) + " ";
@@ -271,13 +277,12 @@ void check_complementarity_numbers(int32_t unit, const pvcomp::variables& c) {
         if (lower) check(5, coefficient);
         if (upper) check(6, coefficient);
         // The updated values of the variable's and the expression's coefficients give the states
-        // of a complementarity with bounds, and those of a bound's coefficient that holds the
-        // levels of a variable.
-        const bool states = text[0] == 'L' || text[0] == 'U' || text[0] == 'B';
+        // (every kind has bounds, as checked before), and those of a bound's coefficient that
+        // holds the levels of a variable.
         for (const int32_t row : {1, 2, 5, 6}) {
             const int32_t cs = c.cpint(k)[static_cast<std::size_t>(row - 1)];
             const bool levels_bound = ((row == 5 && lower) || (row == 6 && upper)) && v.csdif(cs) > 0;
-            if (!states || (row > 2 && !levels_bound) || v.csiufm(cs) == "y") continue;
+            if ((row > 2 && !levels_bound) || v.csiufm(cs) == "y") continue;
             axt_read::refuse(caller, unit, "CPIN",
                              "entry " + std::to_string(int64_t{k - 1} * 11 + row) + " is " + std::to_string(cs) +
                                  ", coefficient '" + std::string(fixed::trim(v.csnam(cs))) +

@@ -1,10 +1,14 @@
 #include "multistep/range_test.h"
 
 #include <array>
+#include <cfenv>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kvbas1_variables.h"
 #include "base/kv_output.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
@@ -13,6 +17,7 @@
 #include "base/termination.h"
 #include "model/range_restrictions.h"
 #include "rungekutta/rungekutta.h"
+#include "statements/arithmetic_checks.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -24,6 +29,34 @@ bool fails(const std::string& op, float v, float c) {
     if (op == "GT") return v <= c;
     if (op == "LE") return v > c;
     return v >= c;  // "LT"
+}
+
+// The text of the component at the 0-based position `at` of coefficient csno.
+std::string component_text(int32_t csno, const std::array<int64_t, 7>& at, std::string& errmes) {
+    std::array<int32_t, 7> argno{};
+    for (std::size_t d = 0; d < 7; ++d) argno[d] = static_cast<int32_t>(at[d] + 1);
+    std::string component(256, ' ');
+    int32_t length = 0;
+    mgcvac("cs", csno, false, 0, argno, ",", true, component, length, errmes);
+    return std::string(fixed::trim(component));
+}
+
+// A value that is not a number passes every range, but comparing it is an invalid operation:
+// it is reported here as the arithmetic problem it is, naming the coefficient and the first
+// such component, where it was otherwise found only at the end of the run without either. The
+// flag is raised here whatever the compiler made of the comparisons.
+void report_not_a_number(int32_t csno, const std::string& name, const std::array<int64_t, 7>& at,
+                         std::string& errmes) {
+    std::feraiseexcept(FE_INVALID);
+    bool fatal = false;
+    kvapsc_named(
+        kvbas1_variables::vars().arithmeticproblemfatal, " while testing the range of coefficient '" + name + "'",
+        "at its value that is not a number,",
+        [&](std::string& component, int32_t& length) {
+            fixed::assign(component, component_text(csno, at, errmes));
+            length = static_cast<int32_t>(fixed::trimmed_length(component));
+        },
+        fatal, errmes);
 }
 
 [[noreturn]] void internal(std::string_view text, std::string& errmes) {
@@ -48,6 +81,7 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
                           : kind == 'u' ? "\\\\n %% Test that updated values of "
                                         : "\\\\n %% Test that extrapolated values of ";
     bool any = false;
+    std::optional<std::array<int64_t, 7>> not_a_number;  // the first value that is not a number
     for (const range_restrictions::restriction& r : range_restrictions::of(p)) {
         if (r.op != "LE" && r.op != "LT" && r.op != "GE" && r.op != "GT") return internal("E-Unexpected OP:" + r.op, errmes);
         bool isok = false;
@@ -67,6 +101,7 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
                 mult *= dimarray[d] > 0 ? dimarray[d] : 1;
             }
             const float v = flat < static_cast<int64_t>(rarray.size()) ? rarray[static_cast<std::size_t>(flat)] : 0.0f;
+            if (std::isnan(v) && !not_a_number) not_a_number = at;
             if (fails(r.op, v, c)) {
                 bool report = false;
                 if (kind == 's') {
@@ -85,13 +120,8 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
                     any = true;
                 }
                 if (report) {
-                    std::array<int32_t, 7> argno{};
-                    for (std::size_t d = 0; d < 7; ++d) argno[d] = static_cast<int32_t>(at[d] + 1);
-                    std::string component(256, ' ');
-                    int32_t length = 0;
-                    mgcvac("cs", csno, false, 0, argno, ",", true, component, length, errmes);
                     kv_output::kv_to_out('t', 0, m_str::str(heading), m_str::str(name + " " + r.op + " " + r.bound + " fails since"));
-                    kv_output::kv_to_out('t', 0, m_str::str("   " + std::string(fixed::trim(component)) + "="),
+                    kv_output::kv_to_out('t', 0, m_str::str("   " + component_text(csno, at, errmes) + "="),
                                          m_str::str_from_re(v));
                 }
                 first = false;
@@ -99,6 +129,7 @@ void mgcuv(int32_t csno, std::string_view when, const std::array<int64_t, 7>& di
             for (std::size_t d = 0; d < 7 && ++at[d] >= (sizearray[d] > 0 ? sizearray[d] : 1); ++d) at[d] = 0;
         }
     }
+    if (not_a_number) report_not_a_number(csno, name, *not_a_number, errmes);
     if (!any) {
         contsi = true;
         return;

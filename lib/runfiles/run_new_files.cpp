@@ -302,7 +302,8 @@ void display_file(run_new_files::settings& s, const command_file_root& root, std
     } else {
         say(" Name of the Display file \\\\n ------------------------");
         int32_t lusnam = 0;
-        opsfl(s.dspun, false, "", "new", "formatted", false, "", true, "", s.dsppw, acrecl, dspfil, lusnam, false,
+        // No default name: an empty answer is no name, and the name is asked again.
+        opsfl(s.dspun, false, "", "new", "formatted", false, "", false, "", s.dsppw, acrecl, dspfil, lusnam, false,
               openok, errmes);
         if (!openok) stop("E-Display file not opened", errmes);
         s.ldspf = std::max(1, lusnam);
@@ -347,10 +348,10 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
 }
 
 // The file of failed assertions and arithmetic errors beside the RDT file `rdtname`: its name
-// less ".rdt", "-assert-arith-fail" (in a servant with its calculation), ".har".
+// less ".rdt" (none for a Solution file named ".sl4", as its other files are),
+// "-assert-arith-fail" (in a servant with its calculation), ".har".
 std::string assert_fail_name(std::string_view rdtname, std::string& errmes) {
     std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
-    if (base.empty()) base = "x";
     std::string tail = "-assert-arith-fail";
     if (mslave::vars().isslave) {
         const int32_t k = mslave::vars().thisslavekmstsl;
@@ -508,7 +509,12 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
         }
     }
     if (s.before_first_file) s.before_first_file(written_files(s, root, errmes));
-    if (s.pgdoeq) equations_file_and_identity(s, root, errmes);
+    if (s.pgdoeq) {
+        equations_file_and_identity(s, root, errmes);
+    } else {
+        // A program without equations, or "NEQ = yes ;": no Equations file can be made.
+        warn_no_effect("equations file", "in a run without equations", store(), errmes);
+    }
     if (s.pgdsim) {
         std::string tmdate;
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);

@@ -14,3 +14,7 @@ namespace rungekutta {
 // less ".sl4", with ".acc".
 std::string accuracy_file_name(std::string_view solution);
 }  // namespace rungekutta
+
+// After a failed run: the accuracy file its end wrote takes its name, since it helps to find
+// what went wrong, and the terminal names it among the files kept.
+void rk_keep_accuracy_file();

@@ -23,6 +23,7 @@
 #include "model/axt_reader_io.h"
 #include "sets/set_statement_state.h"
 #include "tables/element_store.h"
+#include "tables/mrmgcom1.h"
 
 namespace {
 
@@ -80,6 +81,30 @@ void check_blocks(int32_t axtun, int32_t numst, const mrmgcom1::column<int32_t>&
     }
 }
 
+// The blocks of the sets with listed names tile the names read, since their counts add up to
+// them: two that overlap leave a gap that no name fills.
+void check_no_overlap(int32_t axtun, int32_t numst, const mrmgcom1::column<std::string>& stelst,
+                      const mrmgcom1::column<int32_t>& elad, const mrmgcom1::column<int32_t>& szub) {
+    std::vector<int32_t> listed;
+    for (int32_t i = 1; i <= numst; ++i)
+        if (stelst(i) == "f" && elad(i) > 0 && szub(i) > 0) listed.push_back(i);
+    std::sort(listed.begin(), listed.end(), [&](int32_t a, int32_t b) { return elad(a) < elad(b); });
+    for (std::size_t k = 1; k < listed.size(); ++k) {
+        const int32_t before = listed[k - 1];
+        if (static_cast<int64_t>(elad(before)) + szub(before) <= elad(listed[k])) continue;
+        const int32_t a = std::min(before, listed[k]), b = std::max(before, listed[k]);
+        const auto named = [&](int32_t i) {
+            return "set " + std::to_string(i) + " ('" + std::string(fixed::trim(mrmgcom1::vars().stnam(i))) + "')";
+        };
+        axt_read::name_header(axtun, "ELAD",
+                              "entries " + std::to_string(a) + " and " + std::to_string(b) + " start the blocks of " +
+                                  named(a) + " and " + named(b) + " at positions " + std::to_string(elad(a)) +
+                                  " and " + std::to_string(elad(b)) +
+                                  ", which overlap, where each set's names have a block of their own");
+        termination::error_stop("MGRFE", mismatch, termination::ordinary_error);
+    }
+}
+
 void read_names(int32_t axtun, std::string_view header, std::vector<std::string>& names, int32_t tpstel,
                 std::string& errmes) {
     std::string lname(70, ' ');
@@ -120,6 +145,7 @@ void mgrfe(int32_t axtun, int32_t /*mmnst*/, int32_t numst, const mrmgcom1::colu
     const auto tpstel = static_cast<int32_t>(std::max<int64_t>(listed, 0));
     set_statement::vars().tpstel = tpstel;
     check_blocks(axtun, numst, elad, szub, tpstel);
+    check_no_overlap(axtun, numst, stelst, elad, szub);
     const std::size_t n = static_cast<std::size_t>(std::max(tpstel, 1));
     std::vector<std::string> stel(n, std::string(short_length, ' '));
     std::vector<std::string> lstl(n, std::string(record_length - short_length, ' '));

@@ -85,7 +85,6 @@ int32_t begin(int32_t igno, std::string_view caller) {
 
 namespace {
 
-constexpr int32_t mssdec = 200;
 const std::string q = "\"";
 
 std::string trimmed(std::string_view s) { return std::string(fixed::trim(s)); }
@@ -145,11 +144,13 @@ void compose_chain(int32_t ssno, bool from_command_file, std::string& errmes) {
     auto& m = mrmgcom1::vars();
     const int32_t small = m.ssltsn(ssno);
     const int32_t big = m.ssbgsn(ssno);
-    std::vector<int32_t> chain(mssdec);
+    // Each level of a chain is another of the ssno - 1 rows searched (the search enters each
+    // set once), so a chain is never deeper than there are rows.
+    std::vector<int32_t> chain(static_cast<std::size_t>(std::max(ssno - 1, 1)));
     bool answer = false;
     int32_t level = 0;
-    mrsmis(small, big, m.sspostsim(ssno) == "n", ssno - 1, answer, level, mssdec, "MSSDEC declared in KVBAS1", 0,
-           chain, subset_search::chains, errmes);
+    mrsmis(small, big, m.sspostsim(ssno) == "n", ssno - 1, answer, level, static_cast<int32_t>(chain.size()),
+           "MSSDEC declared in KVBAS1", 0, chain, subset_search::chains, errmes);
     if (!answer) {
         // An implied subset outside the xpostsim parts is composed of the subsets outside them.
         const bool outside = m.sspostsim(ssno) == "n";

@@ -343,7 +343,19 @@ void cmchsh(const cmchsh_args& a, shock_list& out, shock_file& file, std::string
         if (!header_done[f - 1] && !form.header.empty()) say(std::string(form.header));
         header_done[f - 1] = true;
         const int32_t before = out.tshock;
-        process_statement(r, cmdnum, form);
+        if (a.pass_over) {
+            // A statement passed over is passed over whole: nothing of it stays in the list.
+            const shock_list kept = out;
+            const bool started = r.started, any_statement = r.any_statement;
+            if (a.pass_over([&] { process_statement(r, cmdnum, form); })) {
+                out = kept;
+                r.started = started;
+                r.any_statement = any_statement;
+                continue;
+            }
+        } else {
+            process_statement(r, cmdnum, form);
+        }
         const bool merged = form.klass == shock_class::shock || out.tshock != before;
         if (homogeneity && merged) {
             say("\\\\n %% Because you are carrying out an automated homogeneity simulation,\\\\n   normal shock "

@@ -14,6 +14,7 @@
 
 #include "cmdfile/kvcm.h"
 #include "shocks/shock_values.h"
+#include "shocks/statement_pass_over.h"
 
 struct cmchsh_args {
     std::string_view caller = "mg";  // "mg", "pv" or "nv"
@@ -27,6 +28,9 @@ struct cmchsh_args {
     int32_t texlis = 0;
     std::string_view name1 = "MMLIST";  // the capacity of shockl in reports
     kvcm::statement_store* store = &kvcm::vars().store;
+    // Runs one statement's reading and tells whether its failure was passed over (a closure
+    // analysis whose closure failed); unset, a failure ends the run.
+    statement_pass_over pass_over;
 };
 
 // The shock list (the sizes of shockl and shock are their capacities) and the column strings
@@ -42,5 +46,6 @@ struct shock_list {
 };
 
 // Reads every shock statement (each is marked used) and fills the list. Every error ends the
-// run (caller named CMCHSH).
+// run (caller named CMCHSH), but that of a statement that `pass_over` passes over: the list is
+// then as it was before that statement, and the statements after it are read.
 void cmchsh(const cmchsh_args& a, shock_list& out, shock_file& file, std::string& errmes);

@@ -29,13 +29,12 @@ constexpr std::size_t description_length = 77;
     error_text::stop_with_errmes(caller_name, text, type, errmes);
 }
 
-// The next subtotal statement not yet used, left unused for the reader; false when none is left.
-bool subtotal_ahead(kvcm::statement_store& store, std::string& errmes) {
+// The next subtotal statement not yet used, left unused for the reader; 0 when none is left.
+int32_t subtotal_ahead(kvcm::statement_store& store, std::string& errmes) {
     int32_t number = 0;
     cmgnck("subtotal", number, store, errmes);
-    if (number == 0) return false;
-    store.st(number) = std::abs(store.st(number));
-    return true;
+    if (number != 0) store.st(number) = std::abs(store.st(number));
+    return number;
 }
 
 void write(int32_t unit, std::initializer_list<std::span<const std::byte>> pieces, std::string& errmes) {
@@ -108,9 +107,9 @@ void nvuist(const nvuist_args& a, bool& sbtope, int32_t sbtuni, int32_t& nsubto,
         for (int32_t i = 1; i <= store.ncm; ++i)
             if (is_subtotal_statement(store.text(i))) store.st(i) = std::abs(store.st(i));
     }
-    bool statements = a.iscmdf && subtotal_ahead(store, errmes);
+    int32_t statement = a.iscmdf ? subtotal_ahead(store, errmes) : 0;
     sbtope = false;
-    if (!statements && a.cpapproxassubtot == ' ') return;
+    if (statement == 0 && a.cpapproxassubtot == ' ') return;
     bool openok = false;
     opflpn(sbtuni, subtotals_file_name(a.basfil), "new", "unformatted", openok, errmes);
     if (!openok) stop("E--could not open .sbt file.", termination::ordinary_error, errmes);
@@ -118,20 +117,29 @@ void nvuist(const nvuist_args& a, bool& sbtope, int32_t sbtuni, int32_t& nsubto,
     sbtope = true;
 
     if (a.cpapproxassubtot == 'f') approximate_run_subtotal(a, sbtuni, nsubto, errmes);
-    while (statements) {
-        ++nsubto;
-        kv_output::kv_to_out('t', 0, "\\\\n SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER ", m_str::str_from_int(nsubto),
+    while (statement != 0) {
+        const int32_t number = nsubto + 1;
+        kv_output::kv_to_out('t', 0, "\\\\n SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER ", m_str::str_from_int(number),
                              " \\\\n");
         if (!a.read_subtotal) stop("E-No subtotal statement reader", termination::internal_error, errmes);
         subtotal_choice choice;
-        a.read_subtotal(choice, errmes);
-        if (choice.chosen == 0) {
-            kv_output::kv_to_out_1('t', 0, m_str::str(" No exogenous components chosen to be summed over."));
-            stop("E-Nothing summed over", termination::ordinary_error, errmes);
+        component_choice shocked_part;
+        const auto read = [&] {
+            a.read_subtotal(choice, errmes);
+            if (choice.chosen == 0) {
+                kv_output::kv_to_out_1('t', 0, m_str::str(" No exogenous components chosen to be summed over."));
+                stop("E-Nothing summed over", termination::ordinary_error, errmes);
+            }
+            shocked_part = restrict_choice(choice.components, a.shocked, a.vectle, errmes);
+        };
+        const bool passed_over = a.pass_over ? a.pass_over(read) : (read(), false);
+        if (passed_over) {
+            store.st(statement) = -std::abs(store.st(statement));  // used, wherever its reading stopped
+        } else {
+            nsubto = number;
+            write_subtotal(sbtuni, number, choice.description, shocked_part, errmes);
         }
-        const component_choice shocked_part = restrict_choice(choice.components, a.shocked, a.vectle, errmes);
-        write_subtotal(sbtuni, nsubto, choice.description, shocked_part, errmes);
-        statements = subtotal_ahead(store, errmes);
+        statement = subtotal_ahead(store, errmes);
     }
     if (a.cpapproxassubtot == 'l') approximate_run_subtotal(a, sbtuni, nsubto, errmes);
 }

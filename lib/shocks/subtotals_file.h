@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cmdfile/kvcm.h"
+#include "shocks/statement_pass_over.h"
 
 // A choice of components of the condensed variables: a count per variable (0 none, the
 // variable's size all, else some) and the component numbers of the partly chosen ones.
@@ -39,6 +40,7 @@ struct nvuist_args {
     char cpapproxassubtot = ' ';          // approximate run's solution as a subtotal: 'f' first, 'l' last
     bool reexamineall = false;            // read every subtotal statement once more
     subtotal_reader read_subtotal;        // the Command file's subtotal reader
+    statement_pass_over pass_over;        // unset: a statement that fails ends the run
 };
 
 // The work file's name: the Solution file's without its suffix ".sl4" (any case) when it has
@@ -47,7 +49,8 @@ std::string subtotals_file_name(std::string_view basfil);
 
 // Reads the subtotal statements and writes the work file on sbtuni (opened when there are
 // statements or an approximate-run subtotal is wanted; sbtope tells whether). nsubto grows by
-// one per subtotal written.
+// one per subtotal written; a statement that `pass_over` passes over is passed over whole: it
+// takes no number and writes nothing.
 void nvuist(const nvuist_args& a, bool& sbtope, int32_t sbtuni, int32_t& nsubto, std::string& errmes);
 
 // The components of `choice` that are also in `within`, as a choice (sizes per variable).

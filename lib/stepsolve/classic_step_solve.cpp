@@ -287,6 +287,7 @@ bool form_lhs(call& c, bool again, std::string& errmes) {
     } else if (!mgsim_kv::take_endogenous_columns(c.lhsnz, errmes)) {
         return false;
     }
+    mgsim_kv::refuse_duplicate_entries(caller_name, totrow, c.lhsnz);
     c.lhnzor = c.lhsnz;
     if (c.a.ludecomposetranspose) {
         for (int32_t e = 1; e <= c.lhsnz; ++e) std::swap(st.eqrow(e), st.eqcol(e));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -66,6 +67,45 @@ void refuse_empty_lhs(std::string_view caller, int32_t totrow) {
     termination::error_stop(caller, "E-LHS matrix is empty", termination::ordinary_error);
 }
 
+void refuse_duplicate_entries(std::string_view caller, int32_t n, int32_t lhsnz) {
+    const auto& st = mgmnz::vars();
+    const auto inside = [n](int32_t i) { return i >= 1 && i <= n; };
+    // The rows of each column, by a count of the entries per column; out-of-range indices
+    // are the analysis's to report.
+    std::vector<int32_t> start(size(n) + 2, 0);
+    for (int32_t k = 1; k <= lhsnz; ++k) {
+        if (inside(st.eqrow(k)) && inside(st.eqcol(k))) ++start[size(st.eqcol(k)) + 1];
+    }
+    for (int32_t j = 1; j <= n + 1; ++j) start[size(j)] += start[size(j - 1)];
+    std::vector<int32_t> entries(size(start[size(n) + 1]));
+    std::vector<int32_t> next(start.begin(), start.end() - 1);
+    for (int32_t k = 1; k <= lhsnz; ++k) {
+        if (inside(st.eqrow(k)) && inside(st.eqcol(k))) entries[size(next[size(st.eqcol(k))]++)] = k;
+    }
+    std::vector<int32_t> first_in_row(size(n) + 1, 0);  // the entry of the row in this column
+    for (int32_t j = 1; j <= n; ++j) {
+        for (int32_t p = start[size(j)]; p < start[size(j) + 1]; ++p) {
+            const int32_t k = entries[size(p)];
+            const int32_t row = st.eqrow(k);
+            const int32_t earlier = first_in_row[size(row)];
+            if (earlier != 0 && st.eqcol(earlier) == j) {
+                std::string column(512, ' ');
+                int32_t length = 0;
+                std::string errmes(70, ' ');
+                mglhscoldesc(j, column, length, errmes);
+                say("\\\\n %% Entries ", m_str::str_from_int(earlier), " and ", m_str::str_from_int(k),
+                    " of the LHS stand in the same row ", m_str::str_from_int(row), " and column ",
+                    m_str::str_from_int(j), " (", std::string(fixed::trim(column.substr(0, size(length)))),
+                    "): the model's description files give a variable more than one submatrix in an equation, "
+                    "or the Equations file in use holds an entry twice. Mend the description or the Equations "
+                    "file.");
+                termination::error_stop(caller, "E-Duplicate entry", termination::reached_by_input);
+            }
+            first_in_row[size(row)] = k;
+        }
+    }
+}
+
 void sort_by_columns(int32_t n, int32_t lhsnz) {
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
@@ -104,6 +144,7 @@ bool form_lhs(const step_arguments& a, int32_t& lhsnz, std::string& errmes) {
     if (!(a.lhrhdn ? take_formed_lhs(a, lhsnz, errmes) : take_endogenous_columns(lhsnz, errmes))) return false;
     auto& st = mgmnz::vars();
     const int32_t totrow = pvinc1::run().totrow;
+    refuse_duplicate_entries(caller_name, totrow, lhsnz);
     if (a.ludecomposetranspose) {
         for (int32_t k = 1; k <= lhsnz; ++k) std::swap(st.eqrow(k), st.eqcol(k));
         sort_by_columns(totrow, lhsnz);

@@ -14,6 +14,13 @@ namespace mgsim_kv {
 // solve: the user's error for routine `caller`, saying so, before either road factorises.
 void refuse_empty_lhs(std::string_view caller, int32_t totrow);
 
+// Two entries of the formed LHS (lhsnz entries, rows and columns 1..n) in one row and column
+// end the run as the user's error for routine `caller`, naming them: the store keeps every
+// entry the submatrices give, and no road adds two together (the first factorisation's
+// analysis would, a reuse of its pivots would keep one of them), so every road refuses them
+// alike, at every step, before it factorises.
+void refuse_duplicate_entries(std::string_view caller, int32_t n, int32_t lhsnz);
+
 // Forms the LHS in the store, colptr(1..totrow+1) pointing to its columns; lhsnz its entries.
 // False when a singular structure stopped the step and the singular-matrix hook gave the run
 // back (errmes then holds the error).

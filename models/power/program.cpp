@@ -23,6 +23,9 @@ generated_program::description description(const std::string& program) {
     d.update_sequencers = {m00003};
     d.storage = variable_storage::procedures(coefficients(), variables());
     d.hooks = variable_storage::hooks(coefficients(), variables());
+    d.coefficients = &coefficients();
+    d.variables = &variables();
+    d.library_terms = library_terms();
     return d;
 }
 

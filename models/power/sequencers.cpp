@@ -53,6 +53,10 @@ void m00002(generated_program::sequencer_args& a) {
     library_submatrix(a);  // p_y
 }
 
+std::vector<generated_program::description::library_term> library_terms() {
+    return {{"E_v", "c_v"}, {"E_y", "p_x"}, {"E_y", "p_y"}};
+}
+
 void m00003(generated_program::sequencer_args& a) {
     // UPDATE (CHANGE) U = c_u; UPDATE (CHANGE) V = c_v.
     simulation_frame::update_step(coefficients(), update_u, a, [] { change(U) = solution(c_u); });

@@ -204,8 +204,8 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
 }
 
 // The program beside description files written from the model's description with the
-// complementarity's text or numbers replaced: a bound the kind needs but the text does not
-// give, a coefficient or variable number outside the model, or a levels coefficient and an
+// complementarity's text or numbers replaced: a kind other than L, U or B, a bound the kind
+// needs but the text does not give, a coefficient or variable number outside the model, or a levels coefficient and an
 // expression over different numbers of sets, two complementarities with one dummy variable or a
 // dummy that is another variable of the complementarities, is damage to the description file,
 // refused as it is read and named, not met later as an internal error.
@@ -237,6 +237,7 @@ TEST_F(BoundModel, ADamagedComplementarityDescriptionIsRefusedWithTheFile) {
     };
     // The model has 5 coefficients and 5 variables; rows 8 and 10 are read by nothing.
     const std::vector<damage> damages = {
+        cpch("kind", "Xs StdFloor", "entry 1 gives the kind \"X\", not \"L\", \"U\" or \"B\"."),
         cpch("noconstant", "Ls StdFloor", "entry 1 has no number for its lower bound."),
         cpch("noform", "Lq StdFloor", "entry 1 gives the lower bound the form \"q\", not \"s\" or \"a\"."),
         cpin("levels", "99, 4, 2, 3, 3, 0, 4, 2, 0, 1, 0", "entry 1 is 99, not a coefficient number (1 to 5)."),

@@ -199,17 +199,18 @@ TEST_F(run_setup_runs, table_of_runs) {
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
          {}, {"eq.eq4"}, {}},
-        // No closure tables are set up without a simulation: the files that describe them are
-        // refused, the refusal on a line of its own.
-        {"SVI file asked for without simulation", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
-         {"\n  %% This program cannot carry out the statement \"SVI file = ...\" without a simulation yet.",
-          "E-SVI file not available without simulation yet"},
+        // No closure tables are set up in a run that builds no equations: the files that
+        // describe them are refused, the refusal on a line of its own.
+        {"SVI file asked for without equations", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
+         {"\n  %% This program cannot carry out the statement \"SVI file = ...\" in a run that builds no "
+          "equations: save an Equations file (\"equations file = ... ;\") or simulate.",
+          "E-SVI file not available without equations"},
          {"\\n"}, {}, {"info.svi"}},
-        {"Condensation Information file asked for without simulation", &equations_model, "run.cmf",
+        {"Condensation Information file asked for without equations", &equations_model, "run.cmf",
          "condensation information file = cond ;", {"-nosim"}, 1,
-         {"\n  %% This program cannot carry out the statement \"condensation information file = ...\" without a "
-          "simulation yet.",
-          "E-Condensation Information file not available without simulation yet"},
+         {"\n  %% This program cannot carry out the statement \"condensation information file = ...\" in a run "
+          "that builds no equations: save an Equations file (\"equations file = ... ;\") or simulate.",
+          "E-Condensation Information file not available without equations"},
          {"\\n"}, {}, {"cond.cdi"}},
     };
     std::string described;

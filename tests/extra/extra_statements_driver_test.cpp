@@ -110,13 +110,15 @@ TEST_F(extra_statements_driver, errors_in_several_statements_stop_the_run_once_a
     EXPECT_EQ(mrmgcom1::vars().numig, 3);
 }
 
-TEST_F(extra_statements_driver, too_many_statements_for_the_table) {
+// The table of statements grows for statements past its room, as for the subsets they imply.
+TEST_F(extra_statements_driver, statements_past_the_table_s_room_grow_it) {
     mrmgcom1::vars().mmnig = 1;
     commands({"xpostsim ( begin ) ;", "xpostsim ( end ) ;"});
     const run_state::outcome r = check();
-    EXPECT_NE(r.status, -1);
-    EXPECT_TRUE(run_state::contains(r.out, "MMNIG")) << r.out;
-    EXPECT_EQ(mrmgcom1::vars().numig, 1);
+    EXPECT_EQ(r.status, -1) << r.out;
+    EXPECT_FALSE(run_state::contains(r.out, "MMNIG")) << r.out;
+    EXPECT_EQ(mrmgcom1::vars().numig, 2);  // one statement each
+    EXPECT_GE(mrmgcom1::vars().mmnig, 2);
 }
 
 TEST_F(extra_statements_driver, a_set_neither_inside_nor_outside_the_postsim_part_is_an_internal_error) {

@@ -212,11 +212,15 @@ TEST_F(set_name_tokens_test, element_file_is_searched_and_extended) {
     EXPECT_EQ(mrmgcom1::vars().numst, 8);
 }
 
-TEST_F(set_name_tokens_test, full_tables_stop_the_run) {
-    mrmgcom1::vars().mmnss = 0;  // no room for a subset
-    const auto o = run_state::must_stop([&] { element("acme", 5); });
-    EXPECT_NE(o.status, 0);
-    EXPECT_TRUE(run_state::contains(o.out, "MMNSS")) << o.out;
+// A full table of subsets grows for the subset of the set of one element; an element store
+// that the table file says is of a kind it cannot be stops the run.
+TEST_F(set_name_tokens_test, a_full_subset_table_grows_and_a_wrong_kind_stops_the_run) {
+    auto& t = mrmgcom1::vars();
+    t.mmnss = t.numss;  // no room for a subset
+    element("acme", 5);
+    EXPECT_EQ(t.numst, 8);
+    EXPECT_GE(t.mmnss, t.numss);
+    EXPECT_EQ(t.ssbgsn(t.numss), 5);
 
     run_state::reset_exit_settings();
     const auto unexpected = run_state::must_stop([&] {

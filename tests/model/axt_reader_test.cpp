@@ -310,6 +310,11 @@ TEST_F(AxtReader, LettersAndCountsThatTheTablesCannotTakeEndTheRun) {
 
 TEST_F(AxtReader, VariablesEquationsAndComplementarities) {
     model.head.pgdoeq = true;
+    // An upper bound of 1 on the levels of coefficient A, which the simulation updates, as the
+    // states need.
+    const std::string complementarity = "Uss" + fixed::make("one", 20) + fixed::blanks(20) + "1.0";
+    model.headers["CPCH"] = texts(63, {complementarity});
+    model.headers["CPIN"] = matrix(11, {1, 1, 1, 1, 5, 6, 2, 80, 0, 100, 1});
     read(model, true);
     auto& p = pvinc1::vars();
     EXPECT_EQ(trimmed(v.vcnam, 2), std::vector<std::string>({"x", "y"}));
@@ -324,8 +329,8 @@ TEST_F(AxtReader, VariablesEquationsAndComplementarities) {
     EXPECT_EQ(v.numceq, 2);
     EXPECT_EQ(trimmed(v.ceqnam, 2), std::vector<std::string>({"E_one", "E_two"}));
     EXPECT_EQ(v.ceqrinfo.store(), std::vector<float>({-1.0f, -1.0f}));
-    EXPECT_EQ(pvcomp::vars().cpint(1), (std::array<int32_t, 11>{3, 3, 1, 1, 5, 6, 2, 80, 0, 100, 1}));
-    EXPECT_EQ(fixed::trim(pvcomp::vars().cpchar(1)), "complementarity one");
+    EXPECT_EQ(pvcomp::vars().cpint(1), (std::array<int32_t, 11>{1, 1, 1, 1, 5, 6, 2, 80, 0, 100, 1}));
+    EXPECT_EQ(fixed::trim(pvcomp::vars().cpchar(1)), complementarity);
 }
 
 TEST_F(AxtReader, WithoutEquationsOnlyTheComplementaritiesAreRead) {

@@ -242,6 +242,22 @@ TEST_F(ormaview_extra_sets, a_difference_follows_a_chain_of_subsets_past_200_sta
     EXPECT_FALSE(contains(r.out, "INTERNAL")) << r.out;
 }
 
+// A subset implied along a chain of SUBSET statements is composed from the chain's maps when
+// debug option 243 asks for it: a chain of 202 sets, 201 statements deep, is composed whole,
+// where the composition's fixed 200 levels stopped the run as an internal error.
+TEST_F(ormaview_extra_sets, a_subset_is_composed_along_a_chain_past_200_statements) {
+    std::string chain;
+    for (int k = 1; k <= 202; ++k) chain += "xset CH" + std::to_string(k) + " (a) ;\n";
+    for (int k = 1; k < 202; ++k) {
+        chain += "xsubset CH" + std::to_string(k) + " is subset of CH" + std::to_string(k + 1) + " ;\n";
+    }
+    const auto r = run(inputs + chain + "debug options = 243 ;\n");
+    EXPECT_EQ(r.exit_status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "'CH1' as a subset of 'CH202'")) << r.out.substr(0, 3000);
+    EXPECT_FALSE(contains(r.out, "Parameter value problem")) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(fs::exists(dir.file("view.har")));
+}
+
 // Two pairs of a product whose names join alike are refused at the statement, and the
 // statements after it are still checked.
 TEST_F(ormaview_extra_sets, a_product_whose_pairs_join_to_one_name_is_refused_at_its_statement) {

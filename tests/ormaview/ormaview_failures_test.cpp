@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,6 +172,14 @@ TEST_F(ormaview_failures, refuses_data_the_summaries_cannot_use) {
          {"Division of a nonzero by zero when this is not allowed.", "rTO"}},
         {"negative factor use when the range test is asked for", good_cmf + "range test initial values = yes ;\n",
          [](view_test::database& d) { d.data["FOWN"][2] = -1.0f; }, {"FACTOWN", "E-Coeff out of range"}},
+        // A value that is not a number passes the range, but comparing it is an invalid
+        // operation: named at the test, where the run ended at its close without a word of where.
+        {"factor use that is not a number", good_cmf,
+         [](view_test::database& d) { d.data["FOWN"][2] = std::numeric_limits<float>::quiet_NaN(); },
+         {"  This problem occurred   while testing the range of coefficient 'FACTOWN'\n"
+          "  at its value that is not a number, FACTOWN(\"capital\",\"growing\",\"east\").\n",
+          "(E-Arithmetic problem - invalid operation)"},
+         false, {}, {"E-Coeff out of range"}},
         // The first formula adds two purchases near the largest real: the check after it
         // names the formula and its line.
         {"household purchases whose sum passes the largest real", good_cmf,

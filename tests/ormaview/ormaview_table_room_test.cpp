@@ -55,6 +55,31 @@ TEST_F(ormaview_table_room, statements_once_past_the_room_now_run) {
     }
 }
 
+// The subsets a chain of SUBSET statements implies grow the tables of subsets and statements as
+// they need; when they fill one exactly, the next statement grows it too. A chain of n sets and
+// a difference of its ends: without the margin (debug option 165) the chain of 4 filled the
+// statements' room and the chain of 5 the subsets' room, with it the chain of 80 filled the
+// subsets' room, and the next statement stopped the run at that room; the chains beside them
+// ran.
+TEST_F(ormaview_table_room, a_chain_whose_implied_subsets_fill_a_table_exactly_runs) {
+    const struct {
+        const std::string& head;
+        int sets;
+    } cases[] = {{no_margins, 4}, {no_margins, 5}, {no_margins, 6}, {inputs, 79}, {inputs, 80}, {inputs, 81}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sets) + (&c.head == &no_margins ? " without the margin" : ""));
+        std::string chain;
+        for (int k = 1; k <= c.sets; ++k) chain += "xset CH" + std::to_string(k) + " (a) ;\n";
+        for (int k = 1; k < c.sets; ++k) {
+            chain += "xsubset CH" + std::to_string(k) + " is subset of CH" + std::to_string(k + 1) + " ;\n";
+        }
+        const auto r = run(c.head + chain + "xset ENDS = CH" + std::to_string(c.sets) + " - CH1 ;\n");
+        EXPECT_EQ(r.exit_status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
+        EXPECT_FALSE(contains(r.out, "the run has room for")) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_TRUE(contains(r.out, "'ENDS' as a subset of 'CH" + std::to_string(c.sets) + "'")) << r.out.substr(0, 3000);
+    }
+}
+
 // 3051 POSTSIM statements passed the margin of 3050 statements; counted at the start, many
 // more run, with the margin and without it.
 TEST_F(ormaview_table_room, many_postsim_statements_run) {

@@ -84,6 +84,39 @@ TEST_F(power_interrupts, signal_ends_a_plain_run_and_leaves_the_directory_as_it_
     }
 }
 
+// A crash (a fatal signal: SIGSEGV, SIGBUS, SIGABRT) ends the run by that signal, but its work
+// files, results begun, scratch folder and lock go first, as for an interrupt: the next run of
+// the same Command file starts and completes, where it stopped at the first work file left
+// ("E-Work file already exists").
+TEST_F(power_interrupts, a_crash_leaves_nothing_that_stops_the_next_run) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        const fs::path where = prepared(std::string("crash-") + sigabbrev_np(sig),
+                                        power_test::command_file("long", "euler", many_steps));
+        const auto before = listed(where);
+        background_run run(POWER_PROGRAM, {"-cmf", "long.cmf"}, where, environment(where));
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(eventually(
+            [&] {
+                return slc_begun(where) &&
+                       contains(log_of(where), "Beginning pass number 3 of " + many_steps + "-pass calculation");
+            },
+            120))
+            << run.err();
+        ASSERT_EQ(::kill(run.pid(), sig), 0);
+        run.wait();
+        EXPECT_TRUE(run.signalled()) << run.err();
+        EXPECT_EQ(listed(where), before);
+        EXPECT_FALSE(fs::exists(where / "long.lock"));
+
+        std::ofstream(where / "long.cmf") << power_test::command_file("long", "euler", "2");
+        const auto again = test_support::run_child(POWER_PROGRAM, {"-cmf", "long.cmf"}, where.string(), "",
+                                                   environment(where));
+        EXPECT_EQ(again.exit_status, 0) << again.out << again.err;
+        EXPECT_FALSE(contains(again.out, "E-Work file already exists")) << again.out;
+    }
+}
+
 TEST_F(power_interrupts, signal_at_the_first_prompt_leaves_no_temporary_log) {
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sigabbrev_np(sig));

@@ -399,6 +399,27 @@ TEST_F(trade_run, a_run_from_saved_equations_and_lu_files_repeats_it_in_either_s
     }
 }
 
+// A Solution file in block records (debug option 184) holds the backsolved variables beside
+// the condensed ones, so it cannot give the condensed model its closure: the refusal names
+// the option, not files of an old release.
+TEST_F(trade_run, a_block_record_solution_file_is_refused_as_a_closure_naming_the_option) {
+    const std::vector<std::string> words{"-deb=184"};
+    const auto base = run("blocks", command_file("blocks", "euler", "1", shocks), words);
+    ASSERT_EQ(base.exit_status, 0) << base.out;
+    const auto r = run("fromblocks", command_file("fromblocks", "euler", "1", shocks, "",
+                                                  "take closure from solution file blocks ;\n"));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    for (const std::string& line : std::vector<std::string>{
+             "  [Note that a Solution file written with debug option 184 containing solutions for\n   variables which "
+             "are backsolved for cannot be used\n    to specify a closure for the associated condensed model:\n    "
+             "take the closure from a Solution file written without that option.]\n",
+             "(E-Inappropriate closure)"}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out, "pre-Release")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("fromblocks.sl4")));
+}
+
 // An LU file whose count of factor values was damaged (none, or more than a matrix of the
 // model's order can need) is refused when a run would use it, before anything is allocated
 // for it: exit status 1 and no Solution file.

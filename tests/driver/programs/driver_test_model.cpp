@@ -190,5 +190,6 @@ int main() {
     d.id.datepg = fixed::make("at 10:15:00 on 18-AUG-2025", 40);
     d.sequencers = {m00001, m00002, m00003, m00004};
     d.hooks = storage().hooks();
+    d.coefficients = &storage();
     run_startup::run_program(d);
 }
