@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/fixed_text.h"
@@ -77,6 +78,29 @@ void refuse_if_read(std::string_view name, std::string_view what, const std::vec
                          "' and the ", read->what, R"(\\n  ')", read->name, "'.");
     kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
     termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+}
+
+void refuse_conflicts(const std::vector<use>& written, const std::vector<use>& also_read) {
+    for (auto w = written.begin(); w != written.end(); ++w) {
+        refuse_if_read(w->name, w->what, also_read);
+        const auto earlier =
+            std::find_if(written.begin(), w, [&w](const use& e) { return same_file(e.name, w->name); });
+        if (earlier == w) continue;
+        kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for two files this run writes:\\n  the )",
+                             earlier->what, R"(\\n   ')", fixed::trim(earlier->name), R"('\\n  and the )", w->what,
+                             R"(\\n   ')", fixed::trim(w->name), "'.");
+        kv_output::kv_to_out_1('t', 0, " You must change one of these: one would replace the other.");
+        termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+    }
+}
+
+void refuse_existing_work_file(std::string_view name, std::string_view what) {
+    std::error_code ec;
+    const std::string file(fixed::trim(name));
+    if (!fs::exists(fs::symlink_status(file, ec))) return;
+    kv_output::kv_to_out('t', 0, R"(\\n %% The )", what, " '", file,
+                         R"(' already exists.\\n  This run creates it as a work file of its own: remove or rename it.)");
+    termination::error_stop("FILE_CONFLICTS", "E-Work file already exists", termination::ordinary_error);
 }
 
 void read_unless_written(std::string_view name, std::string_view what) {

@@ -1,9 +1,10 @@
-// The files a run reads, so that no file it writes is one of them. A file to be written is
-// refused, before it is opened, when it is the same file as one the run reads: the same name
-// once "./", ".." and symbolic links are resolved, or the same file on the device (a hard
-// link). It is refused too when its name is taken by something other than a regular file (a
-// device, FIFO, socket or folder), which a result renamed to the name, or a file created after
-// the name is removed, would destroy.
+// The files a run reads, so that no file it writes is one of them, and the files it writes,
+// so that no two are one. A file to be written is refused, before it is opened, when it is the
+// same file as one the run reads or as another the run writes: the same name once "./", ".."
+// and symbolic links are resolved, or the same file on the device (a hard link). It is refused
+// too when its name is taken by something other than a regular file (a device, FIFO, socket or
+// folder), which a result renamed to the name, or a file created after the name is removed,
+// would destroy.
 #pragma once
 
 #include <optional>
@@ -15,7 +16,7 @@ namespace file_conflicts {
 
 struct use {
     std::string name;  // as the run was given it
-    std::string what;  // "Command file", "data file with logical name 'SETS'"
+    std::string what;  // "Command file", "data file with logical name 'SETS'", with the statement naming it
 };
 
 struct registry {
@@ -40,6 +41,17 @@ std::optional<std::string> not_regular(std::string_view name);
 // Ends the run with "E-File name conflict" when `name`, to be written as `what`, is not a
 // regular file (not_regular) or is a file the run reads: one noted, or one of `also`.
 void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also = {});
+
+// Every name a run will write (`written`: its results, updated files, log, information and
+// work files, those made from a root included), before the first is written: ends the run with
+// "E-File name conflict", naming both files, when one is not a regular file (not_regular), is a
+// file the run reads (one noted, or one of `also_read`) or is the same file as another of them.
+void refuse_conflicts(const std::vector<use>& written, const std::vector<use>& also_read);
+
+// A work file (`what`) is the run's own: a file or link at its name that the run did not
+// create ends the run ("E-Work file already exists") before anything is opened, so that it is
+// neither replaced nor deleted at the end.
+void refuse_existing_work_file(std::string_view name, std::string_view what);
 
 // A file to be read as `what` that the run has already opened as one of its results (which
 // would read the unfinished result): ends the run with "E-File name conflict". Otherwise the

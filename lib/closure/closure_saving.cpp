@@ -61,6 +61,18 @@ std::string statement_name(std::string_view phrase, std::string_view suffix, std
     return std::string(fixed::trim(name));
 }
 
+// "<cmf>" in an LU file's name replaced by the Command file's name less ".cmf", when it has that suffix.
+std::string with_command_file_root(const std::string& lunam, std::string& errmes) {
+    const std::string_view cmdfil = fixed::trim(kvbas1_variables::vars().cmdfil);
+    constexpr std::string_view cmf = ".cmf";
+    bool is_cmf = false;
+    if (cmdfil.size() > cmf.size()) icceq2(cmdfil.substr(cmdfil.size() - cmf.size()), cmf, is_cmf, errmes);
+    if (!is_cmf) return lunam;
+    std::string name = fixed::make(lunam, file_name_length);
+    kvreps("cmf", true, cmdfil.substr(0, cmdfil.size() - cmf.size()), name, errmes);
+    return std::string(fixed::trim(name));
+}
+
 // The same file by name (letter case aside, suffix removed) or, when the old one exists, on
 // disk (both names with the suffix).
 bool same_file(std::string_view saved, std::string_view spfile, std::string_view suffix, std::string& errmes) {
@@ -110,15 +122,7 @@ char command_file_choice(const closure_saving::save_request& r, std::string_view
             refuse("\\\\n Cannot save an LU file when are LU decomposing transpose of LHS Matrix.",
                    "E-Cannot save LU file when LU decompose transpose", errmes);
         }
-        const std::string_view cmdfil = fixed::trim(kvbas1_variables::vars().cmdfil);
-        constexpr std::string_view cmf = ".cmf";
-        bool is_cmf = false;
-        if (cmdfil.size() > cmf.size()) icceq2(cmdfil.substr(cmdfil.size() - cmf.size()), cmf, is_cmf, errmes);
-        if (is_cmf) {
-            std::string name = fixed::make(lunam, file_name_length);
-            kvreps("cmf", true, cmdfil.substr(0, cmdfil.size() - cmf.size()), name, errmes);
-            lunam = fixed::trim(name);
-        }
+        lunam = with_command_file_root(lunam, errmes);
     }
     if (!envnam.empty()) return lunam.empty() ? 'e' : 'b';
     return lunam.empty() ? 'n' : 'l';
@@ -206,6 +210,21 @@ bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, cons
     opapps(unit, "new", saved_kind(), suffix_of(lu ? "lu" : "env", errmes), fname, opened, errmes);
     if (opened) write_saved_closure(unit, lu, prognv, c, errmes);
     return opened;
+}
+
+std::vector<file_conflicts::use> closure_saving::written_files(std::string& errmes) {
+    std::vector<file_conflicts::use> uses;
+    const statements_left_untaken untaken(kvcm::vars().store);
+    const auto add = [&](std::string_view phrase, std::string_view code, std::string_view what, bool lu) {
+        const std::string suffix(fixed::trim(suffix_of(code, errmes)));
+        std::string name = statement_name(phrase, suffix, errmes);
+        if (name.empty()) return;
+        if (lu) name = with_command_file_root(name, errmes);
+        uses.push_back({name + suffix, std::string(what) + R"( (")" + std::string(phrase) + " " + name + R"( ;"))"});
+    };
+    add("save Environment file", "env", "Environment file", false);
+    add("save LU file", "lu", "LU file", true);
+    return uses;
 }
 
 void nvesvkv(const closure_saving::save_request& r, const environment_file::closure& c, bool& savelu,

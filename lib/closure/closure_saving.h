@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/file_conflicts.h"
 
 #include "closure/environment_file.h"
 
@@ -21,6 +24,10 @@ struct save_request {
     bool modenv = false;                // the closure modifies the one of the Environment file spfile
     std::string envstatement;           // the statement that names spfile as an Environment file, else empty
 };
+
+// The Environment and LU files that the Command file's "save Environment file" and "save LU
+// file" statements name, as nvesvkv will name them; the statements are left untaken.
+std::vector<file_conflicts::use> written_files(std::string& errmes);
 
 }  // namespace closure_saving
 

@@ -9,8 +9,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmdfile/kvcm.h"
+
+// Within its life, lookups leave every statement taken or untaken as it was: for a look at
+// statements ahead of the readers that take them.
+class statements_left_untaken {
+public:
+    explicit statements_left_untaken(kvcm::statement_store& store) : store_(store), marks_(store.cmst) {}
+    ~statements_left_untaken() { store_.cmst = marks_; }
+    statements_left_untaken(const statements_left_untaken&) = delete;
+    statements_left_untaken& operator=(const statements_left_untaken&) = delete;
+
+private:
+    kvcm::statement_store& store_;
+    std::vector<int32_t> marks_;
+};
 
 // The next unused statement whose leading words equal the words of keywrd (blank-separated,
 // any case); it is marked used. number 0 when none is left; an empty phrase takes the

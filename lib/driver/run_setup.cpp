@@ -19,6 +19,7 @@
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "driver/final_updated_data.h"
+#include "driver/run_file_names.h"
 #include "driver/run_setup_parts.h"
 #include "driver/run_sim_servant.h"
 #include "driver/statement_dispatch.h"
@@ -207,7 +208,11 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.usenwt = r.model.options.usenwt;
     f.prognv = r.id.prognv;
     f.dsppw = r.model.options.dsppw;
+    f.before_first_file = [&r, &v](const run_new_files::new_files& own) {
+        run_file_names::refuse_conflicts(r, v, own);
+    };
     mgondf(f, errmes);
+    f.before_first_file = nullptr;
     // The memory-saving release of coefficients copies them to the CVL file too.
     mgrun1::vars().wrcvl = f.wrcvl;
     if (f.wrcvl) mgslc1::vars().slcun = run_files::vars().slcun;
@@ -260,8 +265,9 @@ void refuse_closure_files_without_simulation(const program_options::settings& o,
     }
 }
 
-void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
-    auto& t = mrmgcom1::vars();
+}  // namespace
+
+data_files::run_settings data_settings(const run_startup::program_run& r, const values& v) {
     data_files::run_settings s;
     s.pgdoud = r.model.head.pgdoud;
     s.doud = v.doud;
@@ -280,6 +286,14 @@ void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& 
     s.nsint = v.files.nsint;
     s.autacc = v.files.autacc;
     s.dopostsimpass1 = v.dopostsimpass1;
+    return s;
+}
+
+namespace {
+
+void data_files_of_the_run(run_startup::program_run& r, values& v, std::string& errmes) {
+    auto& t = mrmgcom1::vars();
+    data_files::run_settings s = data_settings(r, v);
     mgoadf(t, data_files::run_units(), s, errmes);
     check_kept_updated_names(r.model.head.extuf, errmes);
     v.data = s;

@@ -52,6 +52,9 @@ struct values {
 
 values& vars();
 
+// What the run's data files are named from, as the set-up has settled it so far.
+data_files::run_settings data_settings(const run_startup::program_run& r, const values& v);
+
 // The set-up itself; fills the loop configuration of s and the settings of the passes.
 void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_order::state& s);
 

@@ -60,16 +60,8 @@ void stamp_and_style(int32_t unit, std::string_view tmdate, std::string_view lna
 void read_cvl_request(run_new_files::settings& s, std::string& errmes) {
     if (!s.iscmdf) return;
     warn_no_effect("CVL system_coefficients", "in this system", store(), errmes);
-    bool found = false;
-    int32_t ival = 0;
-    float rval = 0.0f;
-    cmpsc("CVL file =", 'c', 4, found, s.cvlfil, ival, rval, store(), errmes);
-    s.wrcvl = found;
-    if (found && fixed::trim(s.cvlfil).size() == 3) {
-        std::string word(fixed::trim(s.cvlfil));
-        mrtrcs(word, "lower", errmes);
-        if (word == "yes") fixed::assign(s.cvlfil, "<cmf>");
-    }
+    fixed::assign(s.cvlfil, coefficient_files::cvl_request(errmes));
+    s.wrcvl = !fixed::is_blank(s.cvlfil);
     if (s.wrcvl && s.pgdsim) {
         say("\\\\n Ignoring request to write CVL file since are doing simulation.\\\\n");
         s.wrcvl = false;
@@ -80,6 +72,29 @@ void read_cvl_request(run_new_files::settings& s, std::string& errmes) {
 
 namespace coefficient_files {
 
+std::string cvl_request(std::string& errmes) {
+    bool found = false;
+    std::string name(512, ' ');
+    int32_t ival = 0;
+    float rval = 0.0f;
+    cmpsc("CVL file =", 'c', 4, found, name, ival, rval, store(), errmes);
+    std::string word(fixed::trim(name));
+    if (found && word.size() == 3) {
+        mrtrcs(word, "lower", errmes);
+        if (word == "yes") return "<cmf>";
+    }
+    return std::string(fixed::trim(name));
+}
+
+std::string cvl_name(std::string_view request, bool cmrtok, std::string_view cmroot, std::string& errmes) {
+    std::string name = fixed::make(fixed::trim(request), 512);
+    kvreps("cmf", cmrtok, cmroot, name, errmes);
+    kvomsf(name, ".cvl", errmes);
+    std::string full = std::string(fixed::trim(name)) + ".cvl";
+    if (full.size() > 512) full.resize(512);
+    return full;
+}
+
 void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes) {
     auto& files = run_files::vars();
     s.doslc = false;
@@ -89,11 +104,7 @@ void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, 
     if (!s.wrcvl) return;
     files.slcun = new_unit("CVLUN ", errmes);
     say("\\\\n (Will write CVL file).");
-    std::string name = fixed::make(fixed::trim(s.cvlfil), 512);
-    kvreps("cmf", cmrtok, cmroot, name, errmes);
-    kvomsf(name, ".cvl", errmes);
-    std::string full = std::string(fixed::trim(name)) + ".cvl";
-    if (full.size() > 512) full.resize(512);
+    const std::string full = cvl_name(s.cvlfil, cmrtok, cmroot, errmes);
     fixed::assign(s.cvlfil, full);
     if (!open_new(files.slcun, full, "header", "CVL file", errmes)) stop("E-Unable to open CVL file", errmes);
     // The values are written and the file closed in the first pass: a later failure still
@@ -104,6 +115,29 @@ void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, 
     std::string tmdate(40, ' ');
     kvtdc(tmdate, errmes);
     stamp_and_style(files.slcun, tmdate, "when CVL file created", errmes);
+}
+
+std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
+                                               std::string_view after, std::string& errmes) {
+    std::vector<file_conflicts::use> uses;
+    if (!s.pgdsim || !s.iscmdf) return uses;
+    const statements_left_untaken untaken(store());
+    const auto yes = [&](std::string_view keywd, int32_t wrdno) {
+        bool found = false;
+        char answer = 'n';
+        cmpsoc(keywd, wrdno, "yn", found, answer, store(), errmes);
+        return found && answer == 'y';
+    };
+    const auto add = [&](bool used, std::string_view suffix, std::string_view what) {
+        if (used) uses.push_back({base + std::string(suffix), std::string(what) + ", " + std::string(after)});
+    };
+    // An SLC file that "slc file = no ;" drops is made all the same, and deleted after the first step.
+    add(true, ".slc", "SLC file");
+    add(s.udcsetcommandline || yes("udc file", 4), ".udc", "UDC file");
+    add(yes("avc file", 4), ".avc", "AVC file");
+    add((s.extrap || mgdebg::is_on(1)) && yes("extrapolation accuracy file =", 5), ".xac",
+        "Extrapolation Accuracy file");
+    return uses;
 }
 
 std::string base_name(const run_new_files::settings& s) {

@@ -7,6 +7,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/file_conflicts.h"
 
 #include "runfiles/run_new_files.h"
 
@@ -22,8 +25,20 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
 // information, history and stamp; the values are written in the first pass.
 void cvl_file(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes);
 
+// The value of the "CVL file =" statement, "<cmf>" for "yes", taken; empty when there is none.
+std::string cvl_request(std::string& errmes);
+// The CVL file's name from that value: "<cmf>" replaced by the Command-file root cmroot, with
+// the suffix ".cvl".
+std::string cvl_name(std::string_view request, bool cmrtok, std::string_view cmroot, std::string& errmes);
+
 // After the coefficient-value files, when the run extrapolates or debug switch 1 is on.
 void extrapolation_accuracy_file(run_new_files::settings& s, std::string& errmes);
+
+// The files beside the Solution file that a simulation from a Command file writes (SLC, UDC,
+// AVC and Extrapolation Accuracy files), named from `base`, the Solution file's name less its
+// suffix, each described as the file `after` the statement naming it; statements left untaken.
+std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
+                                               std::string_view after, std::string& errmes);
 
 // The Solution file's name less its suffix, the stem of the files beside it.
 std::string base_name(const run_new_files::settings& s);

@@ -163,45 +163,75 @@ struct named_file {
     std::string lname, name;
 };
 
-// The logical and actual names of every "file" statement not yet taken, "<cmf>" replaced;
-// the statements are left untaken for mgoadf.
-std::vector<named_file> file_statements() {
+// The logical and actual names (words skip + 1 and skip + 3) of every statement beginning with
+// `keyword` not yet taken, "<cmf>" replaced; the statements are left untaken for mgoadf.
+std::vector<named_file> statements_naming(std::string_view keyword, int32_t skip) {
     std::vector<named_file> named;
     bool iscmdf = false;
     std::string errmes = fixed::blanks(70);
     kvcmdf(iscmdf, errmes);
     if (!iscmdf) return named;
     auto& store = kvcm::vars().store;
-    std::vector<int32_t> taken;
+    const statements_left_untaken untaken(store);
     int32_t number = 0;
-    for (cmgnck("file", number, store, errmes); number != 0; cmgnck("file", number, store, errmes)) {
-        taken.push_back(number);
+    for (cmgnck(keyword, number, store, errmes); number != 0; cmgnck(keyword, number, store, errmes)) {
         int32_t at = 0;
         // A statement that names no file ("file ;", "file X = ;") is refused where the data
         // files are named.
-        const std::string lname = statement_word(number, 1, 512, at, errmes);
+        const std::string lname = statement_word(number, skip, 512, at, errmes);
         if (fixed::trim(lname) == ";") continue;
-        std::string name = statement_word(number, 3, 512, at, errmes);
+        std::string name = statement_word(number, skip + 2, 512, at, errmes);
         if (fixed::trim(name) == ";") continue;
         replace_cmf(name, errmes);
         named.push_back({std::string(fixed::trim(lname)), std::string(fixed::trim(name))});
     }
-    for (const int32_t n : taken) store.st(n) = -store.st(n);
     return named;
+}
+
+std::vector<named_file> file_statements() { return statements_naming("file", 1); }
+
+// A data file with the statement naming it.
+std::string named_data_file(std::string_view phrase, const named_file& n) {
+    return data_file_use(n.lname) + R"( (")" + std::string(phrase) + " " + n.lname + " = " + n.name + R"( ;"))";
 }
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip) {
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const named_file& n : statements_naming(keyword, skip)) names.emplace_back(n.lname, n.name);
+    return names;
+}
+
 std::vector<file_conflicts::use> file_statement_names() {
     std::vector<file_conflicts::use> uses;
-    for (const named_file& n : file_statements()) uses.push_back({n.name, data_file_use(n.lname)});
+    for (const named_file& n : file_statements()) uses.push_back({n.name, named_data_file("file", n)});
+    return uses;
+}
+
+std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud) {
+    std::vector<file_conflicts::use> uses;
+    const auto used = [&t](std::string_view lname) {
+        const int32_t f = logical_file(t, lname);
+        return f != 0 && t.flsm(f).value ? f : 0;
+    };
+    for (const named_file& n : file_statements()) {
+        const int32_t f = used(n.lname);
+        if (f == 0 || !pgdowr || fixed::trim(t.fltyp(f)) != "new") continue;
+        uses.push_back({n.name, "new " + named_data_file("file", n)});
+    }
+    for (const named_file& n : statements_naming("updated file", 2)) {
+        const int32_t f = used(n.lname);
+        if (f == 0 || !doud || !is_updated(t, f)) continue;
+        uses.push_back({n.name, "updated version of " + named_data_file("updated file", n)});
+    }
     return uses;
 }
 
 void note_original_files(const mrmgcom1::variables& t) {
     auto is_read = [&t](int32_t f) { return f != 0 && t.flsm(f).value && fixed::trim(t.fltyp(f)) == "old"; };
     for (const named_file& n : file_statements()) {
-        if (is_read(logical_file(t, n.lname))) file_conflicts::reads(n.name, data_file_use(n.lname));
+        if (is_read(logical_file(t, n.lname))) file_conflicts::reads(n.name, named_data_file("file", n));
     }
     for (int32_t f = 1; f <= t.numfl; ++f) {
         if (is_read(f) && fixed::trim(t.flstat(f)) == "a") file_conflicts::reads(t.flanam(f), data_file_use(t.fllnam(f)));

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/file_conflicts.h"
@@ -91,6 +93,13 @@ bool same_file_name(std::string_view a, std::string_view b);
 // The data files the Command file names ("file <logical name> = <name> ;"), whatever their
 // kind: what a log opened before the model's files are known must not be.
 std::vector<file_conflicts::use> file_statement_names();
+// The data files the run will write, each with the statement naming it: the new files of
+// "file" statements when the run writes new files (pgdowr), and the updated versions of
+// "updated file" statements when it updates its data (doud).
+std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
+// The logical and actual names (words skip + 1 and skip + 3, "<cmf>" replaced) of every
+// statement beginning with `keyword` not yet taken; the statements are left untaken.
+std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip);
 // Notes as read every original data file the run reads, named in the Command file or by the
 // model itself, so that nothing the run writes is one of them.
 void note_original_files(const mrmgcom1::variables& t);
@@ -134,6 +143,15 @@ void report_data_file(int32_t rptun, bool isha, std::string_view use, std::strin
 // intermediate versions. The logical-file tables and actual-name tables are those of the
 // model tables `t`.
 void mgoadf(mrmgcom1::variables& t, data_files::unit_state& u, data_files::run_settings& s, std::string& errmes);
+
+namespace data_files {
+// The intermediate versions of the data files that a simulation with settings `s` will make
+// (of a logical file updated in more than one step; the extra data's row is left out), each
+// with the statement it is named after, as mgoadf will name them; `t` and the statements are
+// left as they were.
+std::vector<file_conflicts::use> intermediate_files(mrmgcom1::variables& t, const run_settings& s,
+                                                   std::string& errmes);
+}  // namespace data_files
 
 // The updated versions (slot 2) and the intermediate versions (slots 3 to 9): the second
 // half of mgoadf.

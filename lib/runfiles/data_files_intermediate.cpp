@@ -1,6 +1,7 @@
 // The intermediate versions (slots 3 to 9) of the data files: names, and a test creation
 // of the slots the solution method will use.
 #include <string>
+#include <vector>
 
 #include "base/error_text.h"
 #include "base/fixed_text.h"
@@ -140,6 +141,42 @@ void command_file_base(mrmgcom1::variables& t, int32_t r, const std::string& def
     fixed::assign(base, (root.empty() ? std::string() : root + "-") + "KVXXX" + std::to_string(r));
 }
 
+// Which rows get intermediate versions: the extra row's need and the first text file taking part.
+intermediate_plan plan_of(const mrmgcom1::variables& t, const data_files::run_settings& s, std::string& errmes) {
+    intermediate_plan p;
+    std::string suffix = fixed::blanks(4);
+    kvsuf("ud3", suffix, p.lsuf, errmes);
+    for (int32_t f = 1; f <= t.numfl && p.first_text == 0; ++f)
+        if (takes_part_as_text(t, f)) p.first_text = f;
+    const bool textpart = p.first_text > 0;
+    const bool gragg = fixed::trim(s.method).substr(0, 5) == "gragg";
+    p.extra = (textpart || s.extif) &&
+              (s.nmstsl > 1 || s.extuf || textpart || s.suvfi || (s.ucshm && gragg) || s.mstsl[0] > 1);
+    p.rows = t.numfl;
+    if (p.extra) {
+        tstlei(t.numfl + 1, t.mmnfl, "E 1 430", errmes);
+        p.rows = t.numfl + 1;
+    }
+    return p;
+}
+
+bool one_step(const data_files::run_settings& s) { return s.nmstsl == 1 && s.mstsl[0] == 1; }
+
+// Logical file r is a header-array file the run reads in more than one step: if it is updated,
+// its intermediate versions are named.
+bool read_in_steps(const mrmgcom1::variables& t, const data_files::run_settings& s, int32_t r) {
+    const std::string_view kind = fixed::trim(t.fltyp(r));
+    return t.flsm(r).value && (kind == "old" || kind == "wuv") && t.flfm(r)[0] == 'h' && !one_step(s);
+}
+
+// The name of intermediate slot k (3 to 9) of a row whose base name is `base`.
+std::string slot_name(std::string_view base, int32_t k, std::string& errmes) {
+    std::string suffix = fixed::blanks(4);
+    int32_t lsuf = 0;
+    kvsuf("ud" + std::to_string(k), suffix, lsuf, errmes);
+    return std::string(fixed::trim(base)) + suffix;
+}
+
 bool slot_skipped(const data_files::run_settings& s, bool extra, int32_t k) {
     const bool single = !s.autacc && s.nsint == 1;
     switch (k) {
@@ -194,27 +231,12 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
 
 void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data_files::run_settings& s,
                          bool iscmdf, bool isrec, std::string& errmes) {
-    intermediate_plan p;
-    std::string suffix = fixed::blanks(4);
-    kvsuf("ud3", suffix, p.lsuf, errmes);
-    for (int32_t f = 1; f <= t.numfl && p.first_text == 0; ++f)
-        if (takes_part_as_text(t, f)) p.first_text = f;
-    const bool textpart = p.first_text > 0;
-    const bool gragg = fixed::trim(s.method).substr(0, 5) == "gragg";
-    p.extra = (textpart || s.extif) &&
-              (s.nmstsl > 1 || s.extuf || textpart || s.suvfi || (s.ucshm && gragg) || s.mstsl[0] > 1);
-    p.rows = t.numfl;
-    if (p.extra) {
-        tstlei(t.numfl + 1, t.mmnfl, "E 1 430", errmes);
-        p.rows = t.numfl + 1;
-    }
+    const intermediate_plan p = plan_of(t, s, errmes);
     kvsefo(false, errmes);
     if (iscmdf) read_intermediate_statements(t, errmes);
-    const bool onestep = s.nmstsl == 1 && s.mstsl[0] == 1;
     for (int32_t r = 1; r <= p.rows; ++r) {
         if (r <= t.numfl) {
-            const std::string_view kind = fixed::trim(t.fltyp(r));
-            if (!t.flsm(r).value || (kind != "old" && kind != "wuv") || t.flfm(r)[0] != 'h' || onestep) continue;
+            if (!read_in_steps(t, s, r)) continue;
             if (!data_files::is_updated(t, r)) {
                 if (s.usoebc && (s.autacc || s.nsint > 1)) {
                     kv_output::kv_to_out('t', 0, R"(\\n %% Nothing on data file with logical name ')",
@@ -238,10 +260,7 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
                 ask_base(t, r, def, isrec, errmes);
             }
             const std::string base = trimmed(afn(t, r, 3));
-            for (int32_t k = 3; k <= 9; ++k) {
-                kvsuf("ud" + std::to_string(k), suffix, p.lsuf, errmes);
-                fixed::assign(afn(t, r, k), base + suffix);
-            }
+            for (int32_t k = 3; k <= 9; ++k) fixed::assign(afn(t, r, k), slot_name(base, k, errmes));
             named = true;
             for (int32_t j = 1; j < r && named; ++j) {
                 if (fixed::is_blank(afn(t, j, 3)) || !data_files::same_file_name(afn(t, j, 3), afn(t, r, 3))) continue;
@@ -262,4 +281,40 @@ void mgoadf_intermediate(mrmgcom1::variables& t, data_files::unit_state& u, data
         }
     }
     kvsefo(true, errmes);
+}
+
+std::vector<file_conflicts::use> data_files::intermediate_files(mrmgcom1::variables& t, const run_settings& s,
+                                                               std::string& errmes) {
+    std::vector<file_conflicts::use> uses;
+    if (!s.pgdoud || !s.pgdsim) return uses;
+    // The actual names and the statements as they were, for mgoadf.
+    std::vector<mrmgcom1::actual_names> saved;
+    for (int32_t r = 1; r <= t.numfl; ++r) saved.push_back(t.afn(r));
+    const statements_left_untaken untaken(kvcm::vars().store);
+    std::vector<std::string> updated(static_cast<std::size_t>(t.numfl) + 1);
+    for (const auto& [lname, name] : statement_names("updated file", 2)) {
+        const int32_t f = logical_file(t, lname);
+        if (f != 0 && is_updated(t, f)) {
+            fixed::assign(afn(t, f, 2), name);
+            updated[static_cast<std::size_t>(f)] = R"((named after "updated file )" + lname + " = " + name + R"( ;"))";
+        }
+    }
+    read_intermediate_statements(t, errmes);
+    const intermediate_plan p = plan_of(t, s, errmes);
+    for (int32_t r = 1; r <= t.numfl; ++r) {
+        if (!read_in_steps(t, s, r) || !is_updated(t, r)) continue;
+        const std::string lname = trimmed(t.fllnam(r));
+        const std::string how = fixed::is_blank(afn(t, r, 3))
+                                    ? updated[static_cast<std::size_t>(r)]
+                                    : R"((")" + std::string("intermediate file ") + lname + " = " + trimmed(afn(t, r, 3)) +
+                                          R"( ;"))";
+        command_file_base(t, r, default_base(t, s, p, r), errmes);
+        for (int32_t k = 3; k <= 9; ++k) {
+            if (slot_skipped(s, false, k)) continue;
+            uses.push_back({slot_name(afn(t, r, 3), k, errmes),
+                            "intermediate version of data file with logical name '" + lname + "' " + how});
+        }
+    }
+    for (int32_t r = 1; r <= t.numfl; ++r) t.afn(r) = saved[static_cast<std::size_t>(r - 1)];
+    return uses;
 }

@@ -31,6 +31,8 @@
 #include "runfiles/simulation_settings.h"
 #include "runfiles/solution_file.h"
 #include "runfiles/work_files.h"
+#include "rungekutta/rk_output.h"
+#include "rungekutta/rungekutta.h"
 #include "statements/assertion_reports.h"
 #include "statements/component_values.h"
 #include "tables/mrmgcom1.h"
@@ -264,24 +266,29 @@ bool names_a_data_file(std::string_view dspname, std::string& errmes) {
     return false;
 }
 
+// The Display file of a Command-file run: "display file =" ("<cmf>" replaced), else the
+// Command-file root with ".dis"; neither stops the run.
+std::string display_file_name(const command_file_root& root, std::string& errmes) {
+    bool found = false;
+    std::string name = statement_value("display file =", 4, found, errmes);
+    if (found) {
+        kvreps("cmf", root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), name, errmes);
+        return std::string(fixed::trim(name));
+    }
+    if (root.ok) return root.with(".dis");
+    say("\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  \"display "
+        "file = <file_name> ;\"\\\\n in your Command file.)");
+    say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will be "
+        "given same root name as the Command file.)");
+    stop("E-Display file name not specified", errmes);
+}
+
 void display_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     std::string& dspfil = mgbas1::vars().dspfil;
     int32_t acrecl = 0;
     bool openok = false;
     if (s.iscmdf) {
-        bool found = false;
-        fixed::assign(dspfil, fixed::trim(statement_value("display file =", 4, found, errmes)));
-        if (found) {
-            kvreps("cmf", root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), dspfil, errmes);
-        } else if (root.ok) {
-            fixed::assign(dspfil, root.with(".dis"));
-        } else {
-            say("\\\\n %% Display file name has not been specified.\\\\n (Put a statement of the form\\\\n  \"display "
-                "file = <file_name> ;\"\\\\n in your Command file.)");
-            say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Display file will be "
-                "given same root name as the Command file.)");
-            stop("E-Display file name not specified", errmes);
-        }
+        fixed::assign(dspfil, display_file_name(root, errmes));
         if (names_a_data_file(fixed::trim(dspfil), errmes)) {
             say(m_str::str(" The name '") + std::string(fixed::trim(dspfil)) +
                 "' of the Display file is the name of a data file.");
@@ -340,9 +347,10 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
     stop("E-Unable to open RDT file", errmes);
 }
 
-// Values of failed assertions and arithmetic errors: beside the RDT file, named from the same
-// root (none for a Solution file named ".sl4", as its other files are).
-void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
+// The file of failed assertions and arithmetic errors beside the RDT file `rdtname`: its name
+// less ".rdt" (none for a Solution file named ".sl4", as its other files are),
+// "-assert-arith-fail" (in a servant with its calculation), ".har".
+std::string assert_fail_name(std::string_view rdtname, std::string& errmes) {
     std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
     std::string tail = "-assert-arith-fail";
     if (mslave::vars().isslave) {
@@ -353,8 +361,13 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     }
     tail += ".har";
     if (base.size() + tail.size() > 512) base.resize(512 - tail.size());
+    return base + tail;
+}
+
+// Values of failed assertions and arithmetic errors: beside the RDT file.
+void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
     auto& a = mgbas1::assertions();
-    fixed::assign(a.assertfailfilename, base + tail);
+    fixed::assign(a.assertfailfilename, assert_fail_name(rdtname, errmes));
     a.assertfailunit = new_unit("ASFLUN", errmes);
     const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
@@ -369,14 +382,93 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
     run_cleanup::add_file(std::string(fixed::trim(a.assertfailfilename)));
 }
 
+// The file of debug switch 248, named after the Solution file (`named`, with ".sl4") or, in a
+// run without simulation, the Command file (with ".cmf").
+std::string step_dump_name(std::string_view named, bool pgdsim, std::string& errmes) {
+    std::string name(fixed::trim(named));
+    kvomsf(name, pgdsim ? ".sl4" : ".cmf", errmes);
+    return std::string(fixed::trim(name)) + "-DumpCUV.har";
+}
+
+// The files mgondf will create for a Command-file run that is not a servant's, each with the
+// statement that names it; the statements are left untaken for the steps that read them.
+run_new_files::new_files written_files(const run_new_files::settings& s, const command_file_root& root,
+                                       std::string& errmes) {
+    run_new_files::new_files files;
+    if (!s.iscmdf || s.isslave) return files;
+    std::vector<file_conflicts::use>& uses = files.uses;
+    std::string& solution = files.solution;
+    std::string& after = files.after;
+    const statements_left_untaken untaken(store());
+    const auto statement = [](std::string_view phrase, std::string_view value) {
+        return R"((")" + std::string(phrase) + " " + std::string(fixed::trim(value)) + R"( ;"))";
+    };
+    bool usoebc = false;
+    if (s.pgdoeq) {
+        statement_file_name("use equations file", 4, ".eq4", root, usoebc, errmes);
+        bool found = false;
+        const std::string eqname = statement_file_name("equations file =", 4, ".eq4", root, found, errmes);
+        if (!usoebc && found) {
+            uses.push_back({eqname + ".eq4", "Equations file " + statement("equations file =", eqname)});
+        }
+    }
+    const std::string cmroot = root.root.substr(0, static_cast<std::size_t>(root.length));
+    // The stem of the file of terminal answers: the Solution file's, else the Command file's root.
+    std::string stem = root.ok ? cmroot : std::string();
+    after = "named after the Command file";
+    if (s.pgdsim) {
+        bool given = false;
+        std::string value;
+        {
+            const statements_left_untaken peek(store());  // for solution_file::name
+            value = statement_value("solution file =", 4, given, errmes);
+        }
+        stem = fixed::trim(solution_file::name(s, root.ok, cmroot, errmes));
+        const std::string named = given ? statement("solution file =", value) : std::string("(the Command file's root)");
+        after = "named after the Solution file " + named;
+        solution = stem + ".sl4";
+        uses.push_back({solution, "Solution file " + named});
+        for (auto& u : coefficient_files::written_files(s, stem, after, errmes)) uses.push_back(std::move(u));
+        const auto& rk = rungekutta::rkenv();
+        if (rk.initialised && rk.haserrorestimate) {
+            uses.push_back({rungekutta::accuracy_file_name(stem), "Runge-Kutta accuracy file, " + after});
+        }
+        for (auto& u : work_files::written_files(s, stem, after)) uses.push_back(std::move(u));
+    } else if (const std::string cvl = coefficient_files::cvl_request(errmes); !cvl.empty()) {
+        uses.push_back(
+            {coefficient_files::cvl_name(cvl, root.ok, cmroot, errmes), "CVL file " + statement("CVL file =", cvl)});
+    }
+    if (s.pgdods && !usoebc) {
+        bool given = false;
+        {
+            const statements_left_untaken peek(store());  // for display_file_name
+            statement_value("display file =", 4, given, errmes);
+        }
+        const std::string name = display_file_name(root, errmes);
+        uses.push_back({name, given ? "Display file " + statement("display file =", name)
+                                    : "Display file, named after the Command file"});
+    }
+    if (mgdebg::is_on(248)) {
+        const std::string named = s.pgdsim ? solution : std::string(fixed::trim(mgbas1::cmf().origcmfname));
+        uses.push_back({step_dump_name(named, s.pgdsim, errmes), "step dump of debug switch 248, " + after});
+    }
+    // The file of terminal answers never takes its name (it is written under a temporary name of
+    // its own), but a unit of the run holds the name while it is written; the Assert Fail file is
+    // made at its name beside it.
+    if (!stem.empty()) {
+        uses.push_back({stem + ".rdt", "RDT file, " + after});
+        uses.push_back({assert_fail_name(stem + ".rdt", errmes), "Assert Fail file, " + after});
+    }
+    return files;
+}
+
 // Debug switch 248: the values of every coefficient at every step.
 void step_dump_file(const run_new_files::settings& s, std::string& errmes) {
     auto& d = mgrun1::dump();
     d.dumpcuvallsteps = false;
     if (s.isslave || !s.iscmdf || !mgdebg::is_on(248)) return;
-    std::string name(fixed::trim(s.pgdsim ? mgbas1::vars().slnfil : mgbas1::cmf().origcmfname));
-    kvomsf(name, s.pgdsim ? ".sl4" : ".cmf", errmes);
-    fixed::assign(d.dumpcuvallstepsfile, std::string(fixed::trim(name)) + "-DumpCUV.har");
+    fixed::assign(d.dumpcuvallstepsfile,
+                  step_dump_name(s.pgdsim ? mgbas1::vars().slnfil : mgbas1::cmf().origcmfname, s.pgdsim, errmes));
     d.dumpcuvallstepsunit = new_unit("DCUVAS", errmes);
     bool openok = false;
     opflpn(d.dumpcuvallstepsunit, fixed::trim(d.dumpcuvallstepsfile), "new", "header", openok, errmes);
@@ -416,6 +508,7 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
             stop("E-BCV files no longer produced", errmes);
         }
     }
+    if (s.before_first_file) s.before_first_file(written_files(s, root, errmes));
     if (s.pgdoeq) {
         equations_file_and_identity(s, root, errmes);
     } else {

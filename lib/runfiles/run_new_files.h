@@ -8,10 +8,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/file_conflicts.h"
+
 namespace run_new_files {
+
+// The files mgondf creates for a Command-file run that is not a servant's, each described with
+// the statement that names it.
+struct new_files {
+    std::vector<file_conflicts::use> uses;
+    std::string solution;  // the Solution file's name, empty without one
+    std::string after;     // how the files named from its root are named ("named after the Solution file (...)")
+};
 
 // The program's own command-line words that replace a simulation's statements.
 struct command_line {
@@ -44,6 +55,10 @@ struct settings {
     bool usenwt = false;  // Newton's method
     std::string prognv = std::string(70, ' ');
     int32_t dsppw = 132;  // Display page width
+    // Called once the settings are read and before the first file is created, with the files
+    // this step will create: the caller checks every name the run will write against the others
+    // and against the files it reads.
+    std::function<void(const new_files&)> before_first_file;
     // Out.
     bool svef = false;     // a new Equations file is saved
     bool usoebc = false;   // existing Equations and BCV files are used

@@ -102,35 +102,40 @@ void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view sty
     putcsha(v.kvcommandline, unit, "CMDL", "Command line when this file was written", 128, errmes);
 }
 
-void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
-            std::string& errmes) {
-    auto& files = run_files::vars();
+std::string name(const run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes) {
     std::string name(512, ' ');
     if (mslave::vars().isslave) {
         fixed::assign(name, fixed::trim(mslave::vars().thisslaveoutputfile));
-    } else {
-        bool found = false;
-        if (s.iscmdf) {
-            int32_t ival = 0;
-            float rval = 0.0f;
-            cmpsc("solution file =", 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
-        }
-        if (found) {
-            kvreps("cmf", cmrtok, cmroot, name, errmes);
-            kvomsf(name, ".sl4", errmes);
-        } else if (s.iscmdf && cmrtok) {
-            fixed::assign(name, cmroot);
-        } else if (s.iscmdf) {
-            say("\\\\n %% Solution file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
-                "\"solution file = <file_name> ;\"\\\\n in your Command file.)");
-            say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Solution file will be given "
-                "same name as Command file.)");
-            stop("E-Solution file name not specified", errmes);
-        } else {
-            // Only a Command file names a simulation's files.
-            stop("E-Unable to open Solution file", errmes);
-        }
+        return name;
     }
+    bool found = false;
+    if (s.iscmdf) {
+        int32_t ival = 0;
+        float rval = 0.0f;
+        cmpsc("solution file =", 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
+    }
+    if (found) {
+        kvreps("cmf", cmrtok, cmroot, name, errmes);
+        kvomsf(name, ".sl4", errmes);
+    } else if (s.iscmdf && cmrtok) {
+        fixed::assign(name, cmroot);
+    } else if (s.iscmdf) {
+        say("\\\\n %% Solution file name has not been specified.\\\\n (Put a statement of the form\\\\n  "
+            "\"solution file = <file_name> ;\"\\\\n in your Command file.)");
+        say("(Alternatively, change Command file name suffix to \".CMF\".\\\\n Then Solution file will be given "
+            "same name as Command file.)");
+        stop("E-Solution file name not specified", errmes);
+    } else {
+        // Only a Command file names a simulation's files.
+        stop("E-Unable to open Solution file", errmes);
+    }
+    return name;
+}
+
+void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
+            std::string& errmes) {
+    auto& files = run_files::vars();
+    const std::string name = solution_file::name(s, cmrtok, cmroot, errmes);
     std::string& slnfil = mgbas1::vars().slnfil;
     bool openok = false;
     opflps(files.mgun1.slnun, "new", "header", fixed::trim(name), ".sl4", slnfil, openok, errmes);

@@ -1,7 +1,8 @@
 #include "runfiles/work_files.h"
 
-#include <filesystem>
+#include <array>
 
+#include "base/file_conflicts.h"
 #include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/installation_constants.h"
@@ -27,23 +28,13 @@ namespace {
 using run_files::say;
 using run_files::stop;
 
-// A work file is the run's own: a file or link of its name that the run did not create is
-// refused, before anything is opened, so that it is neither replaced nor deleted at the end.
-void refuse_existing(std::string_view name, std::string_view what, std::string& errmes) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(std::string(name), ec))) return;
-    say(m_str::str("\\\\n %% The ") + m_str::str(what) + m_str::str(" '") + m_str::str(name) +
-        m_str::str("' already exists.\\\\n  This run creates it as a work file of its own: remove or rename it."));
-    stop("E-Work file already exists", errmes);
-}
-
 // A work file of the run: created at its name (not a result that waits for the end of the
 // run) and removed when the run fails. A servant's "old" and "wro" files are the master's,
 // kept as registered.
 bool open_work(int32_t unit, std::string_view name, std::string_view status, std::string_view ftype,
                std::string_view what, std::string& errmes) {
     const bool created = fixed::trim(status) == "new";
-    if (created) refuse_existing(name, what, errmes);
+    if (created) file_conflicts::refuse_existing_work_file(name, what);
     const run_cleanup::creating stretch;  // an interrupt waits until the file is registered
     bool openok = false;
     opflpn(unit, name, created ? "nwk" : status, ftype, openok, errmes);
@@ -58,9 +49,62 @@ std::string servant_or(std::string_view servant_name, const std::string& own) {
     return mslave::vars().isslave ? std::string(fixed::trim(servant_name)) : own;
 }
 
+// Which work files a simulation with settings `s` uses (the memory work files after the
+// sharing checks: the flags they set, from the memory-sharing statements).
+bool uses_dwk(const run_new_files::settings& s) {
+    const std::string_view method = fixed::trim(s.method);
+    return method == "gragg" || method == "midpt";
+}
+bool uses_iwk(const run_new_files::settings& s) {
+    return s.nsint > 1 || s.autacc || newtrptlog::vars().rnwterrend;
+}
+bool uses_ewk(const run_new_files::settings& s) { return s.pgdoeq && (s.ndewk || (s.autacc && !mgdebg::is_on(74))); }
+bool uses_pns(const run_new_files::settings& s) { return s.nsubto > 0 && (s.autacc || s.nsint > 1); }
+bool uses_ens(const run_new_files::settings& s) { return s.nsubto > 0; }
+bool low_memory(const run_new_files::settings& s) { return mgmemwf::vars().nzshm && (s.svef || s.pgdsim); }
+bool more_than_one_subinterval(const run_new_files::settings& s) {
+    return s.autacc || work_files::subintervals(s) > 1;
+}
+
+// A memory work file: its suffix and whether the run uses it.
+struct memory_use {
+    std::string_view suffix;
+    bool used;
+};
+std::array<memory_use, 5> memory_uses(const run_new_files::settings& s) {
+    const bool low = low_memory(s) && s.pgdsim;
+    const bool several = more_than_one_subinterval(s);
+    return {{{".fak", low && several}, {".mvk", low && several}, {".s1k", low}, {".msk", low}, {".smk", low}}};
+}
+
 }  // namespace
 
 namespace work_files {
+
+int32_t subintervals(const run_new_files::settings& s) {
+    return s.extrap || fixed::trim(s.method) == "path" ? s.nsint : 1;
+}
+
+std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
+                                               std::string_view after) {
+    std::vector<file_conflicts::use> uses;
+    const auto add = [&](bool used, std::string_view suffix, std::string_view what) {
+        if (used) uses.push_back({base + std::string(suffix), std::string(what) + ", " + std::string(after)});
+    };
+    add(true, ".swk", "SWK work file");
+    add(true, ".pwk", "PWK work file");
+    add(uses_dwk(s), ".dwk", "DWK work file");
+    add(uses_iwk(s), ".iwk", "IWK work file");
+    add(uses_ewk(s), ".ewk", "EWK work file");
+    add(mgmemwf::vars().csshm, ".uwk", "Update Work file");
+    add(uses_pns(s), ".pn0", "PNS work file");
+    add(uses_ens(s), ".en0", "ENS work file");
+    add(s.autacc, ".aal", "automatic accuracy file");
+    for (const memory_use& m : memory_uses(s)) add(m.used, m.suffix, "memory work file");
+    add(true, ".cdk", "CND work file");
+    add(s.pgdocp, ".css", "CSS work file");
+    return uses;
+}
 
 void name_later_files(const run_new_files::settings& s) {
     const std::string base = coefficient_files::base_name(s);
@@ -94,12 +138,12 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     kvsefo(false, errmes);
 
     f.mglg1.dwkop = false;
-    if (method == "gragg" || method == "midpt") {
+    if (uses_dwk(s)) {
         int32_t mmrdr = 200;
         kvbnf1("mmrdr", mmrdr, errmes);
         fixed::assign(names.dwkfil, base + ".dwk");
         const int32_t reals = names.usedoublec ? 2 * mmrdr : mmrdr;
-        refuse_existing(fixed::trim(names.dwkfil), "DWK file", errmes);
+        file_conflicts::refuse_existing_work_file(fixed::trim(names.dwkfil), "DWK file");
         bool openok = false;
         opdpfn(f.mgun1.dwkun, fixed::trim(names.dwkfil), "new", "unformatted", 0, 0, reals, openok, errmes);
         if (!openok) stop("E-Unable to open DWK file", errmes);
@@ -108,7 +152,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     }
 
     f.mglg1.iwkop = false;
-    if (s.nsint > 1 || s.autacc || newtrptlog::vars().rnwterrend) {
+    if (uses_iwk(s)) {
         fixed::assign(names.iwkfil, servant_or(mslave::vars().thisslaveiwkfile, base + ".iwk"));
         f.mglg1.iwkop = open_work(f.mgun1.iwkun, fixed::trim(names.iwkfil), servant ? "wro" : "new", "header",
                                   "IWK file", errmes);
@@ -116,7 +160,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     }
 
     f.mglg1.ewkop = false;
-    if (s.pgdoeq && (s.ndewk || (s.autacc && !mgdebg::is_on(74)))) {
+    if (uses_ewk(s)) {
         f.mglg1.ewkop =
             open_work(f.mgun1.ewkun, fixed::trim(names.ewkfil), "new", "unformatted", "EWK file", errmes);
         if (!f.mglg1.ewkop) stop("E-EWK file not opened", errmes, termination::internal_error);
@@ -126,21 +170,21 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     kvsefo(true, errmes);
 
     f.mglg1.kpeqs = s.usoebc;
-    if (!s.extrap && method != "path") s.nsint = 1;
+    s.nsint = work_files::subintervals(s);
     if (s.usoebc && s.wrsvi) {
         say("\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
         stop("E-WRSVI,USOEBC incompatible", errmes);
     }
 
     f.mglg1.pnsop = false;
-    if (s.nsubto > 0 && (s.autacc || s.nsint > 1)) {
+    if (uses_pns(s)) {
         fixed::assign(names.pnsfil, servant_or(mslave::vars().thisslavepnsfile, base + ".pn0"));
         f.mglg1.pnsop = open_work(f.mgun1.pnsun, fixed::trim(names.pnsfil), servant ? "wro" : "new", "unformatted",
                                   "PNS file", errmes);
         if (!f.mglg1.pnsop) stop("E-Unable to open PNS work file", errmes);
     }
     f.mglg1.ensop = false;
-    if (s.nsubto > 0) {
+    if (uses_ens(s)) {
         fixed::assign(names.ensfil, servant_or(mslave::vars().thisslaveensfile, base + ".en0"));
         f.mglg1.ensop = open_work(f.mgun1.ensun, fixed::trim(names.ensfil), servant ? "wro" : "new", "unformatted",
                                   "ENS file", errmes);
@@ -193,7 +237,7 @@ void sharing_checks(const run_new_files::settings& s, std::string& errmes) {
             stop("E-Sharing memory not compatible with old EQ,BCV files.", errmes);
         }
     }
-    const bool low = (m.csshm || m.nzshm) && m.nzshm;
+    const bool low = low_memory(s);
     m.udcshm = m.vcshm = m.usefgawk = m.usemvwk = m.usesol1wk = m.usemstsolwk = m.usesimwk = low;
     if (!s.pgdsim) m.usefgawk = m.usemvwk = false;
     if (!s.autacc && s.nsint == 1) {
@@ -225,17 +269,21 @@ void memory_files(run_new_files::settings& s, std::string& errmes) {
         if (!f.open) stop(f.failure, errmes);
     };
     // The Update Work file is written at its name before each solve (multistep/updated_coefficients).
-    if (m.csshm) refuse_existing(fixed::trim(mgbas1::vars().uwfil), "Update Work file", errmes);
-    const bool more_than_one = s.autacc || s.nsint > 1;
-    open_memory({m.usefgawk && more_than_one, m.fgawkfil, ".fak", m.fgawkop, m.fgawkun, "FGAWUN",
-                 "E-Unable to open FGA work file"});
-    open_memory({m.usemvwk && more_than_one, m.mvwkfil, ".mvk", m.mvwkop, m.mvwkun, "MVWKUN",
-                 "E-Unable to open MV work file"});
-    open_memory({m.usesol1wk, m.sol1wkfil, ".s1k", m.sol1wkop, m.sol1wkun, "SL1WKU", "E-Unable to open SOL1 work file"});
-    open_memory({m.usemstsolwk, m.mstsolwkfil, ".msk", m.mstsolwkop, m.mstsolwkun, "MSTSLK",
+    if (m.csshm) file_conflicts::refuse_existing_work_file(fixed::trim(mgbas1::vars().uwfil), "Update Work file");
+    const auto u = memory_uses(s);
+    open_memory({u[0].used, m.fgawkfil, u[0].suffix, m.fgawkop, m.fgawkun, "FGAWUN", "E-Unable to open FGA work file"});
+    open_memory({u[1].used, m.mvwkfil, u[1].suffix, m.mvwkop, m.mvwkun, "MVWKUN", "E-Unable to open MV work file"});
+    open_memory({u[2].used, m.sol1wkfil, u[2].suffix, m.sol1wkop, m.sol1wkun, "SL1WKU",
+                 "E-Unable to open SOL1 work file"});
+    open_memory({u[3].used, m.mstsolwkfil, u[3].suffix, m.mstsolwkop, m.mstsolwkun, "MSTSLK",
                  "E-Unable to open MSTSOL work file"});
     fixed::assign(m.cndwkfil, base + ".cdk");
-    open_memory({m.usesimwk, m.simwkfil, ".smk", m.simwkop, m.simwkun, "SIMWK ",
+    // Kept under debug switch 124, it would take the place of a file of its name at the end (a
+    // servant's is its master's copy).
+    if (mgdebg::is_on(124) && !mslave::vars().isslave) {
+        file_conflicts::refuse_existing_work_file(fixed::trim(m.cndwkfil), "CND work file");
+    }
+    open_memory({u[4].used, m.simwkfil, u[4].suffix, m.simwkop, m.simwkun, "SIMWK ",
                  "E-Unable to open Simulation work file"});
     s.cstsop = false;
     s.cstsun = 0;

@@ -4,10 +4,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/file_conflicts.h"
 #include "runfiles/run_new_files.h"
 
 namespace work_files {
+
+// The subintervals a simulation with settings `s` makes: more than one only in an extrapolated
+// or a path run.
+int32_t subintervals(const run_new_files::settings& s);
+
+// The work files a simulation with settings `s` creates, named from `base` (the Solution
+// file's name less its suffix), each described as the file `after` the statement naming it.
+std::vector<file_conflicts::use> written_files(const run_new_files::settings& s, const std::string& base,
+                                               std::string_view after);
 
 // The names of the EWK and UWK files (opened later), before the Extrapolation Accuracy file.
 void name_later_files(const run_new_files::settings& s);

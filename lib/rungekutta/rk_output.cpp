@@ -272,6 +272,13 @@ void rk::writeerrorestimate() {
     kvuni2("end", unit, desc, errmes);
 }
 
+std::string accuracy_file_name(std::string_view solution) {
+    std::string name(solution);
+    std::string errmes(80, ' ');
+    kvomsf(name, ".sl4", errmes);
+    return std::string(fixed::trim(name)) + ".acc";
+}
+
 }  // namespace rungekutta
 
 void rk_output_interface(int32_t unitnr, bool ishar) {
@@ -279,12 +286,8 @@ void rk_output_interface(int32_t unitnr, bool ishar) {
     if (!env.initialised) return;
     if (fixed::is_blank(env.accfilename)) {
         // Named after the Solution file.
-        std::string name(fixed::trim(mgbas1::vars().slnfil));
-        std::string errmes(80, ' ');
-        if (!name.empty()) {
-            kvomsf(name, ".sl4", errmes);
-            fixed::assign(env.accfilename, std::string(fixed::trim(name)) + ".acc");
-        }
+        const std::string_view solution = fixed::trim(mgbas1::vars().slnfil);
+        if (!solution.empty()) fixed::assign(env.accfilename, rungekutta::accuracy_file_name(solution));
     }
     env.writestepsummary(unitnr, ishar);
     env.writeerrorestimate();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/char_helpers.h"
 #include "base/file_names.h"
@@ -53,6 +54,13 @@ std::string opened_name(const std::string& word, bool cmf, std::string_view suff
     return std::string(fixed::trim(name)) + std::string(suffix);
 }
 
+// What a file is, with the statement (its words) that names it.
+std::string named_by(std::string_view what, const std::vector<std::string>& w) {
+    std::string statement;
+    for (const std::string& word : w) statement += word + " ";
+    return std::string(what) + R"( (")" + statement + R"(;"))";
+}
+
 // Kind word of "use|take closure from|modify closure from <kind> file" -> what and suffix.
 struct kind_of_file {
     std::string_view kind, what, suffix;
@@ -79,14 +87,16 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
         while (k < w.size() && w[k] != "=") ++k;
         ++k;
         if (is(k, "select") && is(k + 1, "from")) k += 2;
-        if (is(k, "file") && k + 1 < w.size()) uses.push_back({opened_name(w[k + 1], true, "", errmes), "shock file"});
+        if (is(k, "file") && k + 1 < w.size()) {
+            uses.push_back({opened_name(w[k + 1], true, "", errmes), named_by("shock file", w)});
+        }
         return;
     }
     // "use <kind> file F", "take|modify closure from <kind> file F".
     std::size_t k = is(0, "use") ? 1 : (is(0, "take") || is(0, "modify")) && is(1, "closure") && is(2, "from") ? 3 : 0;
     if (k == 0 || !is(k + 1, "file") || k + 2 >= w.size()) {
         if (is(0, "base") && is(1, "analyse-closure") && is(2, "file") && is(3, "=") && w.size() > 4) {
-            uses.push_back({opened_name(w[4], true, ".sl4", errmes), "base analyse-closure Solution file"});
+            uses.push_back({opened_name(w[4], true, ".sl4", errmes), named_by("base analyse-closure Solution file", w)});
         }
         return;
     }
@@ -95,7 +105,7 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
         // The Equations and SLC files a run starts from have "<cmf>" replaced, the closure files not.
         const bool cmf = k == 1 && (f.kind == "equations" || f.kind == "slc");
         const std::string name = opened_name(w[k + 2], cmf, f.suffix, errmes);
-        uses.push_back({name, std::string(f.what)});
+        uses.push_back({name, named_by(f.what, w)});
         if (cmf && f.kind == "equations") start.equations = name.substr(0, name.size() - f.suffix.size());
         if (cmf && f.kind == "slc") start.slc = true;
     }
@@ -105,6 +115,12 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
 
 std::vector<file_conflicts::use> named_inputs() {
     std::vector<file_conflicts::use> uses = data_files::file_statement_names();
+    for (auto& u : statement_inputs()) uses.push_back(std::move(u));
+    return uses;
+}
+
+std::vector<file_conflicts::use> statement_inputs() {
+    std::vector<file_conflicts::use> uses;
     const auto& m = kvcm::vars();
     bool iscmdf = false;
     std::string errmes = fixed::blanks(70);
@@ -115,7 +131,9 @@ std::vector<file_conflicts::use> named_inputs() {
         add_statement_inputs(words_of(number, errmes), uses, start, errmes);
     }
     // Without an SLC file of its own, the one beside the Equations file.
-    if (!start.equations.empty() && !start.slc) uses.push_back({start.equations + ".slc", "SLC file"});
+    if (!start.equations.empty() && !start.slc) {
+        uses.push_back({start.equations + ".slc", "SLC file beside the Equations file '" + start.equations + ".eq4'"});
+    }
     return uses;
 }
 

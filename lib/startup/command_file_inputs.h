@@ -14,5 +14,7 @@ namespace command_file_inputs {
 // The files as they will be opened ("<cmf>" replaced and suffixes added where the readers
 // do); the statements stay untaken.
 std::vector<file_conflicts::use> named_inputs();
+// The same files but those of "file" statements.
+std::vector<file_conflicts::use> statement_inputs();
 
 }  // namespace command_file_inputs

@@ -93,6 +93,8 @@ void write_sizes(int32_t unit, std::string& errmes) {
 
 }  // namespace
 
+std::string submatrix_nonzeros_file(std::string_view smzfil) { return left_adjusted(smzfil) + "-CEQNZ.har"; }
+
 void mgwceqinfo(std::string_view caller, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWCEQInfo"};
     kv_callinfo::call_frame frame(name);
@@ -107,7 +109,7 @@ void mgwceqinfo(std::string_view caller, std::string& errmes) {
                              file);
     } else if (caller == "mg") {
         if (!mgrun1::vars().wrsmz) return;
-        file = left_adjusted(mgrun1::vars().smzfil) + "-CEQNZ.har";
+        file = submatrix_nonzeros_file(mgrun1::vars().smzfil);
     } else {
         error_text::stop_with_errmes(caller_name, "E-Unexpected CALLER: " + std::string(caller),
                                      termination::internal_error, errmes);

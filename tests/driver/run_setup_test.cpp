@@ -256,7 +256,7 @@ TEST_F(run_setup_runs, an_equations_file_with_a_zero_row_replaces_an_earlier_one
 }
 
 // The Display file is made before the data files are opened: one named like a data file
-// is refused before it can replace it.
+// is refused with the run's other names, before any file is written.
 TEST_F(run_setup_runs, display_file_never_replaces_a_data_file) {
     describe(file_model);
     std::ofstream(dir.file("in.har")) << "data";
@@ -266,7 +266,8 @@ TEST_F(run_setup_runs, display_file_never_replaces_a_data_file) {
         std::ofstream(dir.file("run.har")) << "data";
         const auto r = run("run.cmf", cmf);
         EXPECT_EQ(r.exit_status, 1) << tail(r.out);
-        EXPECT_TRUE(contains(r.out, "E-Display file is same as for another file")) << tail(r.out);
+        EXPECT_TRUE(contains(r.out, "(E-File name conflict)")) << tail(r.out);
+        EXPECT_TRUE(contains(r.out, "the Display file (\"display file =")) << tail(r.out);
         EXPECT_EQ(fs::file_size(dir.file("in.har")), 4u);
         EXPECT_EQ(fs::file_size(dir.file("run.har")), 4u);
     }

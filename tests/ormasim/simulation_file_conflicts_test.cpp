@@ -34,15 +34,12 @@ std::vector<std::string> inputs() {
 
 TEST(simulation_file_conflicts, refuses_outputs_and_logs_named_like_inputs) {
     auto sets_link = [](const fs::path& d) { fs::create_symlink("sets.har", d / "link.har"); };
-    const std::string same_as_original = "E-Update file name same as orig file name";
     const std::vector<test_support::conflict_case> cases = {
         {"output = data file", cmf("ORMAOUT = run-out.har", "ORMAOUT = data.har"), "data.har"},
         {"output = sets file", cmf("ORMAOUT = run-out.har", "ORMAOUT = ./sets.har"), "./sets.har"},
-        {"updated file = parameter file", cmf("ORMADATA = run-upd.har", "ORMADATA = par.har"), "par.har", {}, {},
-         same_as_original},
+        {"updated file = parameter file", cmf("ORMADATA = run-upd.har", "ORMADATA = par.har"), "par.har"},
         {"updated file = Command file", cmf("ORMADATA = run-upd.har", "ORMADATA = run.cmf"), "run.cmf"},
-        {"updated file through a link", cmf("ORMADATA = run-upd.har", "ORMADATA = link.har"), "link.har", sets_link,
-         {}, same_as_original},
+        {"updated file through a link", cmf("ORMADATA = run-upd.har", "ORMADATA = link.har"), "link.har", sets_link},
         {"Solution file through a link", cmf("solution file = run", "solution file = sol"), "data.har",
          [](const fs::path& d) { fs::create_symlink("data.har", d / "sol.sl4"); }},
         {"output through a hard link", cmf("ORMAOUT = run-out.har", "ORMAOUT = hard.har"), "hard.har",

@@ -29,9 +29,10 @@ TEST_F(power_closure_saving, an_environment_file_is_saved_and_announced) {
 }
 
 // The Environment file a closure comes from cannot be saved over, under its own name or
-// another path to it: the run stops once the closure is known, before its shocks and the
-// simulation, naming both statements, and the
-// old file stays as it was.
+// another path to it: the run stops before its shocks and the simulation, naming both
+// statements, and the old file stays as it was. The same name, or another path to the file,
+// is refused with the other names of the run before its first file; the name in other letter
+// case once the closure is known.
 TEST_F(power_closure_saving, saving_over_the_environment_file_of_the_closure_is_refused_at_set_up) {
     const auto first = run("envA", command_file("envA", "euler", "1", "save environment file envA ;\n"));
     ASSERT_EQ(first.exit_status, 0) << first.out << first.err;
@@ -43,7 +44,7 @@ TEST_F(power_closure_saving, saving_over_the_environment_file_of_the_closure_is_
         {"take closure from environment file envA", "envA", "E-File name conflict"},
         {"take closure from environment file envA", "./envA", "E-File name conflict"},
         {"use environment file envA", "ENVA", "E-File name conflict"},
-        {"modify closure from environment file envA", "./envA", "E-Modify/Save Environment file must not have same name"},
+        {"modify closure from environment file envA", "./envA", "E-File name conflict"},
     };
     command_options no_closure;
     no_closure.closure = "shock c_u = 1 ;\nshock p_x = 100 ;\n";
@@ -53,9 +54,8 @@ TEST_F(power_closure_saving, saving_over_the_environment_file_of_the_closure_is_
                                   (a.source.starts_with("modify") ? "exogenous c_u ;\n" : "");
         const auto r = run("again", command_file("again", "euler", "1", extra, no_closure));
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "  %% The statements \"" + a.source + " ;\" and \"save environment file " + a.save +
-                                        " ;\"\n     name the same file"))
-            << r.out;
+        EXPECT_TRUE(contains(r.out, a.source + " ;\"")) << r.out;
+        EXPECT_TRUE(contains(r.out, " file " + a.save + " ;\"")) << r.out;
         EXPECT_TRUE(contains(r.out, " (" + a.stop + ")\n")) << r.out;
         EXPECT_FALSE(contains(r.out, "SHOCKS")) << r.out;
         EXPECT_EQ(test_support::read_file(dir.file("envA.en4")), saved);

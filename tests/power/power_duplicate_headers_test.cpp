@@ -1,6 +1,10 @@
-// A new data file that ends up with two arrays under one header: two logical files of the
-// Command file name the same new file, and each gets a WRITE under the same header. Under a
-// fatal policy the run must end as failed; under the warning policy it completes.
+// Two logical files of the Command file that name the same new file, each written under the
+// same header, are refused before the run writes anything, whatever the policy for duplicate
+// headers: at the end one of the two new files would take the other's place, losing its
+// writes (or, by the order of the writes, both would land in one file under one header). So
+// no program run makes a new file with duplicate headers; the policies on such a file are
+// tested on the close of new files (tests/har) and the end of a run (tests/driver). And a
+// Newton correction writes the SLC file's headers once.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -11,90 +15,28 @@
 namespace power_test {
 namespace {
 
-struct duplicate_case {
-    const char* label;
-    const char* policy;      // the "duplicate headers = ..." statement's word
-    const char* second;      // what writes the header a second time, to POWGAP
-    int exit_status;
-    const char* close_line;  // what the close says of the file ("" for none)
-    bool file_left;          // the new file is still there after the run
-};
-
-// XPOW names POWGAP's file; its WRITE comes in the first pass. The second write is either
-// the model's post-simulation WRITE of GAPV or an extra WRITE in the first pass.
-std::string extra_statements(const std::string& name, const duplicate_case& c) {
-    const std::string header = std::string(c.second) == "model" ? "GAPV" : "QDUP";
-    std::string s = std::string("duplicate headers = ") + c.policy + " ;\nxfile (new) XPOW ;\nfile XPOW = " + name +
-                    "-gap.har ;\nxwrite V to file XPOW header \"" + header + "\" ;\n";
-    if (std::string(c.second) != "model") s += "xwrite U to file POWGAP header \"" + header + "\" ;\n";
-    return s;
-}
-
-class DuplicateHeadersOnNewFile : public power_fixture, public ::testing::WithParamInterface<duplicate_case> {};
-
-TEST_P(DuplicateHeadersOnNewFile, FatalPolicyFailsTheRun) {
-    const duplicate_case& c = GetParam();
-    const std::string name = std::string("dup") + c.label;
-    const auto r = run(name, command_file(name, "johansen", "1", extra_statements(name, c)));
-    const std::string out = r.out + r.err;
-    EXPECT_EQ(r.exit_status, c.exit_status) << out;
-    EXPECT_EQ(fs::exists(dir.file(name + "-gap.har")), c.file_left) << out;
-    // The close finds the duplicates under every one of these policies.
-    EXPECT_TRUE(contains(out, "This Header Array file contains two or more")) << out;
-    if (*c.close_line != '\0') {
-        EXPECT_TRUE(contains(out, c.close_line)) << out;
+TEST_F(power_fixture, two_logical_files_naming_one_new_file_are_refused_before_any_write) {
+    for (const std::string policy : {"delete", "keep", "warn", "ignore"}) {
+        SCOPED_TRACE(policy);
+        const std::string name = "dup" + policy;
+        // XPOW names POWGAP's file; both get a WRITE under "QDUP" in the first pass.
+        const std::string extra = "duplicate headers = " + policy + " ;\nxfile (new) XPOW ;\nfile XPOW = " + name +
+                                  "-gap.har ;\nxwrite V to file XPOW header \"QDUP\" ;\n"
+                                  "xwrite U to file POWGAP header \"QDUP\" ;\n";
+        const auto r = run(name, command_file(name, "johansen", "1", extra));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(E-File name conflict)")) << r.out;
+        const std::vector<std::string> statements = {"file POWGAP = " + name + "-gap.har ;",
+                                                     "file XPOW = " + name + "-gap.har ;"};
+        for (const std::string& statement : statements) {
+            EXPECT_TRUE(contains(r.out, "(\"" + statement + "\")")) << statement << "\n" << r.out;
+        }
+        EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass")) << r.out;
+        EXPECT_FALSE(contains(r.out, "This Header Array file contains two or more")) << r.out;
+        for (const char* suffix : {"-gap.har", "-upd.har", ".sl4", ".slc"}) {
+            EXPECT_FALSE(fs::exists(dir.file(name + suffix))) << suffix;
+        }
     }
-    if (c.exit_status == 1) {
-        EXPECT_TRUE(contains(out, "(ERROR RETURN FROM ROUTINE: CLNW4BH4)")) << out;
-        EXPECT_TRUE(contains(out, "(E-Duplicate headers)")) << out;
-        EXPECT_TRUE(contains(out, " (The program terminated with an error.)")) << out;
-        EXPECT_FALSE(contains(out, "(The program has completed without error.)")) << out;
-        // The run stops where the file is closed: no later phase reports.
-        EXPECT_FALSE(contains(out, "Maximum residual ratio across whole simulation")) << out;
-        if (c.file_left) EXPECT_FALSE(contains(out, "new file " + name + "-gap.har is not kept")) << out;
-        EXPECT_LE(count_of(out, "kept despite the above errors"), 1u) << out;
-    }
-    if (c.file_left) {
-        // The file as the policy leaves it: both arrays under the one header, read back by
-        // the independent reader.
-        const std::vector<std::string> headers = order(name + "-gap.har");
-        const std::string header = std::string(c.second) == "model" ? "GAPV" : "QDUP";
-        EXPECT_EQ(std::count(headers.begin(), headers.end(), header), 2) << out;
-    }
-    if (c.exit_status == 0) {
-        EXPECT_TRUE(contains(out, " (The program has completed without error.)")) << out;
-        EXPECT_FALSE(contains(out, "E-Duplicate headers")) << out;
-        EXPECT_TRUE(contains(out, "%%WARNING. There have been duplicate headers on at least one file.")) << out;
-    }
-}
-
-// A file the fatal "keep" policy keeps is there at the end of the failed run, under its name,
-// and the run says so once: its end does not call it removed.
-INSTANTIATE_TEST_SUITE_P(
-    Policies, DuplicateHeadersOnNewFile,
-    ::testing::Values(
-        duplicate_case{"postsimdelete", "delete", "model", 1, "This new Header Array file deleted because of the above errors.", false},
-        duplicate_case{"postsimkeep", "keep", "model", 1, "This new Header Array file kept despite the above errors.", true},
-        duplicate_case{"postsimwarn", "warn", "model", 0, "", true},
-        duplicate_case{"firstdelete", "delete", "extra", 1, "This new Header Array file deleted because of the above errors.", false},
-        duplicate_case{"firstkeep", "keep", "extra", 1, "This new Header Array file kept despite the above errors.", true},
-        duplicate_case{"firstwarn", "warn", "extra", 0, "", true}),
-    [](const ::testing::TestParamInfo<duplicate_case>& info) { return std::string(info.param.label); });
-
-// Under "duplicate headers = ignore ;" the duplicate is left on the file and nothing is said of
-// it: no report at the close and no warning at the end.
-TEST_F(power_fixture, ignored_duplicate_headers_are_not_reported) {
-    const duplicate_case c{"ignore", "ignore", "extra", 0, "", true};
-    const auto r = run("dupignore", command_file("dupignore", "johansen", "1", extra_statements("dupignore", c)));
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, " (Duplicate headers on any file are not a fatal error.\n"
-                                "  They will be ignored - not even a warning  will be issued.)\n"))
-        << r.out;
-    EXPECT_FALSE(contains(r.out, "This Header Array file contains two or more")) << r.out;
-    EXPECT_FALSE(contains(r.out, "There have been duplicate headers")) << r.out;
-    EXPECT_TRUE(contains(r.out, "(The program has completed without warnings.)")) << r.out;
-    const std::vector<std::string> headers = order("dupignore-gap.har");
-    EXPECT_EQ(std::count(headers.begin(), headers.end(), "QDUP"), 2);
 }
 
 // A Newton correction of the first step repeats the first pass; the SLC file written in that

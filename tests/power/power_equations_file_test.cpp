@@ -249,10 +249,10 @@ TEST_F(power_equations_file, a_new_slc_file_may_not_take_the_old_one_s_name) {
     copy("base.slc", "clash.slc");
     const auto r = run("clash", command_file("clash", "euler", "1", from("base", "clash")));
     EXPECT_EQ(r.exit_status, 1) << r.out;
-    EXPECT_TRUE(contains(r.out, "  %% You are using an old SLC file which has the same name\n    as the one you are "
-                                "about to create. Please change \n           one of these names.\n"))
+    EXPECT_TRUE(contains(r.out, "  %% The same file has been given for the SLC file, named after the Solution file "
+                                "(\"solution file = clash ;\")\n   'clash.slc' and the SLC file (\"use slc file clash ;\")\n"))
         << r.out;
-    EXPECT_TRUE(contains(r.out, "(E-Old/new SLC name clash)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-File name conflict)")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("clash.sl4")));
     EXPECT_TRUE(fs::exists(dir.file("clash.slc")));
 }

@@ -52,9 +52,7 @@ TEST(power_outputs_over_data, every_output_named_as_the_data_file_is_refused_bef
     };
     cases[1].cmf = replaced(cases[1].cmf, "solution file = run", "solution file = pw");
     cases[2].cmf = replaced(cases[2].cmf, "updated file POWDATA = run-upd.har", "updated file POWDATA = power.har");
-    cases[2].error = "E-Update file name same as orig file name";
     cases[3].cmf = replaced(cases[3].cmf, "file POWGAP = run-gap.har", "file POWGAP = power.har");
-    cases[8].error = "E-Display file is same as for another file";
     cases[9].typed = {"rpt", "power.har"};
     cases[10].words = {"-newcmf=pw2.cmf"};
     const std::string database = std::string(POWER_EXAMPLE_DIR) + "/power.har";

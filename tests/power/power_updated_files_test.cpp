@@ -62,11 +62,10 @@ TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
           "  (Put a statement of the form\n   \"updated file POWDATA = <file_name> ;\"\n  in your Command file.)\n"},
          "MGOADF", "(E-One updated data file not named)"},
         {"overorig", with_updated("overorig", "updated file POWDATA = power.har ;\n"),
-         {"  %% Names for updated data files must\n   not be the same as for any original data file.\n"
-          "  But you have used the same name \"power.har\"\n   for updated logical file \"POWDATA\" as for\n"
-          "   original logical file \"POWDATA\".\n  Please re-run the program and choose a different \n"
-          "   name for the updated data file.\n"},
-         "MGOADF", "(E-Update file name same as orig file name)"},
+         {"  %% The same file has been given for the updated version of data file with logical name 'POWDATA' "
+          "(\"updated file POWDATA = power.har ;\")\n   'power.har' and the data file with logical name 'POWDATA' "
+          "(\"file POWDATA = power.har ;\")\n   'power.har'.\n"},
+         "FILE_CONFLICTS", "(E-File name conflict)"},
         {"nofolder", with_updated("nofolder", "updated file POWDATA = nofolder/u.har ;\n"),
          {"  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'POWDATA'\n"
           "  --------------------------------------------------------\n",

@@ -103,6 +103,8 @@ TEST(power_work_file_names, a_file_the_run_did_not_create_is_refused_and_kept) {
         {"uwk", shared},
         {"fak", shared + "subintervals = 2 ;\n"},
         {"mvk", shared + "subintervals = 2 ;\n"},
+        // Kept by debug switch 124, it would take the user's file's place when the run completes.
+        {"cdk", "debug options = 124 ;\n"},
     };
     for (const work_file& f : files) {
         const std::string name = std::string("run.") + f.suffix;

@@ -96,8 +96,9 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
           "(E-Error in command file input)"}},
         {"saved over the file modified", "modify closure from environment file kept ;\n",
          "save Environment file kept ;\n",
-         {"%% Cannot save a new Environment file with same name as the old Environment file being modified.",
-          "(E-Modify/Save Environment file must not have same name)"}},
+         {"  %% The same file has been given for the Environment file (\"save Environment file kept ;\")\n"
+          "   'kept.en4' and the Environment file (\"modify closure from environment file kept ;\")\n",
+          "(E-File name conflict)"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
