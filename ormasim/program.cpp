@@ -18,6 +18,9 @@ generated_program::description program_description() {
     d.update_sequencers = update_sequencers();
     d.storage = s.procedures();
     d.hooks = s.hooks();
+    d.coefficients = &s.coefficients;
+    d.variables = &s.variables;
+    d.library_terms = library_terms();
     return d;
 }
 

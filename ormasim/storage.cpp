@@ -80,7 +80,7 @@ std::vector<coefficient_storage::coefficient> coefficient_table() {
     for (const coefficient_run& r : coefficient_runs()) {
         for (int32_t csno = r.first; csno <= r.last; ++csno) {
             if (csno != static_cast<int32_t>(t.size()) + 1) throw std::logic_error("coefficient runs out of order");
-            t.push_back({stored_name(csno), r.type, r.indices});
+            t.push_back({stored_name(csno), r.type, r.indices, !coefficient_name(csno).empty()});
         }
     }
     if (static_cast<int32_t>(t.size()) != coefficient_count) throw std::logic_error("coefficient runs incomplete");

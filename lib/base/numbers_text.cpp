@@ -283,10 +283,13 @@ void kvcti8p(std::string_view chstr, bool& isinti8, int64_t& inti8, std::string&
     bool digits = false;
     kvalldg(chstr, digits, errmes);
     if (!digits) return;
+    // Digits beyond the 64-bit range are refused as text that is not a whole number: the
+    // caller says so and may ask again, so the error text does not outlive the refusal.
+    const std::string before = errmes;
     kvchti8(chstr, inti8, errmes);
     if (fixed::begins_with(errmes, 'E')) {
         inti8 = 0;
-        peret("KVCTI8P");
+        errmes = before;
         return;
     }
     isinti8 = true;

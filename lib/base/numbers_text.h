@@ -18,7 +18,8 @@ void kvctip(std::string_view chstr, bool& isint, int32_t& value, std::string& er
 // As kvctip with an optional leading "-".
 void kvctai(std::string_view chstr, bool& isint, int32_t& value, std::string& errmes);
 
-// All-digit text to a 64-bit value.
+// All-digit text to a 64-bit value; isinti8 false and inti8 0 when the text is not all digits
+// or lies beyond the 64-bit range (errmes then as it came).
 void kvcti8p(std::string_view chstr, bool& isinti8, int64_t& inti8, std::string& errmes);
 
 // One whole number read in free form. A negative or unreadable value, or one beyond

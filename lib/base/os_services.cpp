@@ -363,6 +363,20 @@ void kvflexst(std::string_view filename, bool& fileexists, std::string& errmes) 
     kvjobs::kvfileexists(filename, knowresult, fileexists, errmes);
 }
 
+namespace {
+
+// After a "Cannot find" line: the path the system holds, when it is too long for the
+// program's fields, is the reason, given with the limit.
+void say_if_too_long(const std::filesystem::path& path) {
+    if (path.native().size() < query_buffer_length) return;
+    kv_output::kv_to_out_1('t', 0,
+                           m_str::str(" (Its path has ") + m_str::str(std::to_string(path.native().size())) +
+                               m_str::str(" characters; at most ") +
+                               m_str::str(std::to_string(query_buffer_length - 1)) + m_str::str(" are allowed.)"));
+}
+
+}  // namespace
+
 void kvpncd(std::string& /*errmes*/) {
     static const kv_callinfo::routine_name name{"KVPNCD"};
     kv_callinfo::call_frame frame(name);
@@ -380,12 +394,16 @@ void kvpncd(std::string& /*errmes*/) {
                                m_str::str("\\\\n Current directory is: ") + m_str::str(fixed::trim(v.currentdirectory)));
     } else {
         kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n Cannot find current directory."));
+        std::error_code failed;
+        say_if_too_long(std::filesystem::current_path(failed));
     }
 
     bool relative = false;
     kvjobs::kvgetprogrampathname(v.programfullpathname, found, relative);
     if (!found) {
         kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n Cannot find full pathname of running EXE."));
+        std::error_code failed;
+        say_if_too_long(std::filesystem::read_symlink("/proc/self/exe", failed));
         return;
     }
     v.programfullpathnameknown = true;

@@ -78,6 +78,7 @@ private:
     bool statement_start_ = true;
     bool skipping_ = false;
     bool line_mode_ = false;
+    bool words_after_equals_ = false;  // the statement's first line went on after its "="
     std::size_t prototype_ = 0;  // index into scmd_ of the open statement
     int32_t item_ = 0;           // item of the prototype the next word must match
     int32_t next_free_ = 1;      // next free position of cmch
@@ -254,6 +255,7 @@ bool pass::word(std::string_view w) {
         return true;
     }
     if (!put(std::string_view(match).substr(0, static_cast<std::size_t>(endm)), true)) return false;
+    words_after_equals_ = line_mode_ && item == "...";
     if (w == ";") {
         if (!prelim_) store_.en(store_.ncm) = next_free_ - 1;
         line_mode_ = false;
@@ -340,7 +342,8 @@ bool pass::put(std::string_view text, bool blank_first) {
 
 // A later line of "verbal description = ... ;", taken whole. Long lines are broken into
 // pieces of at most piece_length characters, at a blank where one is near the end of the
-// piece, else by inserting a break (no character of the text is lost).
+// piece, else by inserting a break (no character of the text is lost). The line that
+// follows words written after the "=" goes on after a blank, not glued to the last word.
 bool pass::take_whole_line(std::string_view text) {
     std::string item(text.substr(0, fixed::significant_length(text)));
     if (item.empty()) item.assign(1, ' ');
@@ -357,7 +360,8 @@ bool pass::take_whole_line(std::string_view text) {
             done += shortest_break - 1;
         }
     }
-    put(item, false);
+    put(item, words_after_equals_);
+    words_after_equals_ = false;
     if (item.back() == ';') {
         if (!prelim_) store_.en(store_.ncm) = next_free_ - 1;
         line_mode_ = false;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t excerpt_width = 76;
 constexpr int32_t excerpt_half = 38;
-constexpr std::size_t value_length = 256;  // longest value word kept by cmpsc
+constexpr std::size_t value_length = 256;  // room for a word that is compared or read by its first letter
 constexpr char dq = '"';
 
 std::string quoted(std::string_view s) {
@@ -268,7 +268,8 @@ void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::
     cmgnck(keywd, number, store, errmes);
     if (number == 0) return;
     found = true;
-    std::string word = fixed::blanks(value_length);
+    // The value whole, however long: a text value cut to a field would name another file.
+    std::string word = fixed::blanks(store.text(number).size());
     int32_t nextp = 0;
     cmgnwc(word, number, 1, nextp, wrdno - 1, store, errmes);
     const int32_t show_at = store_start(store, number) + static_cast<int32_t>(keywd.size()) + 1;
@@ -278,6 +279,14 @@ void cmpsc(std::string_view keywd, char exval, int32_t wrdno, bool& found, std::
     switch (exval) {
         case 'c':
             if (fixed::trim(word) == ";") refuse_missing_word("CMPSC", keywd, number, show_at, store, errmes);
+            if (fixed::trimmed_length(word) > cval.size()) {
+                cmsep("sm", number, show_at, store, errmes);
+                kv_output::kv_to_out('t', 0, " %% The value after ", quoted(keywd), " has ",
+                                     std::to_string(fixed::trimmed_length(word)), " characters; at most ",
+                                     std::to_string(cval.size()), " are allowed.");
+                error_text::stop_with_errmes("CMPSC", "E-Value too long in Command file statement",
+                                             termination::ordinary_error, errmes);
+            }
             fixed::assign(cval, word);
             break;
         case 'i': {

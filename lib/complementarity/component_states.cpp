@@ -270,7 +270,9 @@ void mgcps1(std::string_view action_word, const component_values& v, component_t
             if (stpst == 1) {
                 f = (d_pre - lp) / ((d_pre - lp) - (d_pst - lq));
             } else if (stpst == 3) {
-                f = -(d_pre - up) / ((d_pst - uq) - (d_pre - up));
+                // (up - d_pre) is -(d_pre - up) but for the sign of a zero: a difference that
+                // starts on the bound crosses it after 0, not -0, of the step.
+                f = (up - d_pre) / ((d_pst - uq) - (d_pre - up));
             } else {
                 const double f0 = stpre == 1 ? -(d_pre - lp) / ((d_pst - lq) - (d_pre - lp))
                                              : (d_pre - up) / ((d_pre - up) - (d_pst - uq));

@@ -41,11 +41,13 @@ int64_t element_count(const std::vector<int64_t>& extents);
 // these extents, or -1 when the indices do not fit them.
 int64_t element_position(std::span<const int64_t> extents, std::initializer_list<int32_t> at);
 
-// A coefficient of the program; no indices means one element.
+// A coefficient of the program; no indices means one element. A program that does not know
+// the model's name of a coefficient gives it a name of its own for its messages (`named` false).
 struct coefficient {
     std::string_view name;
     element type = element::real;
     std::vector<index> indices;
+    bool named = true;
 };
 
 // The arrays of coefficients 1..table.size(), unallocated at first.

@@ -12,6 +12,7 @@ description describe(const data_program& p) {
     d.id.program = std::string(p.name);
     d.id.prognv = fixed::make("<" + std::string(p.name) + " " + std::string(p.generated) + " (a MIRTA-generated program)>", 70);
     d.id.datepg = fixed::make(p.stamp, 40);
+    d.id.equations = false;
     d.sequencers = p.sequencers;
     d.replay_after = p.replay_after;
     d.hooks = p.hooks;

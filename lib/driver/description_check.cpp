@@ -72,8 +72,9 @@ void check_arguments(int32_t axtun, const headers& h, int32_t k, std::string_vie
     }
 }
 
+// A name the program does not know (empty) is not checked.
 void check_name(int32_t axtun, const headers& h, int32_t k, std::string_view described, std::string_view stored) {
-    if (same_name(described, stored)) return;
+    if (stored.empty() || same_name(described, stored)) return;
     axt_read::refuse(caller, axtun, h.names,
                      "entry " + std::to_string(k) + " is " + quoted(described) + ", where the program's " +
                          std::string(h.kind) + " " + std::to_string(k) + " is " + quoted(stored));
@@ -88,7 +89,7 @@ void check_coefficients(int32_t axtun, const coefficient_storage::store& s) {
     const headers h{"coefficient", "CSNM", "CNIN", "CSTN"};
     for (int32_t cs = 1; cs <= std::min(m.numcs, s.count()); ++cs) {
         const coefficient_storage::coefficient& c = s.entry(cs);
-        check_name(axtun, h, cs, m.csnam(cs), c.name);
+        check_name(axtun, h, cs, m.csnam(cs), c.named ? c.name : std::string_view());
         const std::string_view type = fixed::trim(m.cstp(cs));
         const bool real = c.type == coefficient_storage::element::real;
         if ((type == "r" && !real) || (type == "i" && real)) {

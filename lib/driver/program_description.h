@@ -85,7 +85,8 @@ struct description {
     // (description_check): its stores (their coefficients' and variables' names, kinds and
     // argument sets, the coefficients' values 4 bytes wide) and the library-written
     // submatrices its submatrix sequencers ask for, each by its equation and variable, in
-    // the order of the calls. What a program leaves out is not checked.
+    // the order of the calls. What a program leaves out is not checked (a whole store or list,
+    // the name of an entry it does not know, the variable of a library term).
     const coefficient_storage::store* coefficients = nullptr;
     const variable_storage::store* variables = nullptr;
     struct library_term {

@@ -221,10 +221,14 @@ void delete_suifil(std::string& errmes) {
     kvunit("end", unit, errmes);
 }
 
+// The processor time since the start-up read the options and the Command file, just before
+// the description files are read.
 void total_cpu(const run_startup::program_run& r, std::string& errmes) {
     float cpu = 0.0f;
     kvcpu(cpu, errmes);
-    if (r.model.options.rcpu) say(m_str::str(" [Total CPU is ") + fortran_format::format_real("F12.2", cpu) + " seconds.]");
+    if (!r.model.options.rcpu) return;
+    say(m_str::str(" [Total CPU is ") + fortran_format::format_real("F12.2", cpu - r.model.startup_cpu) +
+        " seconds.]");
 }
 
 void compression_advice(std::string& errmes) {
@@ -235,6 +239,13 @@ void compression_advice(std::string& errmes) {
         " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of MMNZ "
         "may then be needed).");
     kvmanref::manreftt("kvd5.5.2.1", "[See section 5.2.1 of KVD-5.]", errmes);
+}
+
+// Debug option 95: the memory still free, just before the file report.
+void memory_at_end(std::string& errmes) {
+    if (!mgdebg::is_on(95)) return;
+    float rmbyte = 0.0f;
+    kvhmem("at the end", rmbyte, errmes);
 }
 
 // The file report: the run's files kept or deleted.
@@ -293,15 +304,16 @@ bool unsatisfied_equations_summary(std::string& errmes) {
 }
 
 // A servant's shorter road after its calculation: its largest residual ratio, its Solution
-// and SLX files kept, the file report, the summary of the equations its own steps did not
-// satisfy accurately and the verdict of its own shock/solution checks (no master counts
-// either), and the elapsed time of its calculation. Too many such equations, or a failed
+// and SLX files kept, the free memory under debug option 95, the file report, the summary of
+// the equations its own steps did not satisfy accurately and the verdict of its own
+// shock/solution checks (no master counts either), and the elapsed time of its calculation. Too many such equations, or a failed
 // check, end the servant once its files are complete and kept, and through the fatal exit,
 // which tells the master.
 void servant_reports(run_startup::program_run& r) {
     residual_ratio();
     auto& kept = run_files::vars().mglg1;
     kept.kpsln = kept.kpslx = true;
+    memory_at_end(r.errmes);
     file_report(r, r.errmes);
     if (!files_failed(r.errmes)) {
         publish_results(r.errmes);
@@ -353,10 +365,7 @@ void end_of_run(run_startup::program_run& r, run_order::state& s) {
     if (run_setup::vars().pgdsim) movement_warning(errmes);
     mgerwa(errmes);
     if (run_setup::vars().pgdsim) residual_ratio();
-    if (mgdebg::is_on(95)) {
-        float rmbyte = 0.0f;
-        kvhmem("at the end", rmbyte, errmes);
-    }
+    memory_at_end(errmes);
     file_report(r, errmes);
     if (files_failed(errmes) || !run_setup::vars().pgdsim) return;
     // The verdicts below come after the files are complete and reported, and keep them: the

@@ -57,7 +57,8 @@ void simulation_settings(run_startup::program_run& r, values& v, run_order::stat
     complementarity::save_user_settings(pvinc1::run().method, c.nmstsl, c.mstsl, true, c.autacc);
     pvinc1::run().fmrhsc = !mgdebg::is_on(12);
     auto& p = pvinc5::sol();
-    p.dmstsl = 3;
+    // The solutions are kept for the calculations the run does, as the memory estimate counts.
+    p.dmstsl = c.nmstsl;
     p.nmstsl = c.nmstsl;
     p.mstsl = c.mstsl;
     p.nsubto = v.nsubto;

@@ -396,6 +396,8 @@ public:
     }
     void close_slc(bool delete_it) override {
         auto& f = run_files::vars();
+        // The post-simulation job still writes the set and subset tables, and closes the file.
+        if (!delete_it && run_setup::vars().dopostsimpass1) return;
         std::string errmes(70, ' ');
         if (delete_it) {
             clseq(f.slcun, "delete", errmes);

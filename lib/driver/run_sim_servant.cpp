@@ -33,7 +33,6 @@
 #include "sets/set_statement_state.h"
 #include "simfiles/result_variables.h"
 #include "sparselu/mgmnz.h"
-#include "stepsolve/memory_report.h"
 #include "stepsolve/classic_road.h"
 #include "stepsolve/mgpf1.h"
 #include "stepsolve/pivot_work_file.h"
@@ -252,20 +251,11 @@ void first_step_from_master(std::string& errmes) {
 
 // The left-hand-side store, first allocated at the servant's second pass: at least the sizes
 // the master had when it wrote the job file.
-void allocate_lhs_store(const run_startup::program_run& r, std::string& errmes) {
+void allocate_lhs_store(std::string& errmes) {
     std::array<int32_t, 3> sizes = run_sim::first_store_sizes();
     const auto& master = vars().job.mmnz;
     for (std::size_t i = 0; i < 3; ++i) sizes[i] = std::max(sizes[i], master[i]);
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
-    if (fixed::begins_with(errmes, 'E')) {
-        const std::string failure(fixed::trim(errmes));
-        mgtmem_args t;
-        t.pgdsim = true;
-        t.mmnz = sizes[0], t.mmnz1 = sizes[1], t.mmnz2 = sizes[2];
-        t.use48 = r.model.options.use48;
-        mgtmem(t, errmes);
-        termination::error_stop(caller, failure, 15500);
-    }
 }
 
 bool first_pass() { return !pvinc1::run().prelim && mgrun1::counters().kstepa == 1; }
@@ -353,7 +343,7 @@ void install(run_startup::program_run& r, run_passes::pass_state& ps, run_order:
     };
     p[phase::equations_entry] = [&r, before = p[phase::equations_entry]](run_order::state& s) {
         if (before) before(s);
-        if (active() && !pvinc1::run().prelim && mgrun1::counters().kstepa == 2) allocate_lhs_store(r, r.errmes);
+        if (active() && !pvinc1::run().prelim && mgrun1::counters().kstepa == 2) allocate_lhs_store(r.errmes);
     };
     p[phase::calculation_end] = [&r, before = p[phase::calculation_end]](run_order::state& s) {
         if (before) before(s);

@@ -221,6 +221,9 @@ void subtotals(std::string& errmes) {
     pvinc6::setupssi4(errmes);
     std::vector<int32_t> shocked_counts(c.shcomp.store().begin(), c.shcomp.store().begin() + c.numcvc);
     component_choice shocked{shocked_counts, {p.shlst.store().begin(), p.shlst.store().begin() + p.tshlst}};
+    // A subtotal chooses among the exogenous components; the unshocked ones it names drop out.
+    const component_choice exogenous{{c.excmp.store().begin(), c.excmp.store().begin() + c.numcvc},
+                                     {p.exlst.store().begin(), p.exlst.store().begin() + p.texlst}};
     const auto table = closure_tables::condensed_variables(true, true);
     nvuist_args u;
     const std::string solution_file(fixed::trim(mgbas1::vars().slnfil));
@@ -228,7 +231,7 @@ void subtotals(std::string& errmes) {
     u.vectle = std::span(c.cvcncp.store()).first(static_cast<std::size_t>(c.numcvc));
     u.shocked = shocked;
     u.cpapproxassubtot = cpch2::vars().cpapproxassubtotset;
-    u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
+    u.read_subtotal = subtotal_statement_reader(table, exogenous, "exogenous", true, u.store);
     u.pass_over = statements_past_errors(errmes);
     int32_t nsubtoset = 0;
     kvunit("new", v.sbtun, errmes);

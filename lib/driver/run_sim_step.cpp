@@ -256,6 +256,8 @@ void solve(run_startup::program_run& r, run_order::state& s) {
     mgeqb(a);
     termination_types::deactivate_error_handling("mggseqb1_sing");
     if (set_aside) bring_coefficients_back(errmes);
+    // An old LU file settles the scaling at the first step; the later steps scale as it did.
+    v.scaleq = a.scaleq;
     // A Newton correction's solution is small beside an Euler step's: the next Euler step is
     // compared with the Euler step before it, not with the correction.
     if (newton_letter() != 'n') v.prevas = a.prevas;

@@ -49,6 +49,32 @@ void memory_report(const run_startup::program_run& r) {
                     errmes);
 }
 
+// Lengths of the left-hand-side store that the heap refuses end the run after the memory
+// report for them, with the parts its total is made of, from which the user chooses the
+// sizes to start with or the memory to give the run.
+void install_store_failure_report(const run_startup::program_run& r) {
+    const bool use48 = r.model.options.use48;
+    mgmnz::failure_reporter().show = [use48](int32_t mmnz, int32_t mmnz1, int32_t mmnz2) {
+        const run_setup::values& setup = run_setup::vars();
+        const auto& big = mgnzbg::vars();
+        mgtmem_args t;
+        t.autacc = setup.files.autacc;
+        t.nsint = mgrun1::counters().nsint;
+        t.pgdsim = setup.pgdsim;
+        t.svef = setup.svef;
+        t.mmnz = mmnz;
+        t.mmnz1 = mmnz1;
+        t.mmnz2 = mmnz2;
+        t.mmnzbig = std::max(big.mmnzbig, mmnz);
+        t.mmnz1big = std::max(big.mmnz1big, mmnz1);
+        t.mmnz2big = std::max(big.mmnz2big, mmnz2);
+        t.use48 = use48;
+        t.lhsnzbig = big.lhsnzbig;
+        std::string errmes = fixed::make("E-Insufficient memory", 70);
+        mgtmem(t, errmes);
+    };
+}
+
 // In a low-memory simulation the groups that live on work files start there: every later
 // read-back then finds the starting values, and the memory is free until the group is used.
 void starting_values_to_work_files(bool subintervals, std::string& errmes) {
@@ -153,19 +179,6 @@ void store_from_equations_file(const run_startup::program_run& r, const mgapr2_s
     } else {
         mgmnz::allmnz('p', std::max(n, 1), std::max(n, 1), errmes);
     }
-    if (fixed::begins_with(errmes, 'E')) {
-        const std::string failure = errmes;
-        mgtmem_args t;
-        t.autacc = setup.files.autacc;
-        t.nsint = mgrun1::counters().nsint;
-        t.pgdsim = setup.pgdsim;
-        t.svef = setup.svef;
-        t.mmnz = t.mmnz1 = t.mmnz2 = std::max(n, st.stmnz);
-        t.use48 = r.model.options.use48;
-        mgtmem(t, errmes);
-        // The equations are never read into a store that is not there.
-        termination::error_stop("REVERI", fixed::trim(failure), 15500);
-    }
     auto& minimum = nvnz2::vars();
     minimum.minnz = std::max(minimum.minnz, n);
     minimum.minnz1 = std::max(minimum.minnz1, n);
@@ -181,6 +194,7 @@ void store_from_equations_file(const run_startup::program_run& r, const mgapr2_s
 
 void storage_setup(const generated_program::description& d, run_startup::program_run& r, const run_order::state& s) {
     std::string& errmes = r.errmes;
+    install_store_failure_report(r);
     bool didpre = false;
     mgapr1(true, didpre, errmes);
     auto& m = mrmgcom1::vars();
@@ -286,16 +300,6 @@ void equations_entry(run_startup::program_run& r, const run_order::state& s) {
     }
     const std::array<int32_t, 3> sizes = first_store_sizes();
     mgmnz::allmnz2('p', sizes[0], sizes[1], sizes[2], errmes);
-    if (fixed::begins_with(errmes, 'E')) {
-        const std::string failure = errmes;
-        mgtmem_args t;
-        t.pgdsim = true;
-        t.mmnz = sizes[0], t.mmnz1 = sizes[1], t.mmnz2 = sizes[2];
-        t.use48 = r.model.options.use48;
-        mgtmem(t, errmes);
-        // The equations are never built into a store that is not there.
-        termination::error_stop("REVERI", fixed::trim(failure), 15500);
-    }
     memory_report(r);
 }
 

@@ -17,6 +17,7 @@ struct identity {
     std::string years = "2001-2025";  // span of years of the package notice
     std::string datepg = std::string(40, ' ');  // creation stamp the description files must carry
     int32_t axs_version = 62;  // version of the statement file the program reads
+    bool equations = true;     // false for a data program, which therefore is never a servant
 };
 
 // The settings that the program's own command-line words produce, handed to the phases
@@ -62,7 +63,8 @@ void set_start_values();
 void library_startup(const identity& id, std::string& errmes);
 
 // The program's own command-line words, left to right; a later word overrides an earlier
-// one. A word the program does not know ends the run.
-void read_command_words(command_line_settings& s, std::string& errmes);
+// one. A word the program does not know ends the run, as does a servant word for a program
+// without equations.
+void read_command_words(const identity& id, command_line_settings& s, std::string& errmes);
 
 }  // namespace run_startup

@@ -20,7 +20,7 @@ void install_startup_phases(program_run& r, run_order::phases& p) {
     p[phase::identity] = [&r](run_order::state&) { set_identity(r.id); };
     p[phase::start_values] = [](run_order::state&) { set_start_values(); };
     p[phase::library_startup] = [&r](run_order::state&) { library_startup(r.id, r.errmes); };
-    p[phase::command_words] = [&r](run_order::state&) { read_command_words(r.words, r.errmes); };
+    p[phase::command_words] = [&r](run_order::state&) { read_command_words(r.id, r.words, r.errmes); };
     p[phase::options] = [&r](run_order::state&) { read_options(r.id, r.words, r.model, r.errmes); };
     p[phase::model_tables] = [&r](run_order::state&) { read_model_tables(r.id, r.model, r.errmes); };
 }

@@ -285,9 +285,18 @@ void pivot_strategy_notes() {
     if (old && older) say(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");
 }
 
+// A servant does one multi-step calculation of its master's simulation: a program without
+// equations has none, and none of its runs is a master.
+void refuse_servant_without_equations(const identity& id, const command_line_settings& s) {
+    if (s.servant == 0 || id.equations) return;
+    say(" %% \"-servant" + std::to_string(s.servant) + "=\" on the command line: " + id.program +
+        " has no equations, so it cannot be a servant\\\\n   (a servant solves part of a simulation for its master).");
+    stop("E-Program without equations cannot be a servant");
+}
+
 }  // namespace
 
-void read_command_words(command_line_settings& s, std::string& errmes) {
+void read_command_words(const identity& id, command_line_settings& s, std::string& errmes) {
     auto& kv = kvbas1_variables::vars();
     s.tlogop = !(kv.logcml || kv.loncml);
     const int32_t n = kv.pgnumotherwordscommandline;
@@ -311,6 +320,7 @@ void read_command_words(command_line_settings& s, std::string& errmes) {
     for (std::size_t i = 0; i < plain.size(); ++i) fixed::assign(kv.pgotherwordscommandline.at(i), plain[i]);
     const bool redirection = s.servant != 0 && plain.size() == 2 && plain[0] == "2>";
     if (!plain.empty() && !redirection) stop("E-Found unknown options on command line");
+    refuse_servant_without_equations(id, s);
     if (s.servant != 0) become_servant(s, errmes);
     pivot_strategy_notes();
 }

@@ -18,7 +18,8 @@
 
 namespace variable_storage {
 
-// A variable of the program; no indices means one component.
+// A variable of the program; no indices means one component, no name a variable whose model
+// name the program does not know.
 struct variable {
     std::string_view name;
     std::vector<coefficient_storage::index> indices;

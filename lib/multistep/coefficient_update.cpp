@@ -47,7 +47,9 @@ void update(std::string_view caller, int32_t dwkun, int64_t dwkpos, int32_t kste
         read_earlier<T>(dwkun, dwkpos, n, px, errmes);
     }
     const T two = 2, half = static_cast<T>(0.5), hundred = 100, zero = 0;
-    if (mgdebg::is_on(11) && udtype == "p") {
+    // The guard of a product update is one of the multi-step rules: under Runge-Kutta the
+    // integrator makes every update, so that the stages it stores are the ones it applies.
+    if (mgdebg::is_on(11) && udtype == "p" && method != "RK") {
         for (std::size_t i = 0; i < size; ++i) {
             T v;
             if (kstep < 2 || !leapfrog) {

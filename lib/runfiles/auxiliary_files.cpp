@@ -46,8 +46,10 @@ void names_from_program_path(std::string& axsfil, std::string& axtfil) {
     fixed::assign(axtfil, axsfil);
 }
 
-// Opens fname as a test and closes it again; a missing file ends the run with `what` named.
-void test_open(int32_t unit, const std::string& fname, std::string_view what, std::string& errmes) {
+// Opens fname as a test and closes it again; a missing file ends the run with `what` named,
+// and the note, when there is one, says where it was looked for.
+void test_open(int32_t unit, const std::string& fname, std::string_view what, std::string_view note,
+               std::string& errmes) {
     bool openok = false;
     int32_t acrecl = 0;
     opseq(unit, fname, "old", "unformatted", 0, acrecl, openok, errmes);
@@ -55,6 +57,7 @@ void test_open(int32_t unit, const std::string& fname, std::string_view what, st
         kv_output::kv_to_out('t', 0, R"(\\n %% Unable to open Auxiliary )", std::string(what), " file: ", fname);
         if (oseq::vars().openiostat == units::iostat_not_regular)
             kv_output::kv_to_out_1('t', 0, trimmed(kvbas1_variables::vars().iomsgstring));
+        if (!note.empty()) kv_output::kv_to_out('t', 0, note);
         kv_output::kv_to_out('t', 0, R"(\\n Inputs have been taken from the Command file: )",
                              trimmed(kvbas1_variables::vars().cmdfil));
         stop("E-Unable to open Auxiliary " + std::string(what) + " file", termination::ordinary_error, errmes);
@@ -119,6 +122,9 @@ void mgoaxf(std::string_view caller, std::string& axsfil, std::string& axtfil, b
     kvsuf(mg ? "axt" : "pvt", axtsuf, lsuf, errmes);
     const std::string label = mg ? "Auxiliary" : "PRAVOL";
     kvseci(false, errmes);
+    // A generated program's description files lie beside it; without its path the default
+    // names are looked for in the current directory.
+    std::string_view note;
     if (mslave::vars().isslave) {
         // A servant reads the copies its master made in the servant's directory.
         fixed::assign(axsfil, fixed::trim(mslave::vars().thisslavexsfile));
@@ -135,7 +141,10 @@ void mgoaxf(std::string_view caller, std::string& axsfil, std::string& axtfil, b
             mgecmf(cval, errmes);
             fixed::assign(axsfil, cval);
             fixed::assign(axtfil, cval);
-        } else if (!mg) {
+        } else if (mg) {
+            note = R"(\\n (The program's full path is not known (see the start of the run), so its description)"
+                   R"(\\n  files were looked for in the current directory.))";
+        } else {
             say(R"(\\n %% Auxiliary file names not specified\\n)");
             return stop("E-Auxiliary file names not specified", termination::ordinary_error, errmes);
         }
@@ -144,7 +153,7 @@ void mgoaxf(std::string_view caller, std::string& axsfil, std::string& axtfil, b
     }
     if (!b.mglg1.axsop) {
         say(R"(\\n )" + label + R"( Statement File\\n ---------------------)");
-        test_open(b.mgun1.axsun, trimmed(axsfil) + axssuf, "Statement", errmes);
+        test_open(b.mgun1.axsun, trimmed(axsfil) + axssuf, "Statement", note, errmes);
         axs_splitting::split_axs_loops(b.mgun1.axsun, trimmed(axsfil) + axssuf);
         if (!open_known(b.mgun1.axsun, axsfil, "unformatted", axssuf, errmes)) {
             say(R"(\\n Unable to open Auxiliary Statement file.)");
@@ -152,7 +161,7 @@ void mgoaxf(std::string_view caller, std::string& axsfil, std::string& axtfil, b
         }
         b.mglg1.axsop = true;
         say(R"(\\n )" + label + R"( Table File\\n -----------------)");
-        test_open(b.mgun1.axtun, trimmed(axtfil) + axtsuf, "Table", errmes);
+        test_open(b.mgun1.axtun, trimmed(axtfil) + axtsuf, "Table", note, errmes);
         kvseci(true, errmes);
         if (!open_known(b.mgun1.axtun, axtfil, "header", axtsuf, errmes)) {
             say(R"(\\n Unable to open Auxiliary Table file.)");

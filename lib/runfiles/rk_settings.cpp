@@ -92,6 +92,11 @@ void configure(run_new_files::settings& s, std::string& errmes) {
         rk.activateadaptivestepsize(true);
         mgbas1::vars().doasch = "w";
         s.udrtst = "w";
+    } else if (accuracy_only) {
+        rk.activateadaptivestepsize(false);
+    }
+    if (yes || accuracy_only) {
+        // Both modes redo a step in which a percentage change went below -100 per cent.
         const found_value retries = lookup("maxConsecutiveRetries =", 'i', 3, errmes);
         if (retries.found) rk.maxconsecutiveretries = std::max(retries.ival, 0);
         const found_value factor = lookup("RetryAdjustmentFactor =", 'r', 3, errmes);
@@ -99,10 +104,6 @@ void configure(run_new_files::settings& s, std::string& errmes) {
         if (rk.retryadjustmentfactor < static_cast<double>(0.01f) || rk.retryadjustmentfactor > static_cast<double>(0.99f)) {
             stop("E-RKRetryAdjustmentFactor must be between 0.01 and 0.99", errmes);
         }
-    } else if (accuracy_only) {
-        rk.activateadaptivestepsize(false);
-    }
-    if (yes || accuracy_only) {
         const found_value eps = lookup("epsTolerance =", 'r', 3, errmes);
         if (eps.found) {
             rk.tolerance = limited(eps.rval);

@@ -340,10 +340,10 @@ std::string rdt_file(run_new_files::settings& s, const command_file_root& root, 
     stop("E-Unable to open RDT file", errmes);
 }
 
-// Values of failed assertions and arithmetic errors: beside the RDT file.
+// Values of failed assertions and arithmetic errors: beside the RDT file, named from the same
+// root (none for a Solution file named ".sl4", as its other files are).
 void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std::string& errmes) {
     std::string base(rdtname.substr(0, rdtname.size() >= 4 ? rdtname.size() - 4 : rdtname.size()));
-    if (base.empty()) base = "x";
     std::string tail = "-assert-arith-fail";
     if (mslave::vars().isslave) {
         const int32_t k = mslave::vars().thisslavekmstsl;
@@ -416,7 +416,12 @@ void mgondf(run_new_files::settings& s, std::string& errmes) {
             stop("E-BCV files no longer produced", errmes);
         }
     }
-    if (s.pgdoeq) equations_file_and_identity(s, root, errmes);
+    if (s.pgdoeq) {
+        equations_file_and_identity(s, root, errmes);
+    } else {
+        // A program without equations, or "NEQ = yes ;": no Equations file can be made.
+        warn_no_effect("equations file", "in a run without equations", store(), errmes);
+    }
     if (s.pgdsim) {
         std::string tmdate;
         solution_file::create(s, root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), tmdate, errmes);

@@ -14,7 +14,9 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/termination.h"
+#include "base/units.h"
 #include "files/open_file.h"
+#include "files/result_files.h"
 #include "files/unit_pool.h"
 #include "har/new_file_close.h"
 #include "har/put_routines.h"
@@ -266,6 +268,7 @@ void rk::writeerrorestimate() {
         if (n > 0) write_variable_header(unit, count, v, values, errmes);
     }
     clnwhf(unit, "keep", errmes);
+    accfilewritten = !error_text::is_error(errmes);
     kvuni2("end", unit, desc, errmes);
 }
 
@@ -285,4 +288,16 @@ void rk_output_interface(int32_t unitnr, bool ishar) {
     }
     env.writestepsummary(unitnr, ishar);
     env.writeerrorestimate();
+}
+
+void rk_keep_accuracy_file() {
+    const auto& env = rungekutta::rkenv();
+    const std::string file(fixed::trim(env.accfilename));
+    if (!env.accfilewritten || !units::is_staged(file)) return;
+    std::string errmes(80, ' ');
+    // A name the file cannot take is reported there, and the file goes with the others.
+    publish_result(file, errmes);
+    if (error_text::is_error(errmes)) return;
+    kv_output::kv_to_out('t', 0, "(Ran with error but new file ", file,
+                         " is kept: it holds the error estimates of the steps completed.)");
 }

@@ -114,7 +114,10 @@ void rk::init(const m_str::str& method) {
 void rk::setearlyabort(int32_t ireason) {
     aborttrigger = ireason;
     if (ireason == 4 && igrad == 1) overwriteinitialcoeff = true;
-    if (!(adaptive && allowearlyabort)) return;
+    // A sign change gives the step up in both adaptive modes: without early abort
+    // (accuracy_only) its later stages and the accuracy test would build on the variable
+    // beyond its domain. Only range checks and assertions need the early abort allowed.
+    if (!(adaptive && (allowearlyabort || ireason == 4))) return;
     if (!earlyabort) {
         stepok = false;
         ++nearlyabort;
@@ -229,8 +232,9 @@ void rk::modifygradients(std::span<const float> currentsol, char mtype, int64_t 
     say("RK | went below -100%. For Runge Kutta methods,");
     say("RK | this means that the solution will not be reliable.");
     if (adaptive) {
-        say("RK | Redoing step with reduced step size");
+        // Said once the redo is certain: the retry limit ends the run instead.
         setearlyabort(4);
+        say("RK | Redoing step with reduced step size");
     } else {
         say("RK | For this reason, the simulation will terminate.");
         say("RK | Please try rerunning with increased number of steps ");

@@ -62,6 +62,7 @@ struct rk {
     int32_t istep = 1;
     m_str::str methodname;
     std::string accfilename = std::string(512, ' ');
+    bool accfilewritten = false;  // the accuracy file was written whole and closed
     kv_list_str::list_str adaptivestepsummary;
     int32_t aborttrigger = 0;
 

@@ -241,7 +241,12 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
         word = c.words.next(errmes);
     }
     check_exogenous(c);
-    c.nextra = c.select ? pvinc1::vars().cvcncp(s.vnum) : s.ncsh;
+    // A coefficient matched with the variable's own sets holds a value for every component, so
+    // a statement on a variable exogenous in part picks its exogenous ones, as "select from"
+    // does. (Written with an argument list, the variable's components are the coefficient's.)
+    const bool coefficient = shock_text::same_word(word, "coefficient");
+    const bool pick = c.select || (coefficient && s.which == 'a');
+    c.nextra = pick ? pvinc1::vars().cvcncp(s.vnum) : s.ncsh;
     // The shocks so far, this statement's values and as many places again for reading them.
     const auto room = static_cast<std::size_t>(int64_t{s.ncsh} + lists.tshock + c.nextra);
     if (lists.shock.size() < room) lists.shock.resize(room, 0.0f);
@@ -250,13 +255,12 @@ shock_value_part read_shock_values(const shock_statement& s, std::span<int32_t> 
     part.select = c.select;
     part.rate = shock_text::same_word(word, "rate%");
     const bool uniform = shock_text::same_word(word, "uniform") || part.rate;
-    const bool coefficient = shock_text::same_word(word, "coefficient");
     if (!uniform && !coefficient) check_increasing(c);
     if (uniform && !c.select) read_uniform(c);
     else if (shock_text::same_word(word, "file")) read_file_values(c);
     else if (coefficient) read_coefficient_values(c);
     else read_list(c, word);
-    if (c.select) pick_selected(c);
+    if (pick) pick_selected(c);
     list_components(c);
 
     const std::span<float> values =

@@ -263,13 +263,13 @@ void cmchss(const cmchss_args& a, cmchss_result& r, std::string& errmes) {
 }
 
 subtotal_reader subtotal_statement_reader(const closure_tables::variable_table& table,
-                                          const component_choice& shocked, std::string_view olddes, bool ssinav,
+                                          const component_choice& exogenous, std::string_view olddes, bool ssinav,
                                           kvcm::statement_store* store) {
-    return [&table, &shocked, olddes, ssinav, store](subtotal_choice& choice, std::string& errmes) {
+    return [&table, &exogenous, olddes, ssinav, store](subtotal_choice& choice, std::string& errmes) {
         int32_t largest = 0;
         for (int32_t v = 1; v <= table.nvar; ++v) largest = std::max(largest, table.size(v));
-        const cmchss_args a{.olddes = olddes, .newdes = "subtotal", .deflt = '?', .table = table, .old = shocked,
-                            .def = shocked, .ssinav = ssinav, .mmcomp = largest, .store = store};
+        const cmchss_args a{.olddes = olddes, .newdes = "subtotal", .deflt = '?', .table = table, .old = exogenous,
+                            .def = exogenous, .ssinav = ssinav, .mmcomp = largest, .store = store};
         cmchss_result r;
         cmchss(a, r, errmes);
         choice.components = r.chosen;

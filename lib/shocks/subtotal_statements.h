@@ -15,7 +15,7 @@
 #include "shocks/subtotals_file.h"
 
 struct cmchss_args {
-    std::string_view olddes;  // the old choice in messages: "shocked exogenous", "endogenous", "all"
+    std::string_view olddes;  // the old choice in messages: "exogenous", "endogenous", "all"
     std::string_view newdes;  // the statements' keywords: "subtotal", "cumulatively-retained endogenous", ...
     char deflt = '?';         // no statement: 'a' the old choice, 'n' none, 'd' the default, '?' an error
     const closure_tables::variable_table& table;  // knowseteltinfo: set and argument information
@@ -40,8 +40,9 @@ struct cmchss_result {
 void cmchss(const cmchss_args& a, cmchss_result& r, std::string& errmes);
 
 // The subtotal reader of the subtotals work file: each call reads the next "subtotal"
-// statement, choosing among the shocked components (described as olddes). table and shocked
-// are kept by reference: they must outlive the reader.
+// statement, choosing among the exogenous components (described as olddes), which the
+// subtotals file then restricts to the shocked ones. table and exogenous are kept by
+// reference: they must outlive the reader.
 subtotal_reader subtotal_statement_reader(const closure_tables::variable_table& table,
-                                          const component_choice& shocked, std::string_view olddes, bool ssinav,
+                                          const component_choice& exogenous, std::string_view olddes, bool ssinav,
                                           kvcm::statement_store* store);

@@ -343,7 +343,9 @@ void mgwacv(const mgwacv_args& a, run_links& run, std::string& errmes) {
     }
 
     const bool complete = run.postsimpass3 || (run.postsimpass1 && !run.dopostsimpass3);
-    if (a.numcp == 0 && unit == run.slcun) {
+    // A model's complementarities close the file with their state tables after the last
+    // subinterval, unless a post-simulation pass is still to complete it: then it closes here.
+    if (unit == run.slcun && (a.numcp == 0 || complete)) {
         if (a.fstpas && !run.dopostsimpass1) run.kpslc = true;
         if (complete && run.delnewslc) {
             say("Closing and deleting new SLC file");

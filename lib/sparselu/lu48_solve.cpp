@@ -282,7 +282,9 @@ void solver::backward_errors() {
 }
 
 // ERROR(3) = OM1 COND(1) + OM2 COND(2), COND(JJ) the estimate of || |S^-1| D_JJ || / ||x||
-// with the weights D_1 = W(1:N) and D_2 = W(N+1:2N); RHS is the estimator's work vector.
+// with the weights D_1 = W(1:N) and D_2 = W(N+1:2N). RHS is the solves' work space; the
+// estimator keeps its best product in a vector of its own, which must stay as it left it
+// from one call to the next.
 void solver::forward_error() {
     bool LCOND[2] = {false, false};
     for (int32_t i = 1; i <= NEQ; ++i) {
@@ -298,6 +300,7 @@ void solver::forward_error() {
     }
     const auto n = static_cast<std::size_t>(N);
     const std::span<float> v(W.at(3 * NEQ + 1), n);
+    std::vector<float> best(n);
     for (int32_t jj = 1; jj <= 2; ++jj) {
         if (!LCOND[jj - 1]) continue;
         const int32_t weights = (jj - 1) * NEQ;
@@ -305,7 +308,7 @@ void solver::forward_error() {
         float EST = 0.0f;
         bool finished = false;
         for (int32_t call = 1; call <= 40 && !finished; ++call) {
-            ms41a(N, KASE, v, EST, std::span<float>(RHS.at(1), n), std::span<int32_t>(IW.at(1), n));
+            ms41a(N, KASE, v, EST, best, std::span<int32_t>(IW.at(1), n));
             if (KASE == 1) {
                 solve(W.at(3 * NEQ + 1), W.at(2 * NEQ + 1), RHS.at(1), !TRANS);
                 for (int32_t i = 1; i <= N; ++i) W(3 * NEQ + i) = W(2 * NEQ + i) * W(weights + i);

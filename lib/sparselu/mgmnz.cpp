@@ -40,7 +40,17 @@ bool scaled_length(float f, int32_t n, int32_t& length) {
     return true;
 }
 
+failure_report& failure_reporter() {
+    static run_state::registered<failure_report> r;
+    return r;
+}
+
 bool trial_fits(int64_t bytes) { return bytes <= memory_checks::allocatable_bytes(); }
+
+void allocation_failed(std::string_view caller, std::string_view errmes, int32_t mmnz, int32_t mmnz1, int32_t mmnz2) {
+    if (const auto& show = failure_reporter().show) show(mmnz, mmnz1, mmnz2);
+    termination::error_stop(caller, errmes, termination::allocation_error, memory_checks::no_memory_status);
+}
 
 namespace {
 
@@ -64,9 +74,11 @@ bool allocate_store(module& s, const lengths& l) {
     return false;
 }
 
-[[noreturn]] void allocation_failed(std::string_view errmes) {
-    termination::error_stop(label, errmes, termination::allocation_error, 5014);
+[[noreturn]] void allocation_failed(std::string_view errmes, const lengths& l) {
+    mgmnz::allocation_failed(label, errmes, l.row, l.coef, l.col);
 }
+
+bool any_allocated(const module& s) { return s.eqrow.allocated() || s.eqcol.allocated() || s.eqcoef.allocated(); }
 
 // Tries 1 to 3 of 'e': true when one of them has allocated the store.
 bool allocate_with_room(module& s, const lengths& wanted) {
@@ -94,7 +106,7 @@ bool allocate_with_room(module& s, const lengths& wanted) {
         scaled_length(h, wanted.col, kept.col);
         if (!allocate_store(s, kept)) {
             kv_output::kv_to_out_1('t', 0, "\\\\n ** Reallocation failed.");
-            allocation_failed("");
+            allocation_failed("", kept);
         }
         return true;
     }
@@ -110,7 +122,7 @@ entries take_entries(int32_t n, std::string& errmes) {
     e.coef.resize_keeping(n);
     e.row.resize_keeping(n);
     e.col.resize_keeping(n);
-    if (!s.eqrow.allocate(1) || !s.eqcol.allocate(1) || !s.eqcoef.allocate(1)) allocation_failed(errmes);
+    if (!s.eqrow.allocate(1) || !s.eqcol.allocate(1) || !s.eqcoef.allocate(1)) allocation_failed(errmes, {1, 1, 1});
     s.set_lengths();
     return e;
 }
@@ -133,8 +145,14 @@ void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errme
         fixed::assign(errmes, "E-MMNZ/MMNZ1 problem");
         termination::error_stop(label, "E-MMNZ/MMNZ1 problem", termination::internal_error);
     }
+    // A first allocation of a store already there is the caller's fault, not a lack of memory.
+    if (action == 'p' && any_allocated(s)) {
+        termination::error_stop(label, errmes, termination::allocation_error, memory_checks::failed_allocation_status);
+    }
     const lengths wanted{n1, n2, n3};
-    if (!(action == 'e' && allocate_with_room(s, wanted)) && !allocate_store(s, wanted)) allocation_failed(errmes);
+    if (!(action == 'e' && allocate_with_room(s, wanted)) && !allocate_store(s, wanted)) {
+        allocation_failed(errmes, wanted);
+    }
     std::ranges::fill(s.eqcoef.view(), -246.123f);
     s.set_lengths();
 }

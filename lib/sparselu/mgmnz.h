@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,19 @@ struct module {
 
 module& vars();
 
+// What a run shows before a failed allocation of the store ends it: the memory report for
+// the lengths that could not be had, which the driver installs once it knows the run.
+struct failure_report {
+    std::function<void(int32_t mmnz, int32_t mmnz1, int32_t mmnz2)> show;
+    void reset() { show = nullptr; }
+};
+failure_report& failure_reporter();
+
+// Ends the run (label `caller`) for lengths of the store that the heap refused: the failure
+// report for them, then "Unable to allocate sufficient memory.".
+[[noreturn]] void allocation_failed(std::string_view caller, std::string_view errmes, int32_t mmnz, int32_t mmnz1,
+                                    int32_t mmnz2);
+
 // allmnz2(action, n1, n2, n2).
 void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes);
 
@@ -45,7 +59,8 @@ void allmnz(char action, int32_t n1, int32_t n2, std::string& errmes);
 // 'p' allocates the store the first time; 'd' frees it and allocates exactly these
 // lengths; 'e' frees it and allocates with room to spare: it tries 1.2, 1.1 and 1.05
 // times the lengths and keeps the halfway lengths 1.1, 1.05, 1.025 of the first try that
-// fits, else the exact lengths. Contents are not kept.
+// fits, else the exact lengths. Contents are not kept. Lengths the heap refuses end the run
+// with "Unable to allocate sufficient memory." after the failure report.
 void allmnz2(char action, int32_t n1, int32_t n2, int32_t n3, std::string& errmes);
 
 // Whether the store's growths cost the run enough to advise a larger start ("start with MMNZ"):

@@ -68,6 +68,12 @@ bool grow_to(module& s, const growth& g, int32_t length) {
     return done;
 }
 
+// The growing arrays at `length` (the others as they are) could not be had.
+[[noreturn]] void store_allocation_failed(const module& s, const growth& g, int32_t length, std::string_view errmes) {
+    const auto at = [&](const member& m, int32_t now) { return m.grows ? std::max(length, m.original) : now; };
+    allocation_failed(label, errmes, at(g.row, s.eqrow.size()), at(g.coef, s.eqcoef.size()), at(g.col, s.eqcol.size()));
+}
+
 // Near the largest integer a fast rate would overshoot it: the rate is lowered for the
 // rest of the run.
 void temper_rate(int32_t n, int32_t largest, std::string& errmes) {
@@ -163,7 +169,7 @@ bool try_lengths(module& s, const growth& g, plan p, int32_t n, std::string& err
                         return a.resize_keeping(std::max(kept, mm.original));
                     })) {
                     kv_output::kv_to_out_1('t', 0, "\\\\n ** Reallocation failed.");
-                    termination::error_stop(label, errmes, termination::allocation_error, 5014);
+                    store_allocation_failed(s, g, kept, errmes);
                 }
             }
             return true;
@@ -248,7 +254,7 @@ void mgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         kv_output::kv_to_out_1('t', 0, "     continuing with the same MMNZ etc values.");
         reallocnotdone = true;
     } else {
-        termination::error_stop(label, errmes, termination::allocation_error, 5014);
+        store_allocation_failed(s, g, n, errmes);
     }
     if (g.coef.grows) std::fill(s.eqcoef.data() + g.coef.original, s.eqcoef.data() + s.eqcoef.size(), -123.123f);
     s.set_lengths();

@@ -227,7 +227,10 @@ void finish(std::string& errmes) {
     delete_by_outcome("?e", errmes);
     // The run is complete: its results take their names, before a servant tells its master.
     if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
-    if (error_text::is_error(errmes)) data_files::remove_created_files();
+    if (error_text::is_error(errmes)) {
+        rk_keep_accuracy_file();
+        data_files::remove_created_files();
+    }
 
     char logch = 'n';
     int32_t logun = 0;

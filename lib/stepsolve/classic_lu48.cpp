@@ -196,7 +196,12 @@ void save_pivots(call& c, std::string& errmes) {
     const auto& k = mgrun1::counters();
     const bool first = c.a.kstepa == 1 && k.kmstsl == 1;
     if (!(pf.rupiv || (c.a.autacc && first))) return;
-    if (mgdebg::is_on(53) || !(c.nd48a || c.modifypivotinfo)) return;
+    if (!(c.nd48a || c.modifypivotinfo)) return;
+    // Under debug switch 53 a fresh analysis that reuses pivots has saved them itself; the
+    // step still writes what that save lacks: pivots modified in memory since, and the first
+    // step's factors that a redone subinterval reads back.
+    const bool with_values = c.a.kstepa == 1 && c.a.autacc && k.kmstsl == 1 && !c.a.rustp1;
+    if (mgdebg::is_on(53) && pf.rupiv && c.nd48a && !c.modifypivotinfo && !with_values) return;
     if (c.modifypivotinfo) say(" [ModifyPivotInfo is true. Writing pivot info in MGSIM.]");
     const int32_t pwkun = run_files::vars().mgun1.pwkun;
     const int32_t totrow = pvinc1::run().totrow;
@@ -215,7 +220,6 @@ void save_pivots(call& c, std::string& errmes) {
         values.rscal = std::span<const float>(s.rscal.store()).first(size(totrow));
         values.cscal = std::span<const float>(s.cscal.store()).first(size(totrow));
     }
-    const bool with_values = c.a.kstepa == 1 && c.a.autacc && k.kmstsl == 1 && !c.a.rustp1;
     pivot_work_file::write_lu48_pivots(pwkun, c.a.kstepa == 1 || !pf.rupiv ? pivot_work_file::piv1 : area, totrow,
                                        std::span<const int32_t>(st.eqrow.view()).first(size(luno)),
                                        std::span<const int32_t>(st.eqcol.view()).first(size(c.lhsnz)),

@@ -91,6 +91,7 @@ void save_pivots(mgsim5_args& a) {
         whole(store.eqrow).first(static_cast<std::size_t>(a.luno)),
         whole(store.eqcol).first(static_cast<std::size_t>(a.lhsnz)),
         std::span<const int32_t>(keep.store()).first(static_cast<std::size_t>(a.nkeep1)), nullptr, lengths, a.errmes);
+    pivot_work_file::vars().analysis_area = a.kstepa == 1 ? pivot_work_file::piv1 : pivot_work_file::piv2;
 }
 
 // Under shared memory the column array keeps only the entry map, and the row and value
@@ -218,7 +219,10 @@ void mgsim5a(int32_t pwkun, int32_t totrow, int32_t lhsnz, bool rcpu, const std:
     }
     numdiagblocks = keep[static_cast<std::size_t>(6 * totrow + 4)];
     nkeep1 = 6 * totrow + 3 * numdiagblocks + 2;
-    if (mgdebg::is_on(53) && !justikeep1 && keep[static_cast<std::size_t>(6 * totrow + 1)] - 1 != sizeeqrowread) {
+    // The check holds for the analysis's own form of the group; the step's form after a
+    // factorisation holds the factors' row indices.
+    const bool analysis_form = pivath == pivot_work_file::vars().analysis_area;
+    if (mgdebg::is_on(53) && analysis_form && !justikeep1 && keep[static_cast<std::size_t>(6 * totrow + 1)] - 1 != sizeeqrowread) {
         error_text::stop_with_errmes("MGSIM5A", "ikeep1(6*totrow+2)-1 /= n2", termination::ordinary_error, errmes);
     }
     if (mgdebg::is_on(3)) {

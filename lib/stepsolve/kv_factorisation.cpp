@@ -53,10 +53,26 @@ void diagnose(std::string_view caller, std::string_view whichr, const lu48::info
     nviflg(family, whichr, 0, info, "m", store.mmnz1, namec, store.mmnz, "MMNZ", 0, 0, errmes);
 }
 
+// The package's analysis of the LHS in the store (JOB 1), in place.
+void analyse(int32_t lhsnz, const lu48::cntl_array& cntl, const lu48::icntl_array& icntl, lu48::info_array& info,
+             float& rinfo, std::optional<std::vector<int32_t>>& lindepj) {
+    auto& store = mgmnz::vars();
+    const int32_t totrow = pvinc1::run().totrow;
+    lu48mod::lu48a_clean(totrow, totrow, lhsnz, 1, store.mmnz48, store.eqcoef.data(), store.eqrow.data(),
+                         store.eqcol.data(), pvinc5::sol().ikeep1.store().data(), cntl, icntl, info, rinfo, lindepj);
+}
 
 }  // namespace
 
 namespace mgsim_kv {
+
+void analyse_matrix(int32_t lhsnz, float ulu28, lu48::cntl_array cntl, const lu48::icntl_array& icntl) {
+    cntl[1] = ulu28;
+    lu48::info_array info{};
+    float rinfo = 0.0f;
+    std::optional<std::vector<int32_t>> lindepj;
+    analyse(lhsnz, cntl, icntl, info, rinfo, lindepj);
+}
 
 void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float ulu28, lu48::info_array& info,
                       lu48::icntl_array& icntl, lu48::cntl_array& cntl, bool rcpu, bool& ok, bool decomposetr,
@@ -67,7 +83,7 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
     ok = true;
 
     std::optional<std::vector<int32_t>> lindepj;
-    int32_t job = 1;
+    int32_t job = 1;  // as the analysis took it
     float rinfo = 0.0f;
     cntl[1] = ulu28;
     const float cpu_start = cpu_seconds(errmes);
@@ -75,8 +91,7 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
     say("\\\\n (Calculating the LU decomposition.)");
 
     kvaprw("before call to KVLU analysis", " ", errmes);
-    lu48mod::lu48a_clean(totrow, totrow, lhsnz, job, store.mmnz48, store.eqcoef.data(), store.eqrow.data(),
-                         store.eqcol.data(), sol.ikeep1.store().data(), cntl, icntl, info, rinfo, lindepj);
+    analyse(lhsnz, cntl, icntl, info, rinfo, lindepj);
     kvaprw("during call to KVLU analysis", " ", errmes);
     if (rcpu) {
         cpu_line("  [CPU time for KVLU analysis is ", cpu_seconds(errmes) - cpu_start);

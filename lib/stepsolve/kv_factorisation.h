@@ -21,4 +21,10 @@ void factorize_matrix(int32_t lhsnz, std::string_view caller, bool autacc, float
                       lu48::icntl_array& icntl, lu48::cntl_array& cntl, bool rcpu, bool& ok, bool decomposetr,
                       std::string& errmes);
 
+// The analysis that factorize_matrix begins with, alone and silent, with U from ulu28: it
+// leaves the block form and pivots that the next step's analysis reuses, for a step whose
+// factors come from elsewhere. What it writes into the store and the keep array is left
+// for those factors to replace.
+void analyse_matrix(int32_t lhsnz, float ulu28, lu48::cntl_array cntl, const lu48::icntl_array& icntl);
+
 }  // namespace mgsim_kv

@@ -63,6 +63,8 @@ areas& vars() {
 void records::pivots_written(std::string_view area) {
     vars().pivath = std::string(area);
     vars().piv2lh2valid = area == piv2;
+    // A PIV1 group begins the file anew; a group in the analysis's area takes its place.
+    if (area == piv1 || area == vars().analysis_area) vars().analysis_area = "????";
 }
 
 void start_writing(int32_t unit, std::string_view label, bool new_file, std::string& errmes) {

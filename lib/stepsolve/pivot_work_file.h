@@ -26,10 +26,13 @@ inline constexpr std::string_view piv2 = "PIV2";
 // that of the current LHS copy ("????" while none is held); piv2lh2valid: the PIV2 area (and
 // the LH2 area in front of it) holds valid contents, which a master passes to its servants.
 // The group writers keep them; the step solve may point them back at the first step's areas.
+// analysis_area: the area whose LU48 group the classic road's analysis wrote in its own form
+// (debug switch 53), until a later group replaces it.
 struct areas {
     std::string pivath = "????";
     std::string lhsath = "????";
     bool piv2lh2valid = false;
+    std::string analysis_area = "????";
     void reset() { *this = areas(); }
 };
 areas& vars();

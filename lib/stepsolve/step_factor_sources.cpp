@@ -179,7 +179,8 @@ lu_file_arrays lu_file_targets() {
     return to;
 }
 
-bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes) {
+bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes,
+                               const std::function<void()>& on_formed_lhs) {
     const auto& c = mgrun1::counters();
     auto& st = mgmnz::vars();
     auto& s = pvinc5::sol();
@@ -218,6 +219,7 @@ bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t
         formed_a.assign(st.eqcoef.data(), st.eqcoef.data() + lhsnz);
         formed_row.assign(st.eqrow.data(), st.eqrow.data() + lhsnz);
         formed_colptr.assign(s.colptr.store().begin(), s.colptr.store().begin() + totrow + 1);
+        if (on_formed_lhs) on_formed_lhs();
     }
     lu_file_arrays to = lu_file_targets();
     lu_idisp idisp{0, 0};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "equations/lu_file.h"
@@ -40,7 +41,9 @@ lu_file_arrays lu_file_targets();
 
 // The factors of the old LU file; with lhs_formed the store holds this step's LHS, which the
 // file's kept copy must be, else lhsnz comes from the file. False when the store had to be
-// enlarged first: the step then runs again.
-bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes);
+// enlarged first: the step then runs again. With lhs_formed, on_formed_lhs (when set) runs on
+// the store once it is large enough and before the file's factors take the LHS's place.
+bool read_factors_from_lu_file(const step_arguments& a, bool lhs_formed, int32_t& lhsnz, std::string& errmes,
+                               const std::function<void()>& on_formed_lhs = {});
 
 }  // namespace mgsim_kv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/cplog9.h"
@@ -296,8 +297,14 @@ void mgsim_opt(step_arguments& a) {
                                          : a.rustp1 && p.firstcalcinsint ? factor_source::pivot_work_file
                                                                           : factor_source::computed;
             int32_t lhsnz = 0, lhnzor = 0;
-            const bool lhs_needed = source == factor_source::computed ||
-                                    (source == factor_source::old_lu_file && (mgpf1::vars().itref || mgpf1::vars().wrnens));
+            // The run that saved the old LU file analysed this step's LHS where its pivot work
+            // file did not give the factors, and its later steps reuse that analysis, which the
+            // file does not hold: the LHS is analysed here as there before the file's factors
+            // take its place.
+            const bool analyse_old = source == factor_source::old_lu_file && mgpf1::vars().rupiv && !a.rustp1;
+            const bool lhs_needed =
+                source == factor_source::computed ||
+                (source == factor_source::old_lu_file && (analyse_old || mgpf1::vars().itref || mgpf1::vars().wrnens));
             if (lhs_needed) {
                 if (!form_lhs(a, lhsnz, errmes)) return;
                 lhnzor = lhsnz;
@@ -313,7 +320,11 @@ void mgsim_opt(step_arguments& a) {
                 read_factors_from_pivot_work_file(a.scaleq, lhsnz, errmes);
                 lhnzor = lhsnz;
             } else {
-                if (!read_factors_from_lu_file(a, lhs_needed, lhsnz, errmes)) continue;  // store reallocated: redo
+                std::function<void()> analyse;
+                if (analyse_old) analyse = [&] { analyse_matrix(lhsnz, mgpf1::vars().ulu28, cntl, icntl); };
+                if (!read_factors_from_lu_file(a, lhs_needed, lhsnz, errmes, analyse)) {
+                    continue;  // store reallocated: redo
+                }
                 if (!lhs_needed) lhnzor = lhsnz;
             }
             solve(a, lhnzor, cntl, icntl, errmes);

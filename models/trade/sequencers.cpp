@@ -249,6 +249,14 @@ void m00002(generated_program::sequencer_args& a) {
     library_submatrix(a);  // pnum
 }
 
+std::vector<generated_program::description::library_term> library_terms() {
+    return {{"E_xprod", "xprod"}, {"E_xprod", "xfac"},
+            {"E_xfac", "xprod"},  {"E_xfac", "xfac"},  {"E_xfac", "wfac"}, {"E_xfac", "pprod"},
+            {"E_supf", "xfac"},   {"E_supf", "supf"},
+            {"E_mkt", "xprod"},   {"E_mkt", "flow"},
+            {"E_pnum", "wfac"},   {"E_pnum", "pnum"}};
+}
+
 void m00003(generated_program::sequencer_args& a) {
     backsolve_frame::backsolve_step(a, backsolve_earn, [&] { s_earn(a); });
 }

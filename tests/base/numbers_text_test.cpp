@@ -266,6 +266,9 @@ TEST_F(NumbersText, RepeatForm) {
         {"x*5", true, false, false, 0, 0, "Expecting a (positive) integer before \"*\" but found \"x\".", 1},
         {"-2*5", true, false, false, 0, 0, "Expecting a (positive) integer before \"*\" but found \"-2\".",
          1},
+        // Beyond the 64-bit range: refused as the others, with no error text left behind.
+        {"99999999999999999999*1", false, true, false, 0, 0,
+         "Expecting a (positive) integer before \"*\" but found \"99999999999999999999\".", 1},
         {"2*abc", true, false, false, 0, 0, "Expecting a single precision real number but found \"abc\".", 3},
         {"2*1.5", false, true, false, 0, 0, "Expecting an integer but found \"1.5\".", 3},
         {"abc", false, false, false, 0, 0, "Expecting a double precision real number but found \"abc\".", 1},

@@ -173,6 +173,40 @@ TEST_F(BoundComplementarity, FallThroughTheFloorRedoesTheCrossingStepAndEndsOnTh
     for (std::size_t k = 0; k < table.size(); ++k) EXPECT_NEAR(table[k], expected[k], levels_tolerance) << k;
 }
 
+// A UDC file (and an AVC file after it) asks for a post-simulation pass, which writes the set
+// and subset tables of the SLC file: the complementarity's end, which comes before that pass,
+// leaves the file open for it. The SLC file then holds every header of the plain run's, the
+// set tables and the state table as they are there.
+TEST_F(BoundComplementarity, TheSlcFileOfARunWithPostSimulationFilesHasItsSetTables) {
+    const auto plain = run("plain", fall_renamed("plain"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto want = headers("plain.slc");
+    const std::vector<std::string> tables{"SZUB", "SSZ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",
+                                          "STEL", "LSTL", "SSMP", "SSIO", "SSMS", "SSLS", "SSBS", "STPS", "SSPS",
+                                          "C001"};
+    for (const std::string& files : {std::string("udc file = yes ;\n"), std::string("udc file = yes ;\navc file = yes ;\n")}) {
+        const std::string name = files.find("avc") == std::string::npos ? "withudc" : "withavc";
+        SCOPED_TRACE(name);
+        const auto r = run(name, fall_renamed(name) + files);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(Completing the Solution Coefficients (SLC) file.)")) << r.out;
+        const auto got = headers(name + ".slc");
+        std::vector<std::string> missing;
+        for (const auto& [header, dumped] : want) {
+            if (!got.contains(header)) missing.push_back(header);
+        }
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        for (const std::string& header : tables) {
+            ASSERT_TRUE(want.contains(header)) << header;
+            if (!got.contains(header)) continue;
+            EXPECT_EQ(got.at(header).head, want.at(header).head) << header;
+            EXPECT_EQ(got.at(header).details, want.at(header).details) << header;
+            EXPECT_EQ(got.at(header).values, want.at(header).values) << header;
+        }
+        EXPECT_TRUE(headers(name + ".udc").contains("SSZ"));
+    }
+}
+
 // Other falls and approximate runs: the crossing lies in another step and at another place in
 // it; that step, and only that one, is redone, to end 1.0E-4 of the step past the crossing, and
 // the accurate run ends on the levels solution. The log file holds the same account.

@@ -96,6 +96,7 @@ TEST_F(ComponentStates, StateOfEveryDifferenceAgainstItsBounds) {
 // straight line between the values before and after the step.
 double crossing_by_bisection(double dpre, double dpst, double bpre, double bpst) {
     auto g = [&](double s) { return (1.0 - s) * (dpre - bpre) + s * (dpst - bpst); };
+    if (dpre == bpre) return 0.0;  // on the bound from the start
     double lo = 0.0, hi = 1.0;
     for (int i = 0; i < 200; ++i) {
         const double mid = 0.5 * (lo + hi);
@@ -116,6 +117,7 @@ TEST_F(ComponentStates, CrossingFractionOfEveryChangeAndTheRedoDecision) {
         {'L', -1.0, 3.0, 0.0f, 0.0f, 0.0f, 0.0f, 1, 2},   // off it
         {'L', 9.0, 7.0, 8.0f, 8.5f, 0.0f, 0.0f, 2, 1},    // a moving bound
         {'U', 0.0, 2.0, 0.0f, 0.0f, 1.0f, 1.0f, 2, 3},    // into the upper bound
+        {'U', 1.0, 2.0, 0.0f, 0.0f, 1.0f, 1.0f, 2, 3},    // from on it: after 0 (not -0) of the step
         {'U', 2.0, 0.0, 0.0f, 0.0f, 1.0f, 1.0f, 3, 2},    // off it
         {'B', -1.0, 4.0, 0.0f, 0.0f, 1.0f, 1.0f, 1, 3},   // across both: the upper crossing counts
         {'B', 3.0, -1.0, 0.0f, 0.0f, 1.0f, 2.0f, 3, 1},   // and back

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
@@ -106,6 +107,18 @@ TEST_F(run_end_steps, reports_at_the_end_of_a_run) {
                   w.compression_line)
             << o.out;
     }
+}
+
+// The total is the processor time since the start-up's reading (taken once the options and the
+// Command file are read), not the process's: a long Command file does not count in it. Both
+// readings are fixed here, since no run's processor time can be.
+TEST_F(run_end_steps, total_cpu_counts_from_the_start_up_reading) {
+    r.model.options.rcpu = true;
+    r.model.startup_cpu = 5.0f;
+    kv_clock::settings().fixed_cpu_seconds = 7.25;
+    const auto o = run_state::run([&] { run_end::end_of_run(r, s); });
+    ASSERT_EQ(o.status, -1) << o.out;
+    EXPECT_TRUE(contains(o.out, " [Total CPU is         2.25 seconds.]")) << o.out;
 }
 
 }  // namespace

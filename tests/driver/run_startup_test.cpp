@@ -44,7 +44,7 @@ TEST_F(command_words, accepted_words_and_their_settings) {
               true);
     run_startup::command_line_settings s;
     std::string errmes(70, ' ');
-    const auto o = run_state::run([&] { run_startup::read_command_words(s, errmes); });
+    const auto o = run_state::run([&] { run_startup::read_command_words(run_startup::identity{}, s, errmes); });
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_TRUE(s.numsubintsetcommandline);
     EXPECT_EQ(s.numsubintcommandline, 3);
@@ -102,7 +102,7 @@ TEST_F(command_words, refused_words) {
         set_words(r.words, r.cmfcml);
         run_startup::command_line_settings s;
         std::string errmes(70, ' ');
-        const auto o = run_state::must_stop([&] { run_startup::read_command_words(s, errmes); });
+        const auto o = run_state::must_stop([&] { run_startup::read_command_words(run_startup::identity{}, s, errmes); });
         EXPECT_EQ(o.status, 1);
         EXPECT_TRUE(contains(o.out, r.message)) << o.out;
     }
@@ -112,7 +112,7 @@ TEST_F(command_words, missing_equals_sign_of_a_parameter_is_shown) {
     set_words({"-p3"}, true);
     run_startup::command_line_settings s;
     std::string errmes(70, ' ');
-    const auto o = run_state::must_stop([&] { run_startup::read_command_words(s, errmes); });
+    const auto o = run_state::must_stop([&] { run_startup::read_command_words(run_startup::identity{}, s, errmes); });
     EXPECT_TRUE(contains(o.out, "%% Expecting \"=\" when using command-line parameters, for example -p1=10.5."));
 }
 

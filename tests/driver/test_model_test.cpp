@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "har/oracle_files.h"
@@ -1234,6 +1235,26 @@ TEST(test_model_low_memory, a_write_before_its_coefficient_has_values_is_the_use
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// The model run on the database in `dir` with description files that the description writer
+// makes from the model's source with each text `replaced` by its new one.
+test_support::child_result run_described(const test_support::scratch_dir& dir,
+                                         const std::vector<std::pair<std::string, std::string>>& replaced,
+                                         const std::string& cmf) {
+    std::string source = test_support::read_file(TEST_SETS_SOURCE);
+    for (const auto& [from, to] : replaced) {
+        EXPECT_NE(source.find(from), std::string::npos) << from;
+        if (source.find(from) != std::string::npos) source.replace(source.find(from), from.size(), to);
+    }
+    const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "driver_test_model", source,
+                                                          "driver_test_model");
+    EXPECT_EQ(written.exit_status, 0) << written.out << written.err;
+    database d;
+    har_test::oracle_write(dir.str(), "input.har", d.json());
+    std::ofstream(dir.file("in.txt")) << d.text_file();
+    std::ofstream(dir.file("run.cmf")) << cmf;
+    return test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+}
+
 // Description files the description writer makes from the model's source with one statement
 // changed so that, in the data job's low memory, a coefficient is used where no statement before
 // gives it values: statement 40 a table WRITE whose second column is BACK (read only at
@@ -1289,19 +1310,7 @@ TEST(test_model_low_memory, a_coefficient_used_before_any_statement_gives_it_val
     for (const change& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::scratch_dir dir;
-        std::string source = test_support::read_file(TEST_SETS_SOURCE);
-        for (const auto& [from, to] : c.replaced) {
-            ASSERT_NE(source.find(from), std::string::npos) << from;
-            source.replace(source.find(from), from.size(), to);
-        }
-        const auto written = test_support::described_program(DESCRIBE_PROGRAM, dir.str(), "driver_test_model", source,
-                                                              "driver_test_model");
-        ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-        database d;
-        har_test::oracle_write(dir.str(), "input.har", d.json());
-        std::ofstream(dir.file("in.txt")) << d.text_file();
-        std::ofstream(dir.file("run.cmf")) << good_cmf + c.cmf;
-        const auto r = test_support::run_child(dir.file("driver_test_model"), {"-cmf", "run.cmf"}, dir.str());
+        const auto r = run_described(dir, c.replaced, good_cmf + c.cmf);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
@@ -1329,6 +1338,30 @@ TEST(test_model_low_memory, debug_234_passes_over_a_table_of_released_coefficien
             EXPECT_EQ(contains(written, "ZONEMADE"), !debug) << file << "\n" << written;
         }
     }
+}
+
+
+// Description files made from a source in which the set mapping KINDOF, its sets and its
+// READ agreeing among themselves, is over ZONE, where the program stores it over WARE (and its
+// formula steps through WARE): the run is refused at its start naming the table file and
+// header CSTN, where it stopped in the formula on a domain position outside the mapping, as
+// an internal error.
+TEST(test_model_described, a_coefficient_over_another_set_than_the_program_stores_is_refused_at_start) {
+    const std::string kindof = R"({"name": "KINDOF", "args": ["WARE"], "type": "integer", "label": "Kind of each ware",
+     "mapping": {"from": "WARE", "to": "KIND", "kind": "op"}})";
+    const std::string over_zone = R"({"name": "KINDOF", "args": ["ZONE"], "type": "integer", "label": "Kind of each ware",
+     "mapping": {"from": "ZONE", "to": "KIND", "kind": "op"}})";
+    test_support::scratch_dir dir;
+    const auto r = run_described(dir, {{kindof, over_zone}}, good_cmf);
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    for (const std::string& line :
+         {" %% Header 'CSTN' of auxiliary table file '" + dir.file("driver_test_model.axt") +
+              "': argument 1 of coefficient 'KINDOF' is over set 'ZONE', where the program stores it over set 'WARE'.",
+          std::string("(E-Bad auxiliary table file)")}) {
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("output.har")));
 }
 
 }  // namespace

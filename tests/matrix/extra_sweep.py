@@ -523,19 +523,23 @@ def prepare(build, model, d):
         run(build.program("ormapar"), "-cmf", "par.cmf")
 
 
-def run_program(build, model, d, name, extra):
-    cmf = MODELS[model]["cmf"].format(name=name) + extra
+def run_command_file(build, program, d, name, cmf):
+    """Runs the program in d on the Command file run-NAME.cmf holding cmf: (status, screen)."""
     with open(os.path.join(d, "run-" + name + ".cmf"), "w") as f:
         f.write(cmf)
     env = dict(os.environ, TEMP=os.path.join(d, "tmp"))
     os.makedirs(env["TEMP"], exist_ok=True)
     try:
-        r = subprocess.run([build.program(MODELS[model]["program"]), "-cmf", "run-" + name + ".cmf"], cwd=d, env=env,
+        r = subprocess.run([build.program(program), "-cmf", "run-" + name + ".cmf"], cwd=d, env=env,
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, errors="replace",
                            timeout=TIME_BOUND)
     except subprocess.TimeoutExpired:
         return None, ""
     return r.returncode, r.stdout + r.stderr
+
+
+def run_program(build, model, d, name, extra):
+    return run_command_file(build, MODELS[model]["program"], d, name, MODELS[model]["cmf"].format(name=name) + extra)
 
 
 def first_error(out):
@@ -591,28 +595,34 @@ def run_case(build, case, keep):
             shutil.rmtree(d, ignore_errors=True)
 
 
-def main():
+def sweep(doc, script, cases_of, run_one):
+    """The command line of a sweep: runs the cases (or those of --only), --jobs at a time, and
+    prints each failure; status 1 when one failed."""
     args = sys.argv[1:]
     if not args or args[0] != "run" or len(args) < 2:
-        print(__doc__)
+        print(doc)
         return 2
     build = Build(os.path.abspath(args[1]))
     jobs = int(args[args.index("--jobs") + 1]) if "--jobs" in args else 4
     keep = "--keep" in args
-    chosen = cases()
+    chosen = cases_of()
     if "--only" in args:
         only = set(args[args.index("--only") + 1].split(","))
         chosen = [c for c in chosen if c["id"] in only]
     with ThreadPoolExecutor(jobs) as pool:
-        futures = [(c, pool.submit(run_case, build, c, keep)) for c in chosen]
+        futures = [(c, pool.submit(run_one, build, c, keep)) for c in chosen]
         bad = 0
         for c, f in futures:
             got = f.result()
             if got:
                 bad += 1
                 print("%s: %s" % (c["id"], got))
-    print("extra_sweep.py: %d runs, %d failed" % (len(chosen), bad))
+    print("%s: %d runs, %d failed" % (script, len(chosen), bad))
     return 1 if bad else 0
+
+
+def main():
+    return sweep(__doc__, "extra_sweep.py", cases, run_case)
 
 
 if __name__ == "__main__":

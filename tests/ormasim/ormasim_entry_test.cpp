@@ -280,8 +280,9 @@ TEST(ormasim_entry, empty_sequencers_leave_the_continue_flag) {
 }
 
 // The view program's description files beside this program, the check of their creation time
-// skipped by debug option 26: the first READ, WRITE or DISPLAY number that is another kind of
-// statement there ends the run as the user's error that names the files.
+// skipped by debug option 26: the start-up's check of the program's stores against them ends the
+// run as the user's error naming the table file and its first coefficient's name, before the
+// first READ, WRITE or DISPLAY number that is another kind of statement there stopped it.
 TEST(ormasim_entry, another_program_s_files_under_debug_26_are_refused_naming_them) {
     const std::filesystem::path view = std::filesystem::path(ORMAVIEW_PROGRAM).parent_path();
     test_support::scratch_dir dir;
@@ -294,11 +295,11 @@ TEST(ormasim_entry, another_program_s_files_under_debug_26_are_refused_naming_th
     }
     const auto r = test_support::run_child(dir.file("ormasim"), {"-cmf", "example.cmf", "-deb=26"}, dir.str());
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(" of the description files '" + dir.file("ormasim") +
-                         "' is not the READ, WRITE or DISPLAY statement this program carries out there"),
+    EXPECT_NE(r.out.find(" %% Header 'CSNM' of auxiliary table file '" + dir.file("ormasim.axt") +
+                         "': entry 1 is 'FACTOWN', where the program's coefficient 1 is 'VERNUM'."),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("(E-Unexpected ACTP: st)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(E-Bad auxiliary table file)"), std::string::npos) << r.out;
     EXPECT_EQ((r.out + r.err).find("internal program error"), std::string::npos) << r.out << r.err;
 }
 

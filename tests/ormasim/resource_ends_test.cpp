@@ -5,6 +5,7 @@
 // ever: a child that spins is killed by its processor-time limit and fails the test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -178,6 +179,33 @@ TEST_F(resource_ends, ParameterProgramUnderAddressSpaceLimit) {
         }
     }
     EXPECT_GE(memory_ends, 1);
+}
+
+// A left-hand-side store larger than the address space left: the run ends when it allocates
+// the store, with the memory report for the sizes asked for (the parts of the total too, so
+// that the user can choose the sizes or the memory to give), then the report of the memory
+// that could not be had, never one of an array allocated twice.
+TEST_F(resource_ends, StoreLargerThanTheMemoryLeft) {
+    if (!address_limits_work) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+    std::ofstream(dir.file("sim.cmf"), std::ios::app) << "start with MMNZ = 100000000 ;\n";
+    const auto r = run(ORMASIM_PROGRAM, "sim.cmf", address_space(400UL << 20));
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    const std::size_t sizes = r.out.find("MMNZ=100000000, MMNZ1=100000000 and MMNZ2=100000000.]");
+    const std::size_t parts = r.out.find(" In megabytes, LUSolveMemUse_RMB = ");
+    const std::size_t failure = r.out.find("%% Unable to allocate sufficient memory.");
+    ASSERT_NE(sizes, std::string::npos) << r.out;
+    ASSERT_NE(parts, std::string::npos) << r.out;
+    ASSERT_NE(failure, std::string::npos) << r.out;
+    EXPECT_LT(sizes, failure);
+    EXPECT_LT(parts, failure);
+    EXPECT_TRUE(contains(r.out, " [FormulasMem=")) << r.out;
+    // The three arrays of 4-byte entries alone, in megabytes.
+    const double store = 3 * 100000000.0 * 4 / 1048576;
+    EXPECT_GE(std::stod(r.out.substr(parts + std::strlen(" In megabytes, LUSolveMemUse_RMB = "))), store);
+    EXPECT_FALSE(contains(r.out, "already allocated")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Insufficient memory)")) << r.out;
+    const auto left = results_left();
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // The write error names the file and the system's reason; it is never taken for a read error

@@ -63,4 +63,27 @@ TEST(simulation_assertions, a_data_file_that_breaks_an_assertion) {
     }
 }
 
+// A Solution file named by its suffix alone: the values go to a file named like the run's other
+// files, on the empty root.
+TEST(simulation_assertions, the_values_file_follows_an_empty_solution_root) {
+    test_support::scratch_dir dir;
+    for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    std::ofstream(dir.file("data.har"), std::ios::binary) << ormasim_run::negative_carriage_elasticity();
+    std::string cmf = ormasim_run::command_file("run", "euler", "1", "shock qe(\"hands\",\"amber\") = 10 ;\n");
+    const std::string named = "solution file = run ;\n";
+    cmf.replace(cmf.find(named), named.size(), "solution file = .sl4 ;\n");
+    std::ofstream(dir.file("run.cmf")) << cmf;
+    fs::create_directories(dir.path() / "tmp");
+    const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
+                                           {"TEMP=" + (dir.path() / "tmp").string()});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Have written coeff/var values to header \"0001\"\n   of file \"-assert-arith-fail.har\"."))
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("x-assert-arith-fail.har")));
+    ASSERT_TRUE(fs::exists(dir.file("-assert-arith-fail.har"))) << r.out;
+    auto h = har_test::headers_of(dir.str(), "./-assert-arith-fail.har");  // not an option to the reader
+    ASSERT_TRUE(h.contains("0001"));
+    EXPECT_EQ(h["0001"].reals(), std::vector<float>{-1.0f});
+}
+
 }  // namespace

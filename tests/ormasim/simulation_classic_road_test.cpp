@@ -603,3 +603,20 @@ TEST_F(classic_road, a_table_file_without_the_submatrix_of_a_new_entry_is_the_us
 }
 
 }  // namespace
+
+namespace {
+
+// Debug switch 53 hands the saving of the pivots to the analysis; the pivots modified in memory
+// at a later step (a new entry in the diagonal blocks at step 2 of an Euler 3) are still
+// written, so step 3 reads them back and the run ends with the results of the run without the
+// switch, bit for bit (the factorisation with the saved pivots does the same arithmetic).
+TEST_F(classic_road, debug_switch_53_still_writes_the_pivots_modified_in_memory) {
+    const auto plain = run("plain", command_file("plain", "euler", "3", shock, "KorvineLU = no ;\n"));
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    const auto with = run("d53", command_file("d53", "euler", "3", shock, "KorvineLU = no ;\ndebug options = 53 ;\n"));
+    ASSERT_EQ(with.exit_status, 0) << with.out;
+    EXPECT_TRUE(contains(with.out, " [ModifyPivotInfo is true. Writing pivot info in MGSIM.]")) << with.out;
+    EXPECT_EQ(cums("d53"), cums("plain"));
+}
+
+}  // namespace

@@ -135,6 +135,8 @@ TEST_F(ormaview_option_statements, statements_without_effect_are_taken_with_a_wa
         {"Markowitz pivots in LU48 = yes ;\n",
          "%%W-\"Markowitz pivots in LU48\" statements have no effect with \"KorvineLU = yes ;\"."},
         {"lu48 compress = yes ;\n", "%%W-\"lu48\" statements have no effect with \"KorvineLU = yes ;\"."},
+        // The program has no equations to save.
+        {"equations file = eqs ;\n", "%%W-\"equations file\" statements have no effect in a run without equations."},
     };
     const auto plain = run("");
     ASSERT_EQ(plain.exit_status, 0) << plain.out;
@@ -147,6 +149,7 @@ TEST_F(ormaview_option_statements, statements_without_effect_are_taken_with_a_wa
         EXPECT_TRUE(contains(r.out, "\n " + c.warning + "\n")) << r.out;
         EXPECT_TRUE(contains(r.out, "  (There was 1 input warning.)\n")) << r.out;
         EXPECT_EQ(har_test::dump_without_creation(dir.str(), "view.har"), view);
+        EXPECT_FALSE(fs::exists(dir.file("eqs.eq4")));
     }
 }
 

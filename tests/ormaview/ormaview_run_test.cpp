@@ -183,6 +183,24 @@ TEST_F(ormaview_run, answers_its_questions_at_the_terminal) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// A count asked for at the terminal, refused and asked again, is taken at the next answer:
+// the refusal of one that the 64 bits cannot hold, as of one that is no number, leaves no
+// error behind for the valid answer to stop on.
+TEST_F(ormaview_run, takes_a_count_asked_again_after_a_refused_one) {
+    const view_test::database d = view_test::small_database();
+    for (const std::string refused : {"99999999999999999999*1", "99999999999999999999", "x*1"}) {
+        SCOPED_TRACE(refused);
+        fs::remove(dir.file("view.har"));
+        const auto r = run_at_terminal(d, {"deb", refused, "1", "7", "", "sets.har", "data.har", "view.har"});
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "   " + refused + "\n   ?\n  Expecting one or more integers.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Please input the number again.")) << r.out;
+        EXPECT_FALSE(contains(r.out, "(ERROR RETURN FROM ROUTINE:KVINI2)")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
+        check_every_header(d);
+    }
+}
+
 // The help of all options, and the other basic options on the options screen: a Report file
 // and a log file (each deselected again: the Report file is removed; a second Report file
 // names the run's data files), the header-array versions, a file to delete when the run
@@ -1295,6 +1313,31 @@ TEST_F(ormaview_run, takes_or_refuses_its_own_command_line_words) {
     const auto bare = test_support::run_child(ORMAVIEW_PROGRAM, {"-nrp"}, dir.str());
     EXPECT_EQ(bare.exit_status, 1) << bare.out;
     EXPECT_TRUE(contains(bare.out, "E-Options on command line allowed only if also have \"-cmf\"")) << bare.out;
+}
+
+// A program without equations is no servant: started as one, by hand or with its Command file,
+// it says so and stops before it writes anything in the work directory it was given.
+TEST_F(ormaview_run, refuses_to_be_a_servant) {
+    const auto d = view_test::small_database();
+    const std::vector<std::vector<std::string>> starts = {{"-servant1=work"}, {"-cmf", "run.cmf", "-servant2=work"}};
+    for (const auto& words : starts) {
+        SCOPED_TRACE(words.back());
+        fs::remove_all(dir.file("work"));
+        fs::create_directories(dir.file("work"));
+        std::ofstream(dir.file("work/servant-cmf.cmf")) << good_cmf;
+        std::ofstream(dir.file("run.cmf")) << good_cmf;
+        view_test::write_files(d, dir.str());
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, words, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "on the command line: ormaview has no equations, so it cannot be a servant"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Program without equations cannot be a servant)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "No vectors in condensed system")) << r.out;
+        std::vector<std::string> written;
+        for (const auto& e : fs::directory_iterator(dir.file("work"))) written.push_back(e.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string>{"servant-cmf.cmf"});
+        EXPECT_FALSE(fs::exists(dir.file("view.har")));
+    }
 }
 
 // An initial value outside its range, with the range test asked for: the run writes the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -372,7 +373,7 @@ TEST_F(power_rungekutta, repeated_early_aborts_end_the_run_at_the_limit) {
         std::vector<std::string> env;
         int status;
         std::vector<std::string> present, absent;
-        // The accuracy file afterwards; a run that fails is undone with its new files.
+        // The accuracy file afterwards: a run that fails keeps it, when it has written one.
         std::string accuracy_file;
     };
     const std::vector<abort_case> cases = {
@@ -386,11 +387,13 @@ TEST_F(power_rungekutta, repeated_early_aborts_end_the_run_at_the_limit) {
         {"maxfail", "", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=3"}, 1,
          {"RK | There was a problem in the previous step. But reached the maximum number of retries.",
           "RK |    Switch integrator.", "Too many consecutive range check or assertion fails",
-          "RK | Writing file maxfail.acc which contains error estimates up to this point"},
-         {"RK | Variable accuracy \"face\"", "RK | There was an Assertion or Range Check problem"}, "unchecked"},
+          "RK | Writing file maxfail.acc which contains error estimates up to this point",
+          "(Ran with error but new file maxfail.acc is kept: it holds the error estimates of the steps completed.)"},
+         {"RK | Variable accuracy \"face\"", "RK | There was an Assertion or Range Check problem"}, "present"},
         {"tiny", "RetryAdjustmentFactor = 0.01 ;\n", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=2"}, 1,
-         {"RK | Stepsize TOO small", "which contains error estimates up to this point"},
-         {"maximum number of retries"}, "unchecked"},
+         {"RK | Stepsize TOO small", "which contains error estimates up to this point",
+          "(Ran with error but new file tiny.acc is kept"},
+         {"maximum number of retries"}, "present"},
         {"nolimit", "maxConsecutiveRetries = 0 ;\n", {"RK_ABORT_STAGE=2", "RK_ABORT_TIMES=3"}, 0,
          {"RK | ACCURACY OK. Successfully completed Simulation", "which contains error estimates for this simulation",
           "RK | Variable accuracy \"face\" number for this simulation is "},
@@ -414,6 +417,81 @@ TEST_F(power_rungekutta, repeated_early_aborts_end_the_run_at_the_limit) {
             expect_steps_follow_on(out);
         }
     }
+}
+
+// A run that fails after an accepted step keeps its accuracy file, which shows how far the run
+// came and where its estimates grew, and names it among its files; its other new files go.
+// X falls by 95 per cent in 4 steps: the second step's stages take p_y below -100 per cent,
+// and the run allows no retry.
+TEST_F(power_rungekutta, a_failed_run_keeps_its_accuracy_file) {
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = -95 ;\n";
+    const auto r = run("retry1", command_file("retry1", "RungeKutta", "4",
+                                              "RK flavor = DoPri54 ;\nadaptive step size = yes ;\n"
+                                              "maxConsecutiveRetries = 1 ;\n", o));
+    const std::string out = r.out + r.err;
+    ASSERT_EQ(r.exit_status, 1) << out;
+    EXPECT_TRUE(contains(out, "(E-Too many consecutive range check or assertion fails)")) << out;
+    EXPECT_TRUE(contains(out, "RK | Writing file retry1.acc which contains error estimates up to this point")) << out;
+    EXPECT_TRUE(contains(out, "(Ran with error but new file retry1.acc is kept: it holds the error estimates of "
+                              "the steps completed.)")) << out;
+    EXPECT_TRUE(contains(out, "(Ran with error so new file retry1-gap.har is not kept.)")) << out;
+    for (const char* gone : {"retry1.sl4", "retry1.slc", "retry1-upd.har", "retry1-gap.har"}) {
+        EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
+    }
+    ASSERT_TRUE(fs::exists(dir.file("retry1.acc")));
+    const auto acc = headers("retry1.acc");
+    ASSERT_TRUE(acc.contains("XXAF") && acc.contains("SSUM") && acc.contains("0004"))
+        << har_test::oracle_dump(dir.str(), "retry1.acc");
+    // The summary's four heading lines, the step accepted and the one given up.
+    const std::vector<std::string> rows = har_test::quoted_strings(dir.str(), "retry1.acc", "SSUM");
+    ASSERT_EQ(rows.size(), 6u) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(contains(rows[4], "|   PASS   |")) << rows[4];
+    EXPECT_TRUE(contains(rows[5], "|   FAIL   | sign-change")) << rows[5];
+    // The worst estimate the terminal names is p_y's on the file.
+    const std::vector<float> worst = acc.at("0004").reals();
+    ASSERT_EQ(worst.size(), 1u);
+    EXPECT_GT(worst[0], 0.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.6f", static_cast<double>(worst[0]));
+    EXPECT_TRUE(contains(out, std::string("RK | worst error estimtate of ") + text + " has been found at\n RK |    p_y"))
+        << text << "\n" << out;
+}
+
+// The mode that adapts the step to accuracy alone redoes a step whose stages take a
+// percentage change below -100 per cent, as the adaptive mode with early abort does (only
+// range checks and assertions stay errors there): the same steps and the same results, bit
+// for bit, with Y near its exact value 0.05^3 (within the default tolerance). A redo is
+// announced only when it is done: at the retry limit the run ends without one.
+TEST_F(power_rungekutta, accuracy_only_redoes_a_step_that_leaves_the_domain) {
+    command_options o;
+    o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1 ;\nshock p_x = -95 ;\n";
+    std::map<std::string, std::string> outs;
+    for (const std::string name : {"yes", "accuracy_only"}) {
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "RungeKutta", "1",
+                                              "RK flavor = DoPri54 ;\nadaptive step size = " + name + " ;\n", o));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::size_t redone = count_of(r.out, "RK | Redoing step with reduced step size");
+        EXPECT_GT(redone, 0u) << r.out;
+        EXPECT_EQ(count_of(r.out, "due to\n RK | sign change in a percent change variable."), redone) << r.out;
+        expect_steps_follow_on(r.out);
+        outs[name] = r.out;
+    }
+    EXPECT_EQ(summary_rows(outs["yes"]), summary_rows(outs["accuracy_only"]));
+    const auto yes = headers("yes.sl4"), accuracy = headers("accuracy_only.sl4");
+    ASSERT_TRUE(yes.contains("CUMS") && accuracy.contains("CUMS"));
+    EXPECT_EQ(accuracy.at("CUMS").values, yes.at("CUMS").values);
+    const std::vector<float> y = headers("accuracy_only-upd.har").at("YVAL").reals();
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_NEAR(y[0], 1.25e-4f, 2e-6f);
+    const auto limited = run("limited", command_file("limited", "RungeKutta", "1",
+                                                     "RK flavor = DoPri54 ;\nadaptive step size = accuracy_only ;\n"
+                                                     "maxConsecutiveRetries = 1 ;\n", o));
+    EXPECT_EQ(limited.exit_status, 1) << limited.out;
+    EXPECT_TRUE(contains(limited.out, "RK | There was a problem in the previous step. But reached the maximum number "
+                                      "of retries.")) << limited.out;
+    EXPECT_EQ(count_of(limited.out, "RK | Redoing step with reduced step size"), 0u) << limited.out;
 }
 
 // Subtotals go through the same stages: each shock's subtotal carries its own variable's

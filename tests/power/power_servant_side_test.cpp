@@ -180,9 +180,10 @@ TEST_F(power_servant_side, a_servant_told_to_stop_ends_with_its_finished_file) {
         std::vector<std::string> words;
         std::string pause;  // the pause of debug switch 142, where the stop file is seen first
     };
+    // Debug switch 95 asks for the free memory at the end of the run, a servant's too.
     const std::vector<stop_case> cases = {
-        {"stopped", {}, ""},
-        {"paused", {"-deb=142"}, "Is servant doing KMSTSL=2. C/R to continue"},
+        {"stopped", {"-deb=95"}, ""},
+        {"paused", {"-deb=142", "-deb=95"}, "Is servant doing KMSTSL=2. C/R to continue"},
     };
     for (const stop_case& c : cases) {
         SCOPED_TRACE(c.workdir);
@@ -193,6 +194,8 @@ TEST_F(power_servant_side, a_servant_told_to_stop_ends_with_its_finished_file) {
         EXPECT_TRUE(contains(r.out, " [Servant running KMSTSL=2 has been told to stop by the master program.]"))
             << r.out;
         EXPECT_EQ(count_of(r.out, "has been told to stop"), 1u);
+        ASSERT_EQ(count_of(r.out, " at the end.)"), 1u) << r.out;
+        EXPECT_GT(r.out.find(" at the end.)"), r.out.find("Maximum residual ratio from this servant is")) << r.out;
         if (!c.pause.empty()) {
             EXPECT_EQ(count_of(r.out, c.pause), 1u) << r.out;
             EXPECT_FALSE(contains(r.out, "Beginning pass number 1")) << r.out;

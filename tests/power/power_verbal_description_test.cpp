@@ -66,4 +66,31 @@ TEST_F(power_verbal_description, the_command_file_name_is_wrapped_or_left_out) {
     }
 }
 
+// Words after the "=" and the lines that follow: the next line goes on after a blank, each
+// later line is a line of its own.
+TEST_F(power_verbal_description, a_line_after_words_on_the_first_keeps_a_blank_between) {
+    struct row {
+        std::string description;            // after "verbal description = "
+        std::vector<std::string> lines;     // as shown, before the method line
+    };
+    const std::vector<row> rows = {
+        {"first\nsecond", {" first second"}},
+        {"first words\nsecond\nthird", {" first words second", "third"}},
+        {"\nfirst\nsecond", {"first", "second"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.description);
+        const auto r = run("lines", command_file("lines", "johansen", "1", "", {.description = c.description}));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        std::vector<std::string> expected = c.lines;
+        expected.push_back("[Solution method is johansen.]");
+        expected.push_back("[CMF file: lines.cmf]");
+        EXPECT_EQ(shown(r.out), expected) << r.out;
+        const std::string solution = test_support::read_file(dir.file("lines.sl4"));
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(contains(solution, line + std::string(79 - line.size(), ' '))) << line;
+        }
+    }
+}
+
 }  // namespace

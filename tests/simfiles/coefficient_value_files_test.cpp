@@ -523,18 +523,24 @@ TEST_F(CoefficientValueFiles, AFinishedNewSlcFileIsDeletedWhenAsked) {
     EXPECT_FALSE(std::filesystem::exists("run.slc"));
 }
 
-TEST_F(CoefficientValueFiles, WithComplementaritiesTheSlcFileIsLeftOpen) {
+// The complementarities' end closes the file after the first pass; a post-simulation pass that
+// comes after their end and completes the file with its set tables closes it itself.
+TEST_F(CoefficientValueFiles, WithComplementaritiesOnlyThePassThatCompletesTheSlcFileClosesIt) {
     open_slc();
     a.numcp = 2;
     a.fstpas = true;
-    ASSERT_EQ(call("all", "slc").status, -1);
+    run.dopostsimpass1 = true;
+    ASSERT_EQ(call("notstss", "slc").status, -1);
     EXPECT_FALSE(kpslc);
-    run.postsimpass3 = true;
-    run.dopostsimpass1 = run.dopostsimpass3 = true;
-    a.fstpas = false;
-    ASSERT_EQ(call("juststss", "slc").status, -1);
     EXPECT_TRUE(slcop);
     EXPECT_TRUE(connected(slcun));
+    run.postsimpass1 = true;
+    a.fstpas = false;
+    ASSERT_EQ(call("juststss", "slc").status, -1);
+    EXPECT_FALSE(slcop);
+    EXPECT_TRUE(kpslc);
+    EXPECT_FALSE(connected(slcun));
+    EXPECT_TRUE(std::filesystem::exists("run.slc"));
 }
 
 TEST_F(CoefficientValueFiles, Refusals) {

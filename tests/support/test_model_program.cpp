@@ -48,7 +48,7 @@ void run(const run_startup::identity& id, const program_hooks::table& hooks, std
         run_startup::set_identity(r.id);
         run_startup::set_start_values();
         run_startup::library_startup(r.id, r.errmes);
-        run_startup::read_command_words(r.words, r.errmes);
+        run_startup::read_command_words(r.id, r.words, r.errmes);
         run_startup::read_options(r.id, r.words, r.model, r.errmes);
         run_startup::read_model_tables(r.id, r.model, r.errmes);
         body(r);
@@ -126,13 +126,16 @@ shock_list shocks(run_startup::program_run& r) {
 bool subtotals_file(const shock_list& list, int32_t& sbtun, int32_t& nsubto, std::string& errmes) {
     const auto& c = pvinc1::vars();
     component_choice shocked{list.shkcmp, {list.shockl.begin(), list.shockl.begin() + list.tshlis}};
+    const auto& p = pvinc5::sol();
+    const component_choice exogenous{{c.excmp.store().begin(), c.excmp.store().begin() + c.numcvc},
+                                     {p.exlst.store().begin(), p.exlst.store().begin() + p.texlst}};
     const auto table = closure_tables::condensed_variables(true, true);
     const std::string solution_file = stem_of_command_file() + ".sl4";
     nvuist_args u;
     u.basfil = solution_file;
     u.vectle = std::span(c.cvcncp.store()).first(c.numcvc);
     u.shocked = shocked;
-    u.read_subtotal = subtotal_statement_reader(table, shocked, "shocked exogenous", true, u.store);
+    u.read_subtotal = subtotal_statement_reader(table, exogenous, "exogenous", true, u.store);
     bool sbtope = false;
     nsubto = 0;
     kvunit("new", sbtun, errmes);

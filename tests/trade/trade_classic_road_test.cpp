@@ -419,7 +419,10 @@ namespace {
 
 // An old LU file made with scaled equations turns scaling on in a run that did not ask for
 // it, on either road; the scale factors then get their room, and the results are those of
-// the run that made the file.
+// the run that made the file. Within a tolerance: the file comes from the default road, whose
+// later steps reuse the pivots of an analysis the reading run never made, and the classic
+// road factorises its later steps otherwise; trade_saved_lu_pairs compares each road with
+// itself bit for bit.
 TEST_F(trade_classic_road, an_lu_file_of_scaled_equations_scales_the_run) {
     const results want = solved("saving", command_file("saving", "gragg", "2 4 6", shocks,
                                                        "scale equations = yes ;\nsave LU file kept ;\n"

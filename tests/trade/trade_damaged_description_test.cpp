@@ -67,10 +67,15 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
         bool equations_file = false;  // the run also writes an Equations file
     };
     const std::vector<damage> cases = {
-        {"record A not sf", [&](std::string& s) { s[a + 5] = 'g'; }, {"(E-Expected SF)", "is damaged."}},
+        {"record A not sf", [&](std::string& s) { s[a + 5] = 'g'; },
+         {" %% Section 'BEQS' of auxiliary statement file '", "': it describes 0 library-written submatrices, where "
+          "the program forms 12 (the next for variable 'xprod' in equation 'E_xprod').",
+          "(E-Bad auxiliary statement file)"}},
         {"kind of record B", [&](std::string& s) { s[b + 12] = 'x'; }, {"(E-Unexpected STTYPE: xf)", "is damaged."}},
         {"equation number", [&](std::string& s) { test_support::set_word(s, b + 4, 1769473); },
-         {"equation = 1769473 is out of range.", "(E-Bad submatrix description)"}},
+         {" %% Section 'BEQS' of auxiliary statement file '", "': library-written submatrix 1 is for equation number "
+          "1769473, variable number 1, where the program forms it for variable 'xprod' in equation 'E_xprod'.",
+          "(E-Bad auxiliary statement file)"}},
         {"loop level of an argument", [&](std::string& s) { test_support::set_word(s, c + 59, 1769473); },
          {"VIPOS = 1769473 is out of range.", "(E-Bad submatrix description)"}},
         {"loop counts", [&](std::string& s) { test_support::set_word(s, c + 43, 3); }, {"(E-NALL problem)", "is damaged."}},
@@ -78,15 +83,24 @@ TEST(trade_damaged_description, ends_as_an_ordinary_error_naming_the_file) {
          {"Switches of AXS/PVS file '", "(E-Program flag inconsistency)"}},
         // Rows or columns past the equation's and the variable's, refused before any entry is
         // placed, with or without an Equations file (they reached the check of the whole
-        // matrix there, or left a term out of the simulation without a word).
+        // matrix there, or left a term out of the simulation without a word): refused at start,
+        // the submatrix being for another equation or variable than the program forms it for.
         {"equation of record B past its rows", [&](std::string& s) { test_support::set_word(s, b + 4, 9); },
-         {"rows of the equation = 6 is out of range.", "(E-Bad submatrix description)"}},
+         {" %% Section 'BEQS' of auxiliary statement file '", "': library-written submatrix 1 is for variable "
+          "'xprod' in equation 'E_pnum', where the program forms it for variable 'xprod' in equation 'E_xprod'.",
+          "(E-Bad auxiliary statement file)"}},
         {"equation of record B, Equations file", [&](std::string& s) { test_support::set_word(s, b + 4, 9); },
-         {"rows of the equation = 6 is out of range.", "(E-Bad submatrix description)"}, true},
+         {" %% Section 'BEQS' of auxiliary statement file '", "': library-written submatrix 1 is for variable "
+          "'xprod' in equation 'E_pnum', where the program forms it for variable 'xprod' in equation 'E_xprod'.",
+          "(E-Bad auxiliary statement file)"}, true},
         {"variable of record B", [&](std::string& s) { test_support::set_word(s, b + 8, 11); },
-         {"VNUM = 1 is out of range.", "(E-Bad submatrix description)"}},
+         {" %% Section 'BEQS' of auxiliary statement file '", "': library-written submatrix 1 is for variable "
+          "'pnum' in equation 'E_xprod', where the program forms it for variable 'xprod' in equation 'E_xprod'.",
+          "(E-Bad auxiliary statement file)"}},
         {"variable of record B, Equations file", [&](std::string& s) { test_support::set_word(s, b + 8, 11); },
-         {"VNUM = 1 is out of range.", "(E-Bad submatrix description)"}, true},
+         {" %% Section 'BEQS' of auxiliary statement file '", "': library-written submatrix 1 is for variable "
+          "'pnum' in equation 'E_xprod', where the program forms it for variable 'xprod' in equation 'E_xprod'.",
+          "(E-Bad auxiliary statement file)"}, true},
         {"set of a row level", [&](std::string& s) { test_support::set_word(s, c3 + 55, 2); },
          {"rows of the equation = 18 is out of range.", "(E-Bad submatrix description)"}},
     };
@@ -337,15 +351,14 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
           "file 'TRADATA' is updated: the description files are damaged.",
           "(E-AFN problem)"},
          {{"method = euler ;", "method = gragg ;"}, {"steps = 1 ;", "steps = 2 4 6 ;"}}},
-        // A coefficient's argument set (CSTN entry 13) made another: its extents leave the storage
-        // the program holds for it.
+        // A coefficient's argument set (CSTN entry 13) made another: refused as the header is
+        // read, against the set the program stores that argument over.
         {"argument set of a coefficient changed",
          [&](std::string&, std::string& t) { test_support::set_word(t, word_of("CSTN", 13), 2); },
          "",
-         {" %% The block of header '", "does not fit the storage the program holds for its coefficient.",
-          " %% The coefficient's sets in the model's description files (.axs, .axt) differ from the program's: "
-          "make them again from the model's source.",
-          "outside the array: block of "}},
+         {" %% Header 'CSTN' of auxiliary table file '", "': argument 2 of coefficient 'VOUT' is over set 'WARE', "
+          "where the program stores it over set 'AREA'.",
+          "(E-Bad auxiliary table file)"}},
         // A coefficient's count of arguments lowered (the first, VFLO, 3 made 2; the seventh, 2
         // made 0): refused as the file is read, where a block of its data fell outside the
         // coefficient or its data ran past its arguments.
@@ -390,7 +403,8 @@ TEST(trade_damaged_description, a_link_its_readers_take_alone_is_the_users_error
 // (the other variable's columns); a coefficient given a set more (read from the data) or one
 // less (written to the Solution Coefficients file), so that its extents leave the program's
 // storage for it. Each run ends as the user's error naming what the files lack and what is
-// wrong with them.
+// wrong with them. The variable and coefficient cases stop sooner, at start: the header whose
+// entries differ from the stores the program declares is named, before any of that happens.
 TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_error) {
     const std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
     struct other_files {
@@ -405,8 +419,9 @@ TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_er
           "storage: they are not the files the program was made with, or are damaged.",
           "(E-Storage not allocated)"}},
         {"a variable left out", R"({"name": "dcom", "args": ["WARE", "AREA"], "type": "percent", "status": "c", "label": "Purchases of the ware"},)",
-         {" %% The program's variable number 11 is not among the 10 of the description files '",
-          "': they are not the files the program was made with, or are damaged.", "(E - vcno out of range)"}},
+         {" %% Header 'VCNM' of auxiliary table file '", "': entry 7 is 'pcom', where the program's variable 7 is "
+          "'dcom'.",
+          "(E-Bad auxiliary table file)"}},
         {"the equation of income left out", R"({"equation": {"name": "E_earn", "args": ["AREA"], "status": "b", "submatrices": 3,
                   "label": "Income of the area from its inputs"}, "uses": ["VSUP", "INCOME"]},)",
          {" %% The program's submatrix \"E_flow pprod\" forms row 7 of equation \"E_mkt\", which has 6 rows in the "
@@ -414,23 +429,20 @@ TEST(trade_damaged_description, files_that_are_not_the_programs_are_the_users_er
           "': they are not the files the program was made with, or are damaged.", "(E-Equation row outside its block)"}},
         {"a variable given a set less and another after it",
          R"({"name": "dcom", "args": ["WARE", "AREA"], "type": "percent", "status": "c", "label": "Purchases of the ware"},)",
-         {" %% The program's submatrix \"E_dcom dcom\" has an entry in component 4 of variable \"dcom\", which has 3 "
-          "components in the description files '",
-          "': they are not the files the program was made with, or are damaged.",
-          "(E-Submatrix entry outside its variable)"},
+         {" %% Header 'VNIN' of auxiliary table file '", "': entry 7 gives variable 'dcom' 1 argument set, where the "
+          "program stores it over 2 argument sets.",
+          "(E-Bad auxiliary table file)"},
          R"({"name": "dcom", "args": ["WARE"], "type": "percent", "status": "c", "label": "Purchases of the ware"},
             {"name": "fillw", "args": ["WARE"], "type": "percent", "status": "c", "label": "Filling"},)"},
         {"a coefficient given a set more", R"({"name": "SIGW", "args": ["WARE"],)",
-         {" %% The block of header 'SIGW' of file 'trade.har' does not fit the storage the program holds for its "
-          "coefficient.",
-          " %% The coefficient's sets in the model's description files (.axs, .axt) differ from the program's: make "
-          "them again from the model's source.",
-          "(E-Block of header 'SIGW' outside the array: block of 9 elements from position 1 in an array of 1)"},
+         {" %% Header 'CNIN' of auxiliary table file '", "': entry 3 gives coefficient 'SIGW' 2 argument sets, where "
+          "the program stores it over 1 argument set.",
+          "(E-Bad auxiliary table file)"},
          R"({"name": "SIGW", "args": ["WARE", "WARE"],)"},
         {"a coefficient given a set less", R"({"name": "VDEM", "args": ["WARE", "AREA"],)",
-         {" %% The block of header '0010' (VDEM Value of the purchases of the ware) of file 'gragg.slc' does not "
-          "fit the storage the program holds for its coefficient.",
-          "(E-Block of header '0010' outside the array: block of 2 elements from position 1 in an array of 1)"},
+         {" %% Header 'CNIN' of auxiliary table file '", "': entry 10 gives coefficient 'VDEM' 1 argument set, where "
+          "the program stores it over 2 argument sets.",
+          "(E-Bad auxiliary table file)"},
          R"({"name": "VDEM", "args": ["AREA"],)"},
     };
     for (const other_files& c : cases) {

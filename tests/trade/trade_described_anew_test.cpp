@@ -23,14 +23,16 @@ namespace {
 
 class described_anew : public trade_run {
 protected:
-    // The trade model described from its source after `edit`, the program beside the files.
-    void describe(const std::function<void(std::string&)>& edit) {
+    // The trade model described from its source after `edit`, the program beside the files:
+    // trade's, or the test program made from the changed source where its code or what it
+    // declares to the start-up check differ from trade's.
+    void describe(const std::function<void(std::string&)>& edit, const std::string& program = TRADE_PROGRAM) {
         std::string source = test_support::read_file(TRADE_MODEL_SOURCE);
         edit(source);
         std::ofstream(dir.file("model.json")) << source;
         const auto described = test_support::run_child(DESCRIBE_PROGRAM, {"model.json", "trade"}, dir.str());
         ASSERT_EQ(described.exit_status, 0) << described.err;
-        fs::copy_file(TRADE_PROGRAM, dir.file("trade"));
+        fs::copy_file(program, dir.file("trade"));
     }
 
     test_support::child_result run_copy(const std::string& name, const std::string& extra) {
@@ -71,9 +73,10 @@ void rename(std::string& source, const std::vector<std::pair<std::string, std::s
 // A model of blocs: the set WARE named BLOCS and the variable xprod (over WARE and AREA) named
 // del_nctaxb, the variable the tear case "blocs" puts in the border. Its last argument ranges
 // over AREA, which BLOCS does not cover: the run names the variable, its set and the tear set
-// and says what to change.
+// and says what to change. The program is the one of those names (tests/trade/blocs).
 TEST_F(described_anew, a_border_variable_of_the_tear_case_whose_last_argument_the_tear_set_lacks) {
-    describe([](std::string& s) { rename(s, {{"WARE", "BLOCS"}, {"xprod", "del_nctaxb"}}); });
+    describe([](std::string& s) { rename(s, {{"WARE", "BLOCS"}, {"xprod", "del_nctaxb"}}); },
+             test_support::test_program("blocs_test_model"));
     const auto r = run_copy("torn", "tear-case = blocs ;\ndebug options = 259 ;\n");
     expect_refused(r, "torn",
                    {" LastSetNo=1 \"AREA\", TearSetNo=2 \"BLOCS\"\n Variable is \"del_nctaxb\"\n"
@@ -133,9 +136,10 @@ void xprod_twice_in_its_equation(std::string& s) {
 
 // The two entries of each row and column of xprod are refused alike on every road, before any
 // factorisation (the classic road stopped in its analysis, the default road summed them and
-// its flag counted them, LU28 summed them and flagged that there were some).
+// its flag counted them, LU28 summed them and flagged that there were some). The program forms
+// both terms (tests/trade/xprod_twice): trade's, which forms one, is refused at start.
 TEST_F(described_anew, a_variable_with_two_submatrices_in_one_equation) {
-    describe(xprod_twice_in_its_equation);
+    describe(xprod_twice_in_its_equation, test_support::test_program("xprod_twice_test_model"));
     const struct {
         std::string name, extra;
     } roads[] = {{"classic", "KorvineLU = no ;\n"}, {"default", ""}, {"lu28", "KorvineLU = no ;\nM28 = yes ;\n"}};

@@ -144,15 +144,21 @@ TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {
     EXPECT_GT(std::fabs(second.at("earn")[0]), 0.01);
 }
 
-// Subtotals chosen by argument sets and by the group %all take every shocked component, so each
-// is the cumulative result; %macro finds no shocked scalar and ends the run.
-TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_shocks) {
+// The results of a subtotal of nothing: those of `total`, each zero.
+results zero_like(results total) {
+    for (auto& [name, values] : total) std::fill(values.begin(), values.end(), 0.0);
+    return total;
+}
+
+// Subtotals chosen by argument sets and by the group %all take every exogenous component, of
+// which the shocked ones count, so each is the cumulative result; %macro takes the numeraire,
+// exogenous and not shocked, a subtotal of nothing.
+TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_exogenous_components) {
     const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\nshock supf(\"plant\",\"fen\") = 10 ;\n";
     const std::string subtotals = "subtotal (INPUT,AREA) = by sets ;\nsubtotal %all = everything ;\n";
     const auto r = run("groups", command_file("groups", "euler", "1", shocks, subtotals));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "(The following components of 'supf' have been chosen to be summed over :\n  1, 4\n"))
-        << r.out;
+    EXPECT_TRUE(contains(r.out, "(All components of 'supf' chosen to be summed over.)")) << r.out;
     const auto h = headers("groups.sl4");
     const results total = results_of(h);
     ASSERT_EQ(total.size(), 8u);
@@ -167,9 +173,31 @@ TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_shocks) {
         }
     }
     const auto macros = run("macros", command_file("macros", "euler", "1", shocks, "subtotal %macro = macros ;\n"));
-    EXPECT_EQ(macros.exit_status, 1) << macros.out;
-    EXPECT_TRUE(contains(macros.out, "There are no macro variables available for selection.")) << macros.out;
-    EXPECT_FALSE(fs::exists(dir.file("macros.sl4")));
+    ASSERT_EQ(macros.exit_status, 0) << macros.out;
+    EXPECT_TRUE(contains(macros.out, "(All components of 'pnum' chosen to be summed over.)")) << macros.out;
+    const auto m = headers("macros.sl4");
+    EXPECT_EQ(results_of(m, "001S"), zero_like(results_of(m)));
+}
+
+// A subtotal chooses among the exogenous components, shocked or not: one over a variable
+// exogenous and not shocked, or over a component of one shocked in part, is written as a
+// subtotal of nothing (zero everywhere), and one over the whole variable keeps its shocked
+// component, so it is the cumulative result.
+TEST_F(trade_run, subtotals_over_unshocked_exogenous_components_are_zero) {
+    const std::string subtotals = "subtotal pnum = the numeraire, not shocked ;\n"
+                                  "subtotal supf(\"plant\",\"fen\") = plant in fen, not shocked ;\n"
+                                  "subtotal supf = every supply ;\n";
+    const auto r = run("unshocked", command_file("unshocked", "euler", "1", "shock supf(\"toil\",\"dale\") = 20 ;\n",
+                                                 subtotals));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "(All components of 'pnum' chosen to be summed over.)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "(All components of 'supf' chosen to be summed over.)")) << r.out;
+    const auto h = headers("unshocked.sl4");
+    const results total = results_of(h);
+    ASSERT_EQ(total.size(), 8u);
+    EXPECT_EQ(results_of(h, "001S"), zero_like(total));
+    EXPECT_EQ(results_of(h, "002S"), zero_like(total));
+    EXPECT_EQ(results_of(h, "003S"), total);
 }
 
 // The command line's -steps= replaces the Command file's step counts (the same results as

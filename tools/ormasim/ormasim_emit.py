@@ -261,6 +261,15 @@ def header_h(seqs, namespace, sources):
         out.append("    return {%s};" % ", ".join(names))
         out.append("}")
         out.append("")
+    terms = ["{%s, %s}" % (cxx_text(eq.name), cxx_text(st.line.keys.get("variable", "")))
+             for s in sorted(seqs, key=lambda s: s.number) if s.kind == "equations"
+             for eq in s.equations() for st in eq.steps if st.keyword == "library"]
+    out.append("// The library-written submatrices the equations' sequencers ask for, in order: each by its")
+    out.append("// equation, and by its variable where the tables name it.")
+    out.append("inline std::vector<generated_program::description::library_term> library_terms() {")
+    out.append("    return {%s};" % ", ".join(terms))
+    out.append("}")
+    out.append("")
     out.append("}  // namespace %s" % namespace)
     lines = []
     for line in out:
