@@ -89,7 +89,13 @@ TEST_F(power_interrupts, signal_ends_a_plain_run_and_leaves_the_directory_as_it_
 // the same Command file starts and completes, where it stopped at the first work file left
 // ("E-Work file already exists").
 TEST_F(power_interrupts, a_crash_leaves_nothing_that_stops_the_next_run) {
-    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer takes SIGSEGV and SIGBUS for its own report and exit.
+    const std::vector<int> crashes = {SIGABRT};
+#else
+    const std::vector<int> crashes = {SIGSEGV, SIGBUS, SIGABRT};
+#endif
+    for (const int sig : crashes) {
         SCOPED_TRACE(sigabbrev_np(sig));
         const fs::path where = prepared(std::string("crash-") + sigabbrev_np(sig),
                                         power_test::command_file("long", "euler", many_steps));
