@@ -19,7 +19,7 @@ Each file alone: a folder at its name is refused as a pair is; a work file refus
 the user's at its name (the file stays as it was), the files kept under debug switch 124 do so
 under the switch and leave it alone without it; and a run that writes each result (with the
 switch, which keeps the work files that it keeps) ends with status 0 and the file there and
-readable. The cases the issue found (the table's "case" lines) are run in every build and
+readable. The cases of the table's "case" lines (pairs known to have ended badly) are run in every build and
 named. "--sample K" runs every K-th pair besides them.
 """
 import hashlib
