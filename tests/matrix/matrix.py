@@ -15,7 +15,8 @@ them; no run leaves a file it made for itself; a failed run leaves no part of a 
 every earlier file as it was; where an option promises the same results the Solution file's
 variables equal those of the run without the option (bit for bit where the top README says
 so); a run with subtotals gives the warnings, their counts and the accuracy lines of the same
-run without them; a file a run saves is read by a second run, which gives the results of the first.
+run without them; a file a run saves is read by a second run, which gives the results of the first
+bit for bit.
 open.txt names the cases that fail for a known fault, with the failure expected: such a case
 must fail exactly so (a varying one may also hold).
 """
@@ -547,7 +548,7 @@ def run_case(build, case, references, keep):
             status, failure, _ = run_once(build, model, d, second, command_file(model, opts, second, "use"))
             if status != 0:
                 return "second run: " + failure
-            why = compare(variables(d, second), mine, False)
+            why = compare(variables(d, second), mine, True)  # the same arithmetic from the saved file
             if why:
                 return "second run against the first: %s" % why
         return ""
