@@ -733,15 +733,10 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
                 EXPECT_NEAR(h.at(header).reals().at(place), want.gsup, 2e-4) << header;
             }
         }
-        if (!forced) {  // no subinterval redone: the fixed run's arithmetic
-            EXPECT_EQ(got.pmrk, fixed_levels.pmrk);
-            EXPECT_EQ(got.pstd, fixed_levels.pstd);
-            EXPECT_EQ(got.gsup, fixed_levels.gsup);
-        } else {  // a shorter first subinterval: other steps
-            EXPECT_NEAR(got.pmrk, fixed_levels.pmrk, levels_tolerance);
-            EXPECT_NEAR(got.pstd, fixed_levels.pstd, levels_tolerance);
-            EXPECT_NEAR(got.gsup, fixed_levels.gsup, levels_tolerance);
-        }
+        // Two subintervals by default (and a redone one) against one: the arithmetic differs.
+        EXPECT_NEAR(got.pmrk, fixed_levels.pmrk, levels_tolerance);
+        EXPECT_NEAR(got.pstd, fixed_levels.pstd, levels_tolerance);
+        EXPECT_NEAR(got.gsup, fixed_levels.gsup, levels_tolerance);
         EXPECT_NEAR(got.pstd, want.pstd, levels_tolerance);
         EXPECT_NEAR(got.gsup, want.gsup, levels_tolerance);
     }

@@ -133,7 +133,11 @@ TEST_F(classic_road, debug_switch_180_analyses_with_the_pivot_sequence_held) {
         const std::string out = ran(name, statement + "debug options = 180 ;\n");
         EXPECT_EQ(count_of(plain, "Calling LU48AG with JOB=2"), 0u);
         EXPECT_GT(count_of(out, "Calling LU48AG with JOB=2"), 0u) << out;
-        EXPECT_EQ(cums(name), cums(name + "-base"));
+        const std::vector<float> want = cums(name + "-base"), got = cums(name);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {  // the held sequence against pivots found afresh
+            EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
+        }
     }
 }
 
@@ -200,9 +204,11 @@ TEST_F(classic_road, debug_switch_120_reuses_the_pivots_at_the_first_step_of_a_l
 
 // Shared memory with the published LU48 routines and a small store: the factorisation asks for
 // more room and the step is redone, which finds the simulation's work arrays already on their
-// work file. The run ends with the results of the run with a store to spare.
+// work file. The run ends with the results of the run with a store to spare, bit for bit: both
+// keep no new entries in the pivot LHS, as sharing memory does by default, so both do the same
+// arithmetic.
 TEST_F(classic_road, a_step_redone_under_shared_memory_keeps_the_simulation_arrays) {
-    const std::string original = "lu48 use_original = yes ;\n";
+    const std::string original = "lu48 use_original = yes ;\npivots keep adding LU48 = no ;\n";
     ran("unshared", original);
     const std::string out = ran("shared-small", original + "share_memory yes ;\nstart with MMNZ = 26100 ;\n"
                                                            "start with MMNZ1 = 26100 ;\n");
