@@ -508,6 +508,10 @@ def compare(mine, theirs, bit_for_bit):
 # without them.
 RESULT_FACTORS = ("lu", "method", "subintervals", "auto", "compl", "nosim", "singular")
 
+# The factors that change no arithmetic of the simulation (what it writes, what it saves, what
+# it reports besides): these promise the results of the run without them bit for bit.
+SAME_ARITHMETIC = {"hav3", "extra", "ssl", "subtotals", "files"}
+
 
 def result_factors(opts):
     """The factors whose values may change the results; with the modified equations the
@@ -539,7 +543,8 @@ def run_case(build, case, references, keep):
         ref = references.get(reference_key(case))
         if ref is not None:
             differing = {f for f in opts if f not in result_factors(opts) and opts[f] != plain(model)[f]}
-            bit = differing == {"share"} and MODELS[model].get("bit_for_bit_sharing", False)
+            same = SAME_ARITHMETIC | ({"share"} if MODELS[model].get("bit_for_bit_sharing", False) else set())
+            bit = differing <= same
             why = compare(mine, ref, bit)
             if why:
                 return "against the run without its options: %s" % why
