@@ -62,6 +62,7 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
 
     const auto a = headers("reusing.sl4").at("CUMS").reals(), b = headers("fresh.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
+    // Reused pivots against pivots found afresh: the arithmetic differs.
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
@@ -92,6 +93,7 @@ TEST_F(simulation, a_strict_reuse_threshold_refuses_saved_pivots_and_says_so) {
     EXPECT_FALSE(contains(r.out, "ReUse of pivots successful")) << r.out;
     const auto a = headers("strict.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
+    // Pivots refused and searched afresh: the arithmetic differs.
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 

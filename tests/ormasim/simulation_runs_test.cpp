@@ -172,6 +172,7 @@ TEST_F(simulation, subtotals_of_two_shocks_add_up_to_the_cumulative_result) {
         const auto &a = first.at(name).values, &b = second.at(name).values;
         ASSERT_EQ(a.size(), v.values.size());
         for (std::size_t k = 0; k < v.values.size(); ++k) {
+            // Each subtotal is solved from its own right-hand side: the sum rounds otherwise.
             EXPECT_NEAR(a[k] + b[k], v.values[k], 1e-5 + 2e-6 * std::abs(v.values[k])) << name << " " << k + 1;
             largest = std::max(largest, std::abs(v.values[k]));
             ++components;
@@ -304,7 +305,7 @@ TEST_F(simulation, servants_give_the_one_process_results) {
         const std::vector<float> a = h1.at(header).reals(), b = hm.at(header).reals();
         ASSERT_EQ(a.size(), b.size()) << header;
         ASSERT_GT(a.size(), 5000u) << header;
-        for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t k = 0; k < a.size(); ++k) {  // reused pivots differ (see below)
             EXPECT_NEAR(b[k], a[k], 4e-6 * std::max(1.0f, std::abs(a[k]))) << header << " component " << k + 1;
         }
     }
@@ -315,7 +316,7 @@ TEST_F(simulation, servants_give_the_one_process_results) {
         ASSERT_TRUE(um.contains(name)) << name;
         const std::vector<float> a = h.reals(), b = um.at(name).reals();
         ASSERT_EQ(a.size(), b.size()) << name;
-        for (std::size_t k = 0; k < a.size(); ++k) {
+        for (std::size_t k = 0; k < a.size(); ++k) {  // reused pivots differ (see below)
             EXPECT_NEAR(b[k], a[k], 2e-6 * std::abs(a[k]) + 1e-7) << name << " entry " << k;
         }
     }

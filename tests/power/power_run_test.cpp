@@ -343,13 +343,13 @@ TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
     const std::vector<float> s = two_subtotals(h);
     ASSERT_EQ(s.size(), 4u);
     expect_one_of(s[0], want.c_v, "c_v of subtotal 1");
-    EXPECT_NEAR(s[1], 0.0, 1e-5);
-    EXPECT_NEAR(s[2], 0.0, 1e-5);
+    EXPECT_EQ(s[1], 0.0f);
+    EXPECT_EQ(s[2], 0.0f);
     expect_one_of(s[3], want.p_y, "p_y of subtotal 2");
     const std::vector<float> cums = h.at("CUMS").reals();
     ASSERT_EQ(cums.size(), 2u);
-    EXPECT_NEAR(s[0] + s[2], cums[0], tolerance(cums[0]));
-    EXPECT_NEAR(s[1] + s[3], cums[1], tolerance(cums[1]));
+    EXPECT_EQ(s[0] + s[2], cums[0]);
+    EXPECT_EQ(s[1] + s[3], cums[1]);
     // The descriptions hold blanks, so they are taken from the reader's values line whole.
     const std::vector<std::string> dump = har_test::oracle_dump_lines(dir.str(), "subtotals.sl4");
     const auto stds =
