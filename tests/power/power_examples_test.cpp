@@ -1,7 +1,7 @@
 // The example Command files shipped beside the program, run as a user who copies the example
 // folder runs them: each one completes, except an example that is there to show a fatal
 // verdict, whose own comment names the error it ends with. Every run keeps its updated data,
-// read back by the independent reader (U moves from 1 to 2 exactly in every method).
+// read back by the independent reader (U moves from 1 to 2 in every method).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +56,11 @@ TEST(power_examples, each_example_completes_or_its_comment_names_its_error) {
         }
         const auto updated = har_test::headers_of(dir.str(), name + "-upd.har");
         ASSERT_TRUE(updated.contains("UVAL")) << r.out;
-        EXPECT_EQ(updated.at("UVAL").reals(), std::vector<float>{2.0f});
+        const std::vector<float> u = updated.at("UVAL").reals();
+        ASSERT_EQ(u.size(), 1u);
+        // Within rounding: the extrapolation from three step counts is carried out in single
+        // precision.
+        EXPECT_NEAR(u[0], 2.0f, 1e-5f);
     }
 }
 
