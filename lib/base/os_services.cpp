@@ -426,7 +426,7 @@ void kvcml(std::string& cmdlin, std::string& /*errmes*/) {
         }
         const std::string field = fixed::make(argument, argument_field_length);
         if (field.compare(0, 7, "--trace") == 0) continue;
-        const std::string a = fixed::make(field, std::max<std::size_t>(fixed::significant_length(field), 1));
+        const std::string a = fixed::make(field, fixed::significant_length(field));
         line += a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
     }
     fixed::assign(cmdlin, line);
