@@ -7,7 +7,7 @@
 
 namespace {
 
-// Stretches of at most this many steps (nine values) are left to the selection sort.
+// Stretches of fewer than this many steps (at most eight values) are left to the selection sort.
 constexpr int32_t max_simple_sort_size = 8;
 
 // Positions are 1-based; every exchange moves the value and its origin together.
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    // Two to nine values; the first of equal least values is taken.
+    // Two to eight values; the first of equal least values is taken.
     void selection_sort(int32_t low, int32_t high) {
         if (high - low == 1) {
             if (at(low) > at(high)) exchange(low, high);

@@ -157,6 +157,9 @@ int32_t rewind(int32_t unit);
 
 // Writes the unit's pending output to the file (every unit when absent).
 int32_t flush(std::optional<int32_t> unit = std::nullopt);
+// True when output written to the unit has not all reached its file: a write that failed,
+// or pending output that cannot be written now (the unit is flushed to learn it).
+bool output_lost(int32_t unit);
 
 // Disconnects the unit, keeping or removing its file. Closing a unit that is not
 // connected is not an error (returns 0). A scratch file is always removed.

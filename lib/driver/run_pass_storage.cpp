@@ -33,8 +33,10 @@ void placeholder_arrays(std::string& errmes) {
 void storage_setup(const run_startup::model_start& m, const run_order::state& s, std::string& errmes) {
     bool didpre = false;
     mgapr1(true, didpre, errmes);
+    // A run that writes the SVI file lays out the condensed system for its closure tables.
+    const bool closure_tables = run_setup::vars().files.wrsvi;
     mgapr2_sizes sizes;
-    mgapr2("mg", s.config.pgdoeq, s.config.pgdsim, sizes, errmes);
+    mgapr2("mg", s.config.pgdoeq || closure_tables, s.config.pgdsim, sizes, errmes);
     // No equations on this road (a program with them comes here only when the run builds
     // none), so the storage totals are all 0.
     mgapr3_settings a;
@@ -51,6 +53,10 @@ void storage_setup(const run_startup::model_start& m, const run_order::state& s,
     p.newterr_dim = 1;
     run_memory::estimate(m, s, sizes, totals, p.newterr_dim, errmes);
     placeholder_arrays(errmes);
+    if (closure_tables) {
+        pvinc5::allmnr(std::max(1, sizes.xmnrow), errmes);
+        pvinc5::allmnc(std::max(1, sizes.xmncol), errmes);
+    }
     // The memory modes of data jobs allocate each coefficient just before its first use.
     const auto& modes = mgbas1::modes();
     if (!modes.datamaniplowmem && !modes.datamanipminmem) mgalanpc(errmes);

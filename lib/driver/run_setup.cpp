@@ -223,17 +223,19 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
 }
 
 // The Set/Variable and Condensation Information files are written with the closure tables,
-// which a run builds when it builds equations: a simulation, or a run that saves an Equations
-// file. Asked for in a run that builds none, they would be left unwritten: refused.
-void refuse_information_files_without_closure_tables(const program_options::settings& o, const values& v) {
-    if (v.pgdsim || (v.pgdoeq && (v.files.svef || o.usenwt))) return;
+// which a run builds when it builds equations (a simulation, or a run that saves an Equations
+// file) or, in a program with equations, writes the Set/Variable Information file. Asked for
+// in a run that builds none, they would be left unwritten: refused.
+void refuse_information_files_without_closure_tables(const run_startup::program_run& r, const values& v) {
+    const program_options::settings& o = r.model.options;
+    if (v.pgdsim || (v.pgdoeq && (v.files.svef || o.usenwt)) || (o.wrsvi && r.model.head.pgdoeq)) return;
     for (const auto& [asked, keywd, what] : {std::tuple{o.wrsvi, "SVI file =", "SVI file"},
                                              std::tuple{o.wrcdi, "condensation information file =",
                                                         "Condensation Information file"}}) {
         if (!asked) continue;
         say(m_str::str("\\\\n %% This program cannot carry out the statement \"") + keywd +
-            " ...\" in a run that builds no equations: save an Equations file (\"equations file = ... ;\") or "
-            "simulate.");
+            " ...\" in a run that builds no equations: save an Equations file (\"equations file = ... ;\"), "
+            "write the SVI file (\"SVI file = ... ;\") too, or simulate.");
         termination::error_stop(caller, "E-" + std::string(what) + " not available without equations", 15500);
     }
 }
@@ -396,7 +398,7 @@ void run_setup(run_startup::program_run& r, run_passes::pass_state& ps, run_orde
     // Before the first file of the run is opened: none may be one of these.
     data_files::note_original_files(t);
     run_files_of_the_run(r, v, errmes);
-    refuse_information_files_without_closure_tables(o, v);
+    refuse_information_files_without_closure_tables(r, v);
     refuse_closure_files_without_simulation(o, v, errmes);
     postsim_part(r, v, errmes);
     master_setup(r, v);

@@ -76,7 +76,10 @@ void install(const generated_program::description& d, run_startup::program_run& 
     using run_order::phase;
     ps.setup_site = [&r, &ps](int32_t site, const run_order::state& s) {
         const run_setup::values& setup = run_setup::vars();
-        if (setup.pgdsim || s.config.builds_equations || setup.files.usoebc) setup_site(site, r, ps, s);
+        // A run that writes the SVI file builds the closure tables even without equations.
+        if (setup.pgdsim || s.config.builds_equations || setup.files.usoebc || setup.files.wrsvi) {
+            setup_site(site, r, ps, s);
+        }
     };
     auto data_only_storage = p[phase::equations_entry];
     p[phase::equations_entry] = [&d, &r, &ps, data_only_storage](run_order::state& s) {

@@ -220,9 +220,15 @@ std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, boo
         if (f == 0 || !pgdowr || fixed::trim(t.fltyp(f)) != "new") continue;
         uses.push_back({n.name, "new " + named_data_file("file", n)});
     }
+    for (auto& u : updated_files(t, doud)) uses.push_back(std::move(u));
+    return uses;
+}
+
+std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud) {
+    std::vector<file_conflicts::use> uses;
     for (const named_file& n : statements_naming("updated file", 2)) {
-        const int32_t f = used(n.lname);
-        if (f == 0 || !doud || !is_updated(t, f)) continue;
+        const int32_t f = logical_file(t, n.lname);
+        if (f == 0 || !t.flsm(f).value || !doud || !is_updated(t, f)) continue;
         uses.push_back({n.name, "updated version of " + named_data_file("updated file", n)});
     }
     return uses;

@@ -38,7 +38,9 @@ std::string_view form_word(levels_kind kind) {
 }
 
 [[noreturn]] void no_levels(const levels_statement& s, std::string& errmes) {
-    // Not reached by the programs: the description writer gives a levels coefficient and its variable together.
+    // A levels coefficient named but without values is not reached by the programs (the description
+    // writer gives a levels coefficient and its variable together); a linear variable with no levels
+    // variable is ("final_level pnum = 2 ;" where pnum has none).
     if (!fixed::is_blank(s.levels_name)) {
         say(m_str::str("\\\\n %% The values of the coefficient " + quoted(s.levels_name) +
                        " giving the levels   values assocated with linear variable " + quoted(s.variable) +

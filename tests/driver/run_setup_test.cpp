@@ -199,19 +199,17 @@ TEST_F(run_setup_runs, table_of_runs) {
         {"Equations file asked for without simulation", &equations_model, "run.cmf", "equations file = eq ;",
          {"-nosim"}, 1, {" (Writing the Equations file.)", "(Equations file is 'eq.eq4'.)", "E-One row is zero"},
          {}, {"eq.eq4"}, {}},
-        // No closure tables are set up in a run that builds no equations: the files that
-        // describe them are refused, the refusal on a line of its own.
-        {"SVI file asked for without equations", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 1,
-         {"\n  %% This program cannot carry out the statement \"SVI file = ...\" in a run that builds no "
-          "equations: save an Equations file (\"equations file = ... ;\") or simulate.",
-          "E-SVI file not available without equations"},
-         {"\\n"}, {}, {"info.svi"}},
+        // A run that builds no equations builds the closure tables for its SVI file; the
+        // Condensation Information file alone is refused, the refusal on a line of its own.
+        {"SVI file asked for without equations", &equations_model, "run.cmf", "SVI file = info ;", {"-nosim"}, 0,
+         {}, {"not available"}, {"info"}, {}},
         {"Condensation Information file asked for without equations", &equations_model, "run.cmf",
          "condensation information file = cond ;", {"-nosim"}, 1,
          {"\n  %% This program cannot carry out the statement \"condensation information file = ...\" in a run "
-          "that builds no equations: save an Equations file (\"equations file = ... ;\") or simulate.",
+          "that builds no equations: save an Equations file (\"equations file = ... ;\"), write the SVI file "
+          "(\"SVI file = ... ;\") too, or simulate.",
           "E-Condensation Information file not available without equations"},
-         {"\\n"}, {}, {"cond.cdi"}},
+         {"\\n"}, {}, {"cond"}},
     };
     std::string described;
     for (const run_case& c : cases) {

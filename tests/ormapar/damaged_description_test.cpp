@@ -252,6 +252,27 @@ TEST(damaged_description, table_files_of_another_release_compiler_or_generation_
     }
 }
 
+// A table file naming a source file with a NUL byte in it and a stored-input file: the run
+// announces the NUL, prints the name with the byte of code 164 in its place, names the
+// stored-input file and completes.
+TEST(damaged_description, a_nul_in_the_source_file_name_is_replaced_and_announced) {
+    const fs::path built = fs::path(ORMAPAR_PROGRAM).parent_path();
+    std::string axt = test_support::read_file((built / "ormapar.axt").string());
+    const std::size_t at = axt.find("ormapar.tab");  // the first of TSFN's two 256-character names
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(axt.find("ormapar.tab", at + 1), std::string::npos);
+    axt[at + 3] = '\0';
+    axt.replace(at + 256, 7, "own.sti");
+    test_support::scratch_dir dir;
+    lay_out(dir, axt);
+    const auto r = test_support::run_child(dir.file("ormapar"), {"-cmf", "example.cmf"}, dir.str());
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n Found control character NULL in the following line. Replaced them with \xA4\n"
+                                " [MIRTA file used here is \"orm\xA4par.tab\".]\n"
+                                " [MIRTA STI file used here is \"own.sti\".]\n"))
+        << r.out;
+}
+
 // The view program's description files beside this program, the check of their creation
 // time skipped by debug option 26: the first statement that is not the one this program
 // carries out ends the run as the user's error that names the files.

@@ -154,36 +154,38 @@ TEST_F(power_described_anew, two_entries_in_one_row_and_column_are_refused_alike
     }
 }
 
-// A run without simulation that saves an Equations file builds the closure tables, and writes
-// the Set/Variable and Condensation Information files where a simulation does: the same files
-// as the simulation's. In a run that builds no equations, which builds no closure tables, they
-// are refused, saying what to add (they were left unwritten, or refused in every run without
-// simulation).
+// A run without simulation that saves an Equations file or writes the SVI file builds the
+// closure tables, and writes the Set/Variable and Condensation Information files where a
+// simulation does: the same files as the simulation's. A Condensation Information file alone
+// in a run that builds no equations is refused, saying what to add (the SVI file was refused
+// in every run without equations, or left unwritten).
 TEST_F(power_described_anew, information_files_of_a_run_without_simulation) {
     const std::string files = "file POWDATA = power.har ;\nfile POWGAP = gap.har ;\n";
     const auto sim = run("sim", command_file("sim", "johansen", "1", "SVI file = simsvi ;\n"
                                              "condensation information file = simcdi ;\n"));
     ASSERT_EQ(sim.exit_status, 0) << sim.out;
-    const auto nosim = run("nosim", files + "simulation = no ;\nequations file = nseq ;\nSVI file = nssvi ;\n"
-                                            "condensation information file = nscdi ;\nlog file = nosim.log ;\n");
-    ASSERT_EQ(nosim.exit_status, 0) << nosim.out;
-    EXPECT_FALSE(contains(nosim.out, "without simulation")) << nosim.out;
-    for (const auto& [made, simulated] : {std::pair{"nssvi", "simsvi"}, std::pair{"nscdi", "simcdi"}}) {
-        SCOPED_TRACE(made);
-        EXPECT_EQ(test_support::read_file(dir.file(made)), test_support::read_file(dir.file(simulated)));
-        EXPECT_FALSE(test_support::read_file(dir.file(made)).empty());
-    }
-    for (const auto& [name, statement, error] :
-         {std::tuple{"nocdi", "condensation information file = nocdi ;\n",
-                     "(E-Condensation Information file not available without equations)"},
-          std::tuple{"nosvi", "SVI file = nosvi ;\n", "(E-SVI file not available without equations)"}}) {
+    for (const auto& [name, statements] :
+         {std::pair{"ns", "equations file = nseq ;\nSVI file = nssvi ;\ncondensation information file = nscdi ;\n"},
+          std::pair{"so", "SVI file = sosvi ;\ncondensation information file = socdi ;\n"}}) {
         SCOPED_TRACE(name);
         fs::remove(dir.file("gap.har"));
-        const auto r = run(name, files + "simulation = no ;\n" + statement + "log file = " + name + ".log ;\n");
-        EXPECT_EQ(r.exit_status, 1) << r.out;
-        EXPECT_TRUE(contains(r.out, error)) << r.out;
-        EXPECT_FALSE(fs::exists(dir.file(name)));
+        const std::string root(name);
+        const auto nosim = run(root, files + "simulation = no ;\n" + statements + "log file = " + root + ".log ;\n");
+        ASSERT_EQ(nosim.exit_status, 0) << nosim.out;
+        EXPECT_FALSE(contains(nosim.out, "not available")) << nosim.out;
+        for (const auto& [made, simulated] : {std::pair{root + "svi", "simsvi"}, std::pair{root + "cdi", "simcdi"}}) {
+            SCOPED_TRACE(made);
+            EXPECT_EQ(test_support::read_file(dir.file(made)), test_support::read_file(dir.file(simulated)));
+            EXPECT_FALSE(test_support::read_file(dir.file(made)).empty());
+        }
     }
+    fs::remove(dir.file("gap.har"));
+    const auto r = run("nocdi", files + "simulation = no ;\ncondensation information file = nocdi ;\n"
+                                        "log file = nocdi.log ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "(E-Condensation Information file not available without equations)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "write the SVI file (\"SVI file = ... ;\") too")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("nocdi")));
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST_F(StartupChecks, ProgramNamesItself) {
         }
         EXPECT_EQ(std::string(fixed::trim(mgbas1::vars().mirfilename)), r.mir);
     }
-    // A program name that leaves 2 places for the names of the files: the name alone.
+    // A program name that leaves 2 places for the names of the files: the name alone, since
+    // kvptcs2 refuses a field of 2.
     {
         const std::string long_name = "<" + std::string(45, 'p') + " 01-JAN-2025 (a MIRTA-generated program)>";
         table_file_headers h;

@@ -82,6 +82,19 @@ TEST_F(trade_input_stops, a_short_list_of_sets_that_no_variable_has_is_refused_a
     EXPECT_TRUE(contains(r.out, "(E-None chosen from set specification)")) << r.out;
 }
 
+// A repeat count of 20 digits, beyond a 64-bit whole number: the digit reading refuses it
+// with its trail lines, then the shock's own message names the text.
+TEST_F(trade_input_stops, a_repeat_count_beyond_64_bits_is_refused_by_the_digit_reading) {
+    const auto r = run("count", command_file("count", "euler", "1", "shock supf = 99999999999999999999*1 ;\n", ""));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::string* missing = test_support::first_missing_in_order(
+        r.out, {"   (ERROR RETURN FROM ROUTINE: KVCHTI8)\n   (E-Character is not a digit)\n",
+                "Expecting a (positive) integer before \"*\" but found \"99999999999999999999\".]",
+                "(E-problem converting string to real(s) in shock command [2])"});
+    ASSERT_EQ(missing, nullptr) << *missing << "\n" << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("count.sl4")));
+}
+
 // A file name the run makes from the Command file's root ("<cmf>") and a suffix, longer than
 // the 512 characters of a file name: the user's error, saying how long the name would be.
 TEST_F(trade_input_stops, a_file_name_made_too_long_by_its_suffix_is_refused) {
