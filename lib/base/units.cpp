@@ -557,6 +557,7 @@ int32_t close(int32_t unit, close_mode mode) {
         return e;
     }
     if (remove) {
+        note_withdrawn(path);
         run_cleanup::forget_staged(path);
         run_cleanup::forget_file(path);
     }

@@ -132,7 +132,7 @@ bool is_updated(const mrmgcom1::variables& t, int32_t f);
 [[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes);
 
 // The new file on `unit` is removed by the fatal-error exit until it is closed, so a run
-// that fails leaves no half-made data file behind.
+// that fails leaves no half-made data file behind; the end of such a run names it.
 void delete_if_run_fails(int32_t unit);
 
 // A report-file line of one data file: its number, "HA  " or "text", its use and name.
