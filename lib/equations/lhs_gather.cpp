@@ -157,9 +157,9 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
     if (lhs_spill::vars().held < spilled) {
         termination::stop_with_text("MGCMNZ", "Fewer spilled entries than the step counted");
     }
-    // The store's own entries are taken aside for the reallocation; they come back behind the
-    // spilled ones, or before them under debug option 125.
-    const bool store_first = c.pgdsim && c.option(125);
+    // The store's own entries are taken aside for the reallocation and come back first, the
+    // spilled ones behind them: the order of assembly, which a store with room from the start
+    // holds, so that the size of the first store cannot change the factorisation.
     const sizes original = nzshm ? largest_sizes() : store_sizes();
     const mgmnz::entries kept = mgmnz::take_entries(held, errmes);
     allocatable_memory(c, "before", errmes);
@@ -170,8 +170,8 @@ void gather_spilled(const settings& c, int32_t eqnz, std::string& errmes) {
         memory_in_use(c, errmes);
     }
     allocatable_memory(c, "after", errmes);
-    put_back(kept, held, store_first ? 1 : spilled + 1);
-    restore_spill(spilled, store_first ? held + 1 : 1);
+    put_back(kept, held, 1);
+    restore_spill(spilled, held + 1);
 }
 
 // Every entry is in the store: it grows when it is short of the factorisation's room

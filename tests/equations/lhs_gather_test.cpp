@@ -1,6 +1,5 @@
-// Gathering a step's nonzeros into the store: entries spilled during assembly come back in
-// the order of a round trip through a sequential work file (the spilled ones first; under
-// debug option 125 the store's own first), the store gets its sizes by the program's kind,
+// Gathering a step's nonzeros into the store: entries spilled during assembly come back
+// behind the store's own, in the order of assembly, the store gets its sizes by the program's kind,
 // a store that holds everything grows keeping the order, sizes above 32 bits end the run
 // with their messages, and a store that cannot spill explains what to raise.
 #include "equations/lhs_gather.h"
@@ -69,35 +68,29 @@ protected:
     std::string errmes = fixed::blanks(60);
 };
 
-TEST_F(LhsGather, SpilledEntriesComeBackInTheWorkFileOrder) {
+TEST_F(LhsGather, SpilledEntriesComeBackInTheOrderOfAssembly) {
     struct road {
         const char* what;
-        bool pgdsim, keep_aside, svef;
+        bool pgdsim, svef;
         int32_t size;  // of each array afterwards
         const char* line;
     };
     // A simulating program asks for 2 * 10 + 3 with room to spare: 1.1 times.
     const std::vector<road> roads{
-        {"simulating", true, false, false, 25, "  [Organising LHS into memory - are 10 nonzeros.]"},
-        {"simulating, store kept aside", true, true, false, 25, "  [Organising LHS into memory - are 10 nonzeros.]"},
-        {"not simulating, saving Equations", false, false, true, 10,
+        {"simulating", true, false, 25, "  [Organising LHS into memory - are 10 nonzeros.]"},
+        {"not simulating, saving Equations", false, true, 10,
          "  [Organising the 10 nonzeros on Equations file into memory.]"},
-        {"not simulating, option 125 not for it", false, true, false, 10,
-         "  [Organising LHS into memory - are 10 nonzeros.]"},
+        {"not simulating", false, false, 10, "  [Organising LHS into memory - are 10 nonzeros.]"},
     };
     for (const road& r : roads) {
         SCOPED_TRACE(r.what);
         run_state::reset_all();
-        mgdebg::debg(125) = r.keep_aside ? 1 : 0;
         const std::vector<entry> appended = assemble(4, 10);
         const auto o = run_state::run([&] { gather(r.pgdsim, r.svef); });
         EXPECT_EQ(o.status, -1);
         EXPECT_TRUE(contains(o.out, r.line)) << o.out;
-        // The store's four first, the spilled six behind them, or the other way round.
-        std::vector<entry> expected(appended.begin() + 4, appended.end());
-        expected.insert(r.keep_aside && r.pgdsim ? expected.begin() : expected.end(), appended.begin(),
-                        appended.begin() + 4);
-        EXPECT_EQ(store_entries(), expected);
+        // The store's four first, the spilled six behind them.
+        EXPECT_EQ(store_entries(), appended);
         const auto& s = mgmnz::vars();
         EXPECT_EQ(s.mmnz, r.size);
         EXPECT_EQ(s.mmnz1, r.size);
@@ -145,9 +138,7 @@ TEST_F(LhsGather, SharedStoreTakesTheStartSizesAndRaisesTheLargest) {
         mgstmnz::vars() = {40, 50, 60};
         const std::vector<entry> appended = assemble(4, 10);
         mgcmnz(true, false, false, 1, s.use48, false, totrow, 0, mgdebg::mmdeb, mgdebg::vars().debg, errmes);
-        std::vector<entry> expected(appended.begin() + 4, appended.end());
-        expected.insert(expected.end(), appended.begin(), appended.begin() + 4);
-        EXPECT_EQ(store_entries(), expected);
+        EXPECT_EQ(store_entries(), appended);
         const auto& m = mgmnz::vars();
         EXPECT_EQ((std::array<int32_t, 3>{m.mmnz, m.mmnz1, m.mmnz2}), s.size);
         const auto& big = mgnzbg::vars();
