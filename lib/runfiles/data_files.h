@@ -54,7 +54,6 @@ struct run_settings {
     std::string suifil = std::string(512, ' ');
     bool anyinu = false;          // some FORMULA(INITIAL) data is updated
     bool dopostsimpass1 = false;  // the first post-simulation pass is to be done
-    int32_t thisslavekmstsl = 0;  // the multi-step calculation a servant computes
 };
 
 // Lines of the report file numbered across the run's input and output files.

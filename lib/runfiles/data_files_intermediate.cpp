@@ -195,7 +195,7 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
                  std::string& errmes) {
     const bool extra = r > t.numfl;
     for (int32_t k = 3; k <= 9; ++k) {
-        if (mslave::vars().isslave ? k != s.thisslavekmstsl + 4 : slot_skipped(s, extra, k)) continue;
+        if (mslave::vars().isslave ? k != mslave::vars().thisslavekmstsl + 4 : slot_skipped(s, extra, k)) continue;
         mgcfn(t.mmnfl, t.afn, r, k, errmes);
         bool openok = false;
         opflpn(u.wrun, afn(t, r, k), "new", "unformatted", openok, errmes);

@@ -185,7 +185,7 @@ TEST_F(DataFiles, OnlyTheIntermediateSlotsTheSolutionUsesAreTestCreated) {
         command_file("file a = a.har ;\nupdated file a = u.har ;");
         mgdebg::debg(174) = 1;
         mslave::vars().isslave = r.servant_calculation > 0;
-        settings.thisslavekmstsl = r.servant_calculation;
+        mslave::vars().thisslavekmstsl = r.servant_calculation;
         settings.pgdoud = settings.doud = settings.pgdsim = true;
         settings.nmstsl = r.nmstsl;
         settings.mstsl = {2, 4, 6};
