@@ -58,6 +58,10 @@ TEST_F(power_updated_files, statements_that_cannot_work_are_refused) {
         {"twice", command_file("twice", "gragg", "2 4 6", "updated file powdata = again.har ;\n"),
          {"  %% Name of updated version of file 'POWDATA'\n   has been specified twice on the Command file.\n"},
          "MGOADF", "(E-Updated file name specified twice)"},
+        // The same name again is the same refusal, not a conflict of two files.
+        {"twicesame", command_file("twicesame", "gragg", "2 4 6", "updated file POWDATA = twicesame-upd.har ;\n"),
+         {"  %% Name of updated version of file 'POWDATA'\n   has been specified twice on the Command file.\n"},
+         "MGOADF", "(E-Updated file name specified twice)"},
         {"unnamed", with_updated("unnamed", ""),
          {"  %% No name has been given to updated data file with logical name 'POWDATA'.\n"
           "  (Put a statement of the form\n   \"updated file POWDATA = <file_name> ;\"\n  in your Command file.)\n"},
