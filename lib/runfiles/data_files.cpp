@@ -230,10 +230,25 @@ std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, boo
 
 std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud) {
     std::vector<file_conflicts::use> uses;
+    std::vector<int32_t> listed;
     for (const named_file& n : statements_naming("updated file", 2)) {
         const int32_t f = logical_file(t, n.lname);
         if (f == 0 || !t.flsm(f).value || !doud || !is_updated(t, f)) continue;
+        // A second statement for the file, even with the same name, is refused where the
+        // updated files are named ("E-Updated file name specified twice"), not as a conflict.
+        if (std::find(listed.begin(), listed.end(), f) != listed.end()) continue;
+        listed.push_back(f);
         uses.push_back({n.name, "updated version of " + named_data_file("updated file", n)});
+    }
+    return uses;
+}
+
+std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, bool extuf, bool doud) {
+    std::vector<file_conflicts::use> uses;
+    if (!extuf || !doud || t.fludst(t.numfl + 1)[0] != 'y') return uses;
+    // Words 3 and 5: "data" stands where a logical name would.
+    for (const named_file& n : statements_naming("updated terminal data", 2)) {
+        uses.push_back({n.name, R"(updated terminal data ("updated terminal data = )" + n.name + R"( ;"))"});
     }
     return uses;
 }

@@ -54,7 +54,6 @@ struct run_settings {
     std::string suifil = std::string(512, ' ');
     bool anyinu = false;          // some FORMULA(INITIAL) data is updated
     bool dopostsimpass1 = false;  // the first post-simulation pass is to be done
-    int32_t thisslavekmstsl = 0;  // the multi-step calculation a servant computes
 };
 
 // Lines of the report file numbered across the run's input and output files.
@@ -99,6 +98,9 @@ std::vector<file_conflicts::use> file_statement_names();
 std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
 // The updated versions of "updated file" statements alone, when the run updates its data (doud).
 std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud);
+// The file of "updated terminal data = <name> ;", when the model updates data it reads from the
+// terminal (extuf, with row numfl + 1 updated) and the run updates its data (doud).
+std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, bool extuf, bool doud);
 // The logical and actual names (words skip + 1 and skip + 3, "<cmf>" replaced) of every
 // statement beginning with `keyword` not yet taken; the statements are left untaken.
 std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip);

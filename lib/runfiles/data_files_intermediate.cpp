@@ -9,6 +9,7 @@
 #include "base/mgdebg.h"
 #include "base/run_control.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "files/file_suffixes.h"
@@ -195,7 +196,7 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
                  std::string& errmes) {
     const bool extra = r > t.numfl;
     for (int32_t k = 3; k <= 9; ++k) {
-        if (mslave::vars().isslave ? k != s.thisslavekmstsl + 4 : slot_skipped(s, extra, k)) continue;
+        if (mslave::vars().isslave ? k != mslave::vars().thisslavekmstsl + 4 : slot_skipped(s, extra, k)) continue;
         mgcfn(t.mmnfl, t.afn, r, k, errmes);
         bool openok = false;
         opflpn(u.wrun, afn(t, r, k), "new", "unformatted", openok, errmes);
@@ -211,7 +212,9 @@ bool test_create(mrmgcom1::variables& t, data_files::unit_state& u, const data_f
             }
             stop("E-File not opened", termination::ordinary_error, errmes);
         }
-        data_files::delete_if_run_fails(u.wrun);
+        // Only a trial, removed again below: an exit in between removes it, but it is no
+        // result of the run, so a failed run does not name it among the files it removes.
+        termination_types::set_file_handle(u.wrun, "new data file", "delete");
         if (mgdebg::is_on(174)) {
             if (extra) {
                 kv_output::kv_to_out('t', 0, R"(Will be using extra temp update file\\n   )", trimmed(afn(t, r, k)));

@@ -389,4 +389,41 @@ TEST_F(power_servants, servants_are_ignored_where_no_servant_can_help) {
     }
 }
 
+
+// Each servant tries the intermediate version of the data file it will write itself, that of
+// its own calculation (slot k + 4 for calculation k: ".ud6", ".ud7"), and not the master's
+// slot 4; none is left, and the results are those of one process.
+TEST_F(power_servants, each_servant_tries_the_intermediate_version_of_its_own_calculation) {
+    const std::string listed = "debug options = 174 ;\n";
+    const auto one = run_in("slots/one", "sim", simulation("sim", "gragg", "2 4 6", listed));
+    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+    const auto master = run_in("slots/master", "sim", simulation("sim", "gragg", "2 4 6", listed + "servants = 2 ;\n"));
+    ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+
+    // The master's log ends with each servant's log, calculation 2's and then 3's.
+    const std::string all = log("slots/master/sim");
+    const std::string begins = "SERVANT LOG && Begin servant log file for multi-step calculation number ";
+    const std::size_t second = all.find(begins + "2");
+    const std::size_t third = all.find(begins + "3");
+    ASSERT_NE(second, std::string::npos) << all;
+    ASSERT_NE(third, std::string::npos) << all;
+    const std::string tried = "will be using temp update file\n    sim-upd.ud";
+    const std::string servant2 = all.substr(second, third - second);
+    const std::string servant3 = all.substr(third);
+    EXPECT_EQ(count_of(servant2, "will be using temp update file"), 1u) << servant2;
+    EXPECT_TRUE(contains(servant2, tried + "6\n")) << servant2;
+    EXPECT_EQ(count_of(servant3, "will be using temp update file"), 1u) << servant3;
+    EXPECT_TRUE(contains(servant3, tried + "7\n")) << servant3;
+    // The master tries every slot of the solution itself, before the servants start.
+    for (const char* slot : {"3", "4", "5", "6", "7"}) EXPECT_EQ(count_of(all.substr(0, second), tried + slot + "\n"), 1u);
+
+    for (const std::string& e : entries("slots/master")) {
+        EXPECT_EQ(e.find(".ud"), std::string::npos) << e;
+    }
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("slots/one"), in("slots/master"), "sim.sl4"),
+              std::set<std::string>{});
+    EXPECT_EQ(servant_runs::differing_beyond_identity(in("slots/one"), in("slots/master"), "sim-upd.har"),
+              std::set<std::string>{});
+}
+
 }  // namespace
