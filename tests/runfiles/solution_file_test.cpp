@@ -19,6 +19,7 @@
 #include "runfiles/run_files.h"
 #include "runfiles/run_new_files.h"
 #include "runfiles/work_files.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "multistep/mslave.h"
 #include "statements/assertion_reports.h"
@@ -217,6 +218,7 @@ TEST_F(SolutionFile, NeverReplacesAFileTheRunHasOpenAsInput) {
     bool openok = false;
     opflpn(in, "base.sl4", "old", "header", openok, errmes);
     ASSERT_TRUE(openok);
+    kvsrec(false, errmes);  // a Command-file run, not in recovery mode: the refusal ends it
     const auto o = create("solution file = base ;");
     EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_TRUE(contains(o.out, "E-New file is open in this run")) << o.out;
