@@ -41,13 +41,6 @@ constexpr std::size_t file_name_length = 512;
 
 void say(std::string_view text) { kv_output::kv_to_out_1('t', 0, text); }
 
-std::string suffix_of(std::string_view code, std::string& errmes) {
-    std::string suffix(4, ' ');
-    int32_t lsuf = 0;
-    kvsuf(code, suffix, lsuf, errmes);
-    return suffix;
-}
-
 // The value of the statement that begins with `phrase` (its fourth word) without `suffix`;
 // empty when there is no such statement.
 std::string statement_name(std::string_view phrase, std::string_view suffix, std::string& errmes) {
@@ -207,7 +200,7 @@ void write_saved_closure(int32_t unit, bool lu, std::string_view prognv, const e
 bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
                             std::string& fname, std::string& errmes) {
     bool opened = false;
-    opapps(unit, "new", saved_kind(), suffix_of(lu ? "lu" : "env", errmes), fname, opened, errmes);
+    opapps(unit, "new", saved_kind(), file_suffix(lu ? "lu" : "env", errmes), fname, opened, errmes);
     if (opened) write_saved_closure(unit, lu, prognv, c, errmes);
     return opened;
 }
@@ -216,7 +209,7 @@ std::vector<file_conflicts::use> closure_saving::written_files(std::string& errm
     std::vector<file_conflicts::use> uses;
     const statements_left_untaken untaken(kvcm::vars().store);
     const auto add = [&](std::string_view phrase, std::string_view code, std::string_view what, bool lu) {
-        const std::string suffix(fixed::trim(suffix_of(code, errmes)));
+        const std::string suffix(fixed::trim(file_suffix(code, errmes)));
         std::string name = statement_name(phrase, suffix, errmes);
         if (name.empty()) return;
         if (lu) name = with_command_file_root(name, errmes);
@@ -231,8 +224,8 @@ void nvesvkv(const closure_saving::save_request& r, const environment_file::clos
              std::string& errmes) {
     static const kv_callinfo::routine_name name{"NVESVKV"};
     kv_callinfo::call_frame frame(name);
-    const std::string envsuf = suffix_of("env", errmes);
-    const std::string lusuf = suffix_of("lu", errmes);
+    const std::string envsuf = file_suffix("env", errmes);
+    const std::string lusuf = file_suffix("lu", errmes);
     savelu = false;
     bool iscmdf = false;
     kvcmdf(iscmdf, errmes);
