@@ -1,6 +1,7 @@
-// A file the Command file names with its suffix in capitals is written and read under that
-// name, letter for letter; the files named after its root take their suffixes in small
-// letters. The runs read back by the independent header-array reader.
+// A file the Command file names with its suffix in capitals (Solution, Environment, Equations
+// files) is written and read under that name, letter for letter; the files named after its
+// root take their suffixes in small letters. The runs read back by the independent
+// header-array reader.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,27 +32,32 @@ protected:
 };
 
 // The same Command file as command_file(name, ...) with its Solution file named `solution`.
-std::string naming_solution(const std::string& name, const std::string& solution, const command_options& o = {}) {
-    std::string cmf = command_file(name, "euler", "2", "", o);
+std::string naming_solution(const std::string& name, const std::string& solution, const command_options& o = {},
+                            const std::string& extra = "") {
+    std::string cmf = command_file(name, "euler", "2", extra, o);
     const std::string plain = "solution file = " + name + " ;";
     cmf.replace(cmf.find(plain), plain.size(), "solution file = " + solution + " ;");
     return cmf;
 }
 
-TEST_F(power_suffix_case, a_solution_file_named_in_capitals_is_written_and_its_closure_taken_as_named) {
+TEST_F(power_suffix_case, solution_and_environment_files_named_in_capitals_are_written_and_read_as_named) {
     const auto plain = run("plain", command_file("plain", "euler", "2"));
     ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
 
-    const auto written = run("written", naming_solution("written", "UP2.SL4"));
+    const auto written = run("written", naming_solution("written", "UP2.SL4", {}, "save environment file UP2.EN4 ;\n"));
     ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
-    EXPECT_EQ(named_after("UP2"), (std::set<std::string>{"UP2.SL4", "UP2.slc"}));
+    EXPECT_EQ(named_after("UP2"), (std::set<std::string>{"UP2.EN4", "UP2.SL4", "UP2.slc"}));
     EXPECT_EQ(cums("UP2.SL4"), cums("plain.sl4"));
 
-    command_options from;
-    from.closure = "take closure from solution file UP2.SL4 ;\nshock c_u = 1 ;\nshock p_x = 100 ;\n";
-    const auto taken = run("taken", command_file("taken", "euler", "2", "", from));
-    ASSERT_EQ(taken.exit_status, 0) << taken.out << taken.err;
-    EXPECT_EQ(cums("taken.sl4"), cums("plain.sl4"));
+    for (const char* closure :
+         {"take closure from solution file UP2.SL4 ;\n", "take closure from environment file UP2.EN4 ;\n"}) {
+        SCOPED_TRACE(closure);
+        command_options from;
+        from.closure = std::string(closure) + "shock c_u = 1 ;\nshock p_x = 100 ;\n";
+        const auto taken = run("taken", command_file("taken", "euler", "2", "", from));
+        ASSERT_EQ(taken.exit_status, 0) << taken.out << taken.err;
+        EXPECT_EQ(cums("taken.sl4"), cums("plain.sl4"));
+    }
 }
 
 // Saved by one run and started from by the next: the Equations file as named, the SLC file
