@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::string_view support_line =
     "Please send this output to support@korvine.example for help with this error.";
-constexpr const char* callgraph_file = "test.callgraph";
 constexpr std::size_t argument_width = 512;
 constexpr std::string_view trace_switch_help = "cmd has to be --trace=info_level";
 
@@ -170,8 +169,8 @@ void print_table(callinfo& c, const std::vector<routine_totals>& per_id) {
 
 // Writes text as the whole file, replacing it; a symbolic link in its place is refused
 // rather than followed. Returns 0 or the errno of the failure.
-int replace_file(const char* path, const std::string& text) {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+int replace_file(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -207,7 +206,7 @@ void write_callgraph(callinfo& c, const std::vector<routine_totals>& per_id,
         text += "1 " + std::to_string(item.val[total_time]) + "\n";
     }
 
-    if (const int error = replace_file(callgraph_file, text); error != 0) {
+    if (const int error = replace_file(std::string(callgraph_file), text); error != 0) {
         kv_output::kv_to_out('t', 0, " %%WARNING: the call-graph file ", callgraph_file,
                              " could not be written: ", std::strerror(error));
     }
@@ -336,6 +335,8 @@ void print_callstack(std::optional<std::string_view> caller) {
         if (!fixed::equal_padded(*caller, top)) kv_output::kv_to_out('t', 0, "\\\\t", fixed::trim(*caller));
     }
 }
+
+bool writes_callgraph() { return cinfo().info_limit >= 1; }
 
 void print_time_summary() {
     callinfo& c = cinfo();

@@ -52,6 +52,11 @@ void init_callinfo(float time_limit, bool trace, int32_t mx_dep);
 void callinfo_push(const routine_name& rname);
 void callinfo_pop(const routine_name& rname);
 void print_callstack(std::optional<std::string_view> caller = std::nullopt);
+// The call graph goes to this file in the current folder, after the timing table.
+constexpr std::string_view callgraph_file = "test.callgraph";
+// True when the run times its routines ("--trace=" with a level of 1 or more: every routine's
+// level is at least 1, the main program's among them), and so writes the call graph at its end.
+bool writes_callgraph();
 void print_time_summary();
 void destroy_callinfo();
 

@@ -50,6 +50,7 @@ struct state {
     std::array<int32_t, 4> faults{};
     bool staging = false;  // results are staged (a program's run), see stage_results
     std::vector<std::string> files_read;  // every old file the run opened, which no result may replace
+    std::vector<std::string> withdrawn;   // keys of staged results removed before taking their names
     void reset();  // closes every unit (keeping files; scratch files are removed)
 };
 
@@ -87,6 +88,9 @@ std::string staging_key(std::string_view name);
 int create_staged(const std::string& name, int flags, std::string& path);
 // An old file the run opened: no staged result may take its name.
 void note_read(const std::string& name);
+// A file about to be removed at `path`: when it is a staged result's temporary, the result is
+// remembered as withdrawn (see units::was_withdrawn).
+void note_withdrawn(const std::string& path);
 
 inline std::string_view as_text(std::span<const std::byte> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

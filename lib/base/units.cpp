@@ -528,6 +528,11 @@ int32_t flush(std::optional<int32_t> unit) {
     return first_error == 0 ? ok() : first_error;
 }
 
+bool output_lost(int32_t unit) {
+    connection* c = find(unit);
+    return c != nullptr && (c->lost != 0 || flush_connection(*c) != 0);
+}
+
 int32_t close(int32_t unit, close_mode mode) {
     auto it = st().units.find(unit);
     if (it == st().units.end()) return ok();
@@ -552,6 +557,7 @@ int32_t close(int32_t unit, close_mode mode) {
         return e;
     }
     if (remove) {
+        note_withdrawn(path);
         run_cleanup::forget_staged(path);
         run_cleanup::forget_file(path);
     }

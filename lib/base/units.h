@@ -157,6 +157,9 @@ int32_t rewind(int32_t unit);
 
 // Writes the unit's pending output to the file (every unit when absent).
 int32_t flush(std::optional<int32_t> unit = std::nullopt);
+// True when output written to the unit has not all reached its file: a write that failed,
+// or pending output that cannot be written now (the unit is flushed to learn it).
+bool output_lost(int32_t unit);
 
 // Disconnects the unit, keeping or removing its file. Closing a unit that is not
 // connected is not an error (returns 0). A scratch file is always removed.
@@ -174,6 +177,9 @@ std::optional<int32_t> unit_of_file(std::string_view name);
 // Where the file of this name is now: the temporary of a staged result, else the name.
 std::string current_path(std::string_view name);
 bool is_staged(std::string_view name);
+// A staged result of this name was removed by closing its unit (a run that failed closes its
+// results so) and has not been created again: the run did not keep it.
+bool was_withdrawn(std::string_view name);
 // Removes the file of this name as the run sees it (a staged result's temporary, never the
 // earlier file of its final name) and forgets it. 0, or the errno value of the failure.
 int32_t remove_file(std::string_view name);

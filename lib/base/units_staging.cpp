@@ -130,8 +130,15 @@ std::string staging_key(std::string_view name) {
     return ec ? std::string(name) : absolute.lexically_normal().string();
 }
 
+void note_withdrawn(const std::string& path) {
+    for (const run_cleanup::staged_file& f : run_cleanup::staged_files()) {
+        if (f.temporary == path) st().withdrawn.push_back(f.final_name);
+    }
+}
+
 int create_staged(const std::string& name, int flags, std::string& path) {
     const std::string key = staging_key(name);
+    std::erase(st().withdrawn, key);
     // A result written again in the same run replaces its earlier (closed) temporary.
     if (const auto earlier = run_cleanup::staged_name_of(key)) {
         ::unlink(earlier->c_str());
@@ -161,6 +168,11 @@ std::string current_path(std::string_view name) {
 }
 
 bool is_staged(std::string_view name) { return run_cleanup::staged_name_of(staging_key(name)).has_value(); }
+
+bool was_withdrawn(std::string_view name) {
+    const auto& w = st().withdrawn;
+    return std::find(w.begin(), w.end(), staging_key(name)) != w.end();
+}
 
 int32_t remove_file(std::string_view name) {
     const std::string path = current_path(name);

@@ -47,6 +47,15 @@ using transfer_headers::same_header;
 
 std::string text_of(std::string_view s) { return std::string(fixed::trim(s)); }
 
+constexpr std::string_view kept_suffix = ".upd";
+
+// The copy that completes the updated file `name` under debug option 224.
+std::string second_updated_name(const std::string& name, std::string& errmes) {
+    std::string second = fixed::blanks(512);
+    kvchsf(name, kept_suffix, ".upd2", second, errmes);
+    return text_of(second);
+}
+
 // What one pass writes to.
 struct pass {
     int32_t k = 0;
@@ -76,11 +85,10 @@ void open_updated(mrmgcom1::variables& t, pass& p, std::string_view prognv, std:
     std::string name = p.formula ? text_of(suifil) : text_of(afn(t, p.k, 2));
     // The formula file does not exist before this pass: there is nothing to save.
     if (mgdebg::is_on(224) && !p.formula) {
-        std::string second = fixed::blanks(512);
-        kvchsf(name, ".upd", ".upd2", second, errmes);
-        if (fixed::trim(second) == name) stop("E-SaveFileName same as orig name", termination::internal_error, errmes);
-        kvcpfl(name, fixed::trim(second), errmes);
-        if (p.header_array && !p.formula) name = text_of(second);
+        const std::string second = second_updated_name(name, errmes);
+        if (second == name) stop("E-SaveFileName same as orig name", termination::internal_error, errmes);
+        kvcpfl(name, second, errmes);
+        if (p.header_array && !p.formula) name = second;
     }
     if (p.formula) {
         opflpn(p.unit, name, "new", "header", openok, errmes);
@@ -241,18 +249,29 @@ void copy_set_headers(mrmgcom1::variables& t, const pass& p, int32_t origun, std
 void check_kept_updated_names(bool extuf, std::string& errmes) {
     if (!mgdebg::is_on(224)) return;
     auto& t = mrmgcom1::vars();
-    constexpr std::string_view suffix = ".upd";
     for (int32_t k = 1; k <= t.numfl + (extuf ? 1 : 0); ++k) {
         pass p;
         p.k = k;
         if (!selected(t, p)) continue;
         const std::string name = text_of(afn(t, k, 2));
-        if (name.empty() || name.ends_with(suffix)) continue;
+        if (name.empty() || name.ends_with(kept_suffix)) continue;
         kv_output::kv_to_out('t', 0, "\\\\n %% With debug option 224 the updated file stays as the simulation leaves it",
                              " and a copy\\\\n   completes it, named with \".upd2\" for \".upd\"; the updated file '",
                              name, "'\\\\n   has a name that does not end in \".upd\".");
         stop("E-OrigFileName does not end with OrigFileSuffix", termination::ordinary_error, errmes);
     }
+}
+
+std::vector<file_conflicts::use> kept_updated_copies(const std::vector<file_conflicts::use>& updated) {
+    std::vector<file_conflicts::use> copies;
+    if (!mgdebg::is_on(224)) return copies;
+    std::string errmes = fixed::blanks(70);
+    for (const file_conflicts::use& u : updated) {
+        const std::string name = text_of(u.name);
+        if (!name.ends_with(kept_suffix)) continue;
+        copies.push_back({second_updated_name(name, errmes), "second updated file of debug option 224, named after the " + u.what});
+    }
+    return copies;
 }
 
 void mgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,

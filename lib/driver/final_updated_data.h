@@ -8,6 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/file_conflicts.h"
 
 namespace final_updated_data {
 
@@ -24,6 +27,10 @@ struct run_values {
 // completes a copy named with ".upd2" for ".upd": at set-up, a name without ".upd" at its end
 // ends the run (extuf as for mgwfudf).
 void check_kept_updated_names(bool extuf, std::string& errmes);
+// Under debug option 224, the copies named with ".upd2" for ".upd" that complete the updated
+// files `updated` (those of data_files::updated_files; a name without ".upd" at its end has
+// none, and is refused by check_kept_updated_names), for the run to check before its first file.
+std::vector<file_conflicts::use> kept_updated_copies(const std::vector<file_conflicts::use>& updated);
 
 // extuf: row numfl+1 holds the updated terminal data; suvfi and suvfiaskedbyuser: the last
 // row is the FORMULA(INITIAL) file suifil. Rows up to numfl+2 of the file tables are read.

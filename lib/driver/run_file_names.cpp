@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "base/fixed_text.h"
+#include "base/kv_callinfo.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
 #include "base/mgrun1.h"
 #include "base/run_control.h"
 #include "closure/closure_saving.h"
+#include "driver/final_updated_data.h"
 #include "multistep/mslave.h"
 #include "runfiles/data_files.h"
 #include "runfiles/work_files.h"
@@ -40,10 +42,17 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
     int32_t logun = 0;
     kvlog(logch, logun, errmes);
     if (logch != 'n') written.push_back({std::string(fixed::trim(kvbas1_variables::vars().logfil)), "log file"});
-    for (auto& u : data_files::written_files(mrmgcom1::vars(), v.pgdowr, r.model.head.pgdoud && v.doud)) {
+    const bool doud = r.model.head.pgdoud && v.doud;
+    for (auto& u : data_files::written_files(mrmgcom1::vars(), v.pgdowr, doud)) written.push_back(std::move(u));
+    for (auto& u : kept_updated_copies(data_files::updated_files(mrmgcom1::vars(), doud))) {
         written.push_back(std::move(u));
     }
     written.insert(written.end(), own.uses.begin(), own.uses.end());
+    if (kv_callinfo::writes_callgraph()) {
+        written.push_back({std::string(kv_callinfo::callgraph_file),
+                           R"(call-graph file of the traced run ("--trace=)" +
+                               std::to_string(kv_callinfo::cinfo().info_limit) + R"(" on the command line))"});
+    }
     data_files::run_settings data = run_setup::data_settings(r, v);
     data.nsint = work_files::subintervals(v.files);
     for (auto& u : data_files::intermediate_files(mrmgcom1::vars(), data, errmes)) written.push_back(std::move(u));

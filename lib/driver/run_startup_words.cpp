@@ -319,7 +319,11 @@ void read_command_words(const identity& id, command_line_settings& s, std::strin
     }
     for (std::size_t i = 0; i < plain.size(); ++i) fixed::assign(kv.pgotherwordscommandline.at(i), plain[i]);
     const bool redirection = s.servant != 0 && plain.size() == 2 && plain[0] == "2>";
-    if (!plain.empty() && !redirection) stop("E-Found unknown options on command line");
+    if (!plain.empty() && !redirection) {
+        for (const std::string& word : plain)
+            say(" %% A word on the command line is not an option (an option begins with \"-\"): \"" + word + "\".");
+        stop("E-Found unknown options on command line");
+    }
     refuse_servant_without_equations(id, s);
     if (s.servant != 0) become_servant(s, errmes);
     pivot_strategy_notes();

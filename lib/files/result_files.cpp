@@ -21,8 +21,13 @@ publication& state() {
 
 void report(int32_t ios, std::string& errmes) {
     if (ios == 0) return;
+    // Pending output goes out before the first rename: a write that fails there is no rename.
+    // (Asked before the message is printed: a later write's success forgets the failure.)
+    const std::string_view text = ios == units::iostat_name_conflict ? "E-File name conflict"
+                                  : units::write_failed(ios)         ? "E-Write error"
+                                                                     : "E-Unable to rename result file";
     kv_output::kv_to_out('t', 0, "\\\\n %% ", units::message());
-    fixed::assign(errmes, ios == units::iostat_name_conflict ? "E-File name conflict" : "E-Unable to rename result file");
+    fixed::assign(errmes, text);
 }
 
 }  // namespace

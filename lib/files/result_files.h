@@ -6,7 +6,9 @@
 #include <string_view>
 
 // Publishes every staged result (or the one of `fname`). A rename that fails is reported,
-// naming the file and the system's reason, and sets errmes to "E-Unable to rename result file".
+// naming the file and the system's reason, and sets errmes to "E-Unable to rename result file";
+// a write of pending output that fails first (of any file, the log's among them) sets it to
+// "E-Write error".
 // Publishing every result ends the run's interruptible part (interrupts::ending_by_itself).
 void publish_results(std::string& errmes);
 void publish_result(std::string_view fname, std::string& errmes);

@@ -52,13 +52,17 @@ created_files& created() {
 void note_new_file(std::string_view name) { created().names.emplace_back(fixed::trim(name)); }
 
 void remove_created_files() {
+    std::vector<std::string> said;
     for (const std::string& name : created().names) {
-        // Only the run's own staged file goes, never an earlier file of the name.
-        if (units::is_staged(name) && units::remove_file(name) == 0) {
-            const char* earlier = ";\\\\n the earlier file of that name stays as it was.)";
-            kv_output::kv_to_out('t', 0, "(Ran with error so new file ", name, " is not kept",
-                                 units::file_exists(name) ? earlier : ".)");
-        }
+        if (std::find(said.begin(), said.end(), name) != said.end()) continue;
+        // Only the run's own staged file goes, never an earlier file of the name. The fatal
+        // exit has already removed the results whose units it closed.
+        const bool removed = units::is_staged(name) ? units::remove_file(name) == 0 : units::was_withdrawn(name);
+        if (!removed) continue;
+        said.push_back(name);
+        const char* earlier = ";\\\\n the earlier file of that name stays as it was.)";
+        kv_output::kv_to_out('t', 0, "(Ran with error so new file ", name, " is not kept",
+                             units::file_exists(name) ? earlier : ".)");
     }
     created().reset();
 }
@@ -220,9 +224,15 @@ std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, boo
         if (f == 0 || !pgdowr || fixed::trim(t.fltyp(f)) != "new") continue;
         uses.push_back({n.name, "new " + named_data_file("file", n)});
     }
+    for (auto& u : updated_files(t, doud)) uses.push_back(std::move(u));
+    return uses;
+}
+
+std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud) {
+    std::vector<file_conflicts::use> uses;
     for (const named_file& n : statements_naming("updated file", 2)) {
-        const int32_t f = used(n.lname);
-        if (f == 0 || !doud || !is_updated(t, f)) continue;
+        const int32_t f = logical_file(t, n.lname);
+        if (f == 0 || !t.flsm(f).value || !doud || !is_updated(t, f)) continue;
         uses.push_back({n.name, "updated version of " + named_data_file("updated file", n)});
     }
     return uses;
@@ -238,7 +248,10 @@ void note_original_files(const mrmgcom1::variables& t) {
     }
 }
 
-void delete_if_run_fails(int32_t unit) { termination_types::set_file_handle(unit, "new data file", "delete"); }
+void delete_if_run_fails(int32_t unit) {
+    termination_types::set_file_handle(unit, "new data file", "delete");
+    note_new_file(units::file_name(unit));
+}
 
 void report_data_file(int32_t rptun, bool isha, std::string_view use, std::string_view lname, int32_t unit,
                       std::string_view savedname, std::string& errmes) {

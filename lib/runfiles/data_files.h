@@ -97,6 +97,8 @@ std::vector<file_conflicts::use> file_statement_names();
 // "file" statements when the run writes new files (pgdowr), and the updated versions of
 // "updated file" statements when it updates its data (doud).
 std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
+// The updated versions of "updated file" statements alone, when the run updates its data (doud).
+std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud);
 // The logical and actual names (words skip + 1 and skip + 3, "<cmf>" replaced) of every
 // statement beginning with `keyword` not yet taken; the statements are left untaken.
 std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip);
@@ -130,7 +132,7 @@ bool is_updated(const mrmgcom1::variables& t, int32_t f);
 [[noreturn]] void stop(std::string_view text, int32_t type, std::string& errmes);
 
 // The new file on `unit` is removed by the fatal-error exit until it is closed, so a run
-// that fails leaves no half-made data file behind.
+// that fails leaves no half-made data file behind; the end of such a run names it.
 void delete_if_run_fails(int32_t unit);
 
 // A report-file line of one data file: its number, "HA  " or "text", its use and name.

@@ -143,12 +143,18 @@ void close_log(char logch, int32_t logun, bool silent, bool kept, std::string& e
         temporary_log::forget();
         if (remove) return;
     }
-    if (!silent && kept) kviefn(0, logun, "Output has also been written to log file", errmes);
     std::string stamp(40, ' ');
     kvtdc(stamp, errmes);
     std::string line = "  This run ended " + std::string(fixed::trim(stamp));
     if (line.size() > 75) line.resize(75);
     kv_output::kv_to_out_1('f', logun, line);
+    // A log that some output could not reach (a full disk, a size limit) is not called whole.
+    if (!silent && kept) {
+        kviefn(0, logun,
+               units::output_lost(logun) ? "Only part of the output has been written to log file"
+                                         : "Output has also been written to log file",
+               errmes);
+    }
     const bool had_error = error_text::is_error(errmes);
     clseq(logun, "keep", errmes);
     // The results took their names before the log's last lines failed to reach it.

@@ -387,16 +387,16 @@ void duplicate_headers_statement(statement_reader& r) {
     kvdphs("s", policy, occurrence, 0, r.errmes);
     switch (policy) {
         case 'd':
-            r.say("(Duplicate headers on any file are a fatal error.\\\\n A new file with them will be DELETED.)");
+            r.say("(Duplicate headers on any new file are a fatal error.\\\\n A new file with them will be DELETED.)");
             break;
         case 'k':
-            r.say("(Duplicate headers on any file are a fatal error.\\\\n A new file with them will be KEPT.)");
+            r.say("(Duplicate headers on any new file are a fatal error.\\\\n A new file with them will be KEPT.)");
             break;
         case 'w':
-            r.say("(Duplicate headers on any file are not a fatal error.\\\\n A warning only will be issued.)");
+            r.say("(Duplicate headers on any new file are not a fatal error.\\\\n A warning only will be issued.)");
             break;
         default:
-            r.say("(Duplicate headers on any file are not a fatal error.\\\\n They will be ignored - not even a warning "
+            r.say("(Duplicate headers on any new file are not a fatal error.\\\\n They will be ignored - not even a warning "
                   " will be issued.)");
     }
 }

@@ -65,6 +65,15 @@ step_position position_of(const step_arguments& a) {
     return p;
 }
 
+// The first step the calculation factorises itself: step 1 of calculation 1, step 2 of the
+// others (their first step was solved with calculation 1's). It analyses its LHS afresh rather
+// than reuse the pivots of another calculation: a servant, which does one calculation in a
+// process of its own, has none to reuse, and a run with servants must do the same arithmetic
+// as the run without them.
+bool first_factorisation_of_calculation(const step_arguments& a) {
+    return a.kstepa == (mgrun1::counters().kmstsl == 1 ? 1 : 2);
+}
+
 // Step 10: the begin messages of a step.
 void output_sim_info(int32_t kstepa, int32_t eqnz, int32_t nsint, int32_t npassa, int32_t ksint) {
     using kv_output::say;
@@ -254,7 +263,7 @@ void mgsim_opt(step_arguments& a) {
     tsgemmcpu::vars().totalsgemmcpu = 0.0f;
     fixed::assign(errmes, " ");
     const step_position p = position_of(a);
-    if (!mgpf1::vars().rupiv) m_lu50flo::vars().attempt_reuse = false;
+    if (!mgpf1::vars().rupiv || first_factorisation_of_calculation(a)) m_lu50flo::vars().attempt_reuse = false;
     a.use48 = true;
     const auto& c = mgrun1::counters();
     auto& r = pvinc1::run();

@@ -87,6 +87,32 @@ std::string set_text(int32_t actdim, const std::array<int32_t, max_dims + 1>& st
     return sech.substr(0, static_cast<std::size_t>(std::max(lsech, 0)));
 }
 
+// The heading lines as printed within `fit` characters: lines that all fit stay as they are;
+// otherwise their text runs on as one and is broken at blanks (within a word only where it
+// has none), each line after the first beginning with two blanks, so that the page width
+// cuts no word.
+std::vector<std::string> fitted_headings(const std::vector<std::string>& lines, std::size_t fit) {
+    if (std::all_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.size() <= fit; })) return lines;
+    const std::string indent = "  ";
+    fit = std::max(fit, indent.size() + 1);
+    std::string text(fixed::trim(lines.front()));
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::string_view l = fixed::trim(lines[n]);
+        text += " " + std::string(l.substr(std::min(l.find_first_not_of(' '), l.size())));
+    }
+    std::vector<std::string> out;
+    while (text.size() > fit) {
+        std::size_t cut = text.rfind(' ', fit);
+        const std::size_t lead = out.empty() ? text.find_first_not_of(' ') : indent.size();
+        if (cut == std::string::npos || cut <= lead) cut = fit;
+        out.push_back(text.substr(0, cut));
+        const std::size_t next = text.find_first_not_of(' ', cut);
+        text = indent + (next == std::string::npos ? std::string() : text.substr(next));
+    }
+    out.push_back(text);
+    return out;
+}
+
 // The matrix heading lines of the current submatrix, from entry `at` of mhead on: which
 // positions of the array it holds (and with names, which part of which item).
 void write_headings(wrrimt_args& a, const submatrix_walk& w, const std::array<int32_t, max_dims + 1>& stn,
@@ -110,14 +136,19 @@ void write_headings(wrrimt_args& a, const submatrix_walk& w, const std::array<in
         }
         cpch += m < w.actdim ? "," : ")";
     }
-    const std::size_t head_len = a.mhead[0].size();
+    std::vector<std::string> lines;
     if (a.usesei) {
         const std::string sech = set_text(w.actdim, stn, shown, a.sets, errmes);
-        a.mhead[at] = fixed::make(" Next submatrix contains numbers from " + cname + sech + " part, which are", head_len);
-        a.mhead[at + 1] = fixed::make("  positions (" + cpch + " of " + cname + bsech + ".", head_len);
+        lines = {" Next submatrix contains numbers from " + cname + sech + " part, which are",
+                 "  positions (" + cpch + " of " + cname + bsech + "."};
     } else {
-        a.mhead[at] = fixed::make("Next submatrix contains numbers from (" + cpch, head_len);
+        lines = {"Next submatrix contains numbers from (" + cpch};
     }
+    const std::size_t head_len = a.mhead[0].size();
+    lines = fitted_headings(lines, std::min<std::size_t>(static_cast<std::size_t>(std::max(a.pgefmt[1] - 1, 1)), head_len));
+    if (a.mhead.size() < at + lines.size()) a.mhead.resize(at + lines.size(), std::string(head_len, ' '));
+    for (std::size_t n = 0; n < lines.size(); ++n) a.mhead[at + n] = fixed::make(lines[n], head_len);
+    a.nmhead = static_cast<int32_t>(at + lines.size());
 }
 
 // A copy of the part, or a view of the caller's array, in the kind printed.
@@ -226,7 +257,6 @@ void wrrimt(wrrimt_args& a, std::string& result, std::string& errmes) {
             fixed::assign(result, "E-Too many matrix headers already defined");
         if (!fixed::is_blank(result)) return stop(fixed::trim(result), termination::ordinary_error, errmes);
         first_heading = static_cast<std::size_t>(nmhead);
-        a.nmhead = nmhead + (a.usesei ? 2 : 1);
         for (int32_t m = 0; m < actdim; ++m)
             if (a.dimarray[m] != a.hmtowritearray[m] || a.stposarray[m] >= 2) needwork = true;
         if (actdim > max_printed_dims) return stop("E-Not implemented for ACTDIM>12", termination::internal_error, errmes);

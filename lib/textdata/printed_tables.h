@@ -76,6 +76,7 @@ struct wrrimt_args : printed_layout {
 
 // Prints the array as two-dimensional submatrices (rows the first dimension printed, columns
 // the second, the further ones stepped through with the third fastest), each with two
-// matrix heading lines naming its part. The page number and line reached come back in
+// matrix heading lines naming its part (broken at blanks over more lines where they do not
+// fit the page width). The page number and line reached come back in
 // pgefmt[2] and pgefmt[4], the line counts are restored. A problem leaves result non-blank.
 void wrrimt(wrrimt_args& a, std::string& result, std::string& errmes);

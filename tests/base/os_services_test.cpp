@@ -59,6 +59,13 @@ TEST_F(OsServices, CommandLineIsRebuiltFromArguments) {
     std::string short_line(10, '?');
     kvcml(short_line, errmes);
     EXPECT_EQ(short_line, "  -cmf \"my");
+
+    // An empty word stands as one blank, quoted. A run stops on it before anything shows the
+    // rebuilt line (the Solution file's record of it), so only this test sees it.
+    command_arguments::set_arguments({"-cmf", "", "x"});
+    std::string with_empty(16, '?');
+    kvcml(with_empty, errmes);
+    EXPECT_EQ(with_empty, "  -cmf \" \" x" + std::string(4, ' '));
 }
 
 TEST_F(OsServices, OperatingSystemNameAndCaption) {

@@ -733,6 +733,7 @@ TEST_F(BoundComplementarity, AutomaticAccuracyRedoesSubintervalsWithTheirApproxi
                 EXPECT_NEAR(h.at(header).reals().at(place), want.gsup, 2e-4) << header;
             }
         }
+        // Two subintervals by default (and a redone one) against one: the arithmetic differs.
         EXPECT_NEAR(got.pmrk, fixed_levels.pmrk, levels_tolerance);
         EXPECT_NEAR(got.pstd, fixed_levels.pstd, levels_tolerance);
         EXPECT_NEAR(got.gsup, fixed_levels.gsup, levels_tolerance);
@@ -778,7 +779,7 @@ TEST_F(BoundComplementarity, AccurateRunsOfEveryMethodEndOnTheFloor) {
 
 // A master with servants: the approximate run is one calculation and starts none; the
 // accurate run hands its later calculations to servants, which take its closure and shocks,
-// and the results are those of the same run in one process.
+// and the results are those of the same run in one process, bit for bit.
 TEST_F(BoundComplementarity, ServantsOfTheAccurateRunGiveTheOneProcessResults) {
     struct row {
         const char* name;
@@ -810,19 +811,13 @@ TEST_F(BoundComplementarity, ServantsOfTheAccurateRunGiveTheOneProcessResults) {
         double floor = 0.0;
         const levels want = updated(single, floor);
         const levels got = updated(c.name, floor);
-        EXPECT_NEAR(got.pmrk, want.pmrk, 1e-6);
-        EXPECT_NEAR(got.pstd, want.pstd, 1e-6);
-        EXPECT_NEAR(got.gsup, want.gsup, 1e-6);
+        EXPECT_EQ(got.pmrk, want.pmrk);
+        EXPECT_EQ(got.pstd, want.pstd);
+        EXPECT_EQ(got.gsup, want.gsup);
         const levels oracle = solve_at(written, -60.0, 1.0);
         EXPECT_NEAR(got.pstd, oracle.pstd, levels_tolerance);
         EXPECT_NEAR(got.gsup, oracle.gsup, levels_tolerance);
-        const results a = results_of(headers(single + ".sl4"));
-        const results b = results_of(headers(std::string(c.name) + ".sl4"));
-        ASSERT_EQ(a.size(), b.size());
-        for (const auto& [variable, value] : a) {
-            ASSERT_TRUE(b.contains(variable)) << variable;
-            EXPECT_NEAR(b.at(variable), value, 1e-5) << variable;
-        }
+        EXPECT_EQ(results_of(headers(std::string(c.name) + ".sl4")), results_of(headers(single + ".sl4")));
     }
 }
 

@@ -15,7 +15,8 @@ them; no run leaves a file it made for itself; a failed run leaves no part of a 
 every earlier file as it was; where an option promises the same results the Solution file's
 variables equal those of the run without the option (bit for bit where the top README says
 so); a run with subtotals gives the warnings, their counts and the accuracy lines of the same
-run without them; a file a run saves is read by a second run, which gives the results of the first.
+run without them; a file a run saves is read by a second run, which gives the results of the first
+bit for bit.
 open.txt names the cases that fail for a known fault, with the failure expected: such a case
 must fail exactly so (a varying one may also hold).
 """
@@ -507,6 +508,10 @@ def compare(mine, theirs, bit_for_bit):
 # without them.
 RESULT_FACTORS = ("lu", "method", "subintervals", "auto", "compl", "nosim", "singular")
 
+# The factors that change no arithmetic of the simulation (what it writes, what it saves, what
+# it reports besides): these promise the results of the run without them bit for bit.
+SAME_ARITHMETIC = {"hav3", "extra", "ssl", "subtotals", "files"}
+
 
 def result_factors(opts):
     """The factors whose values may change the results; with the modified equations the
@@ -538,7 +543,8 @@ def run_case(build, case, references, keep):
         ref = references.get(reference_key(case))
         if ref is not None:
             differing = {f for f in opts if f not in result_factors(opts) and opts[f] != plain(model)[f]}
-            bit = differing == {"share"} and MODELS[model].get("bit_for_bit_sharing", False)
+            same = SAME_ARITHMETIC | ({"share"} if MODELS[model].get("bit_for_bit_sharing", False) else set())
+            bit = differing <= same
             why = compare(mine, ref, bit)
             if why:
                 return "against the run without its options: %s" % why
@@ -547,7 +553,7 @@ def run_case(build, case, references, keep):
             status, failure, _ = run_once(build, model, d, second, command_file(model, opts, second, "use"))
             if status != 0:
                 return "second run: " + failure
-            why = compare(variables(d, second), mine, False)
+            why = compare(variables(d, second), mine, True)  # the same arithmetic from the saved file
             if why:
                 return "second run against the first: %s" % why
         return ""

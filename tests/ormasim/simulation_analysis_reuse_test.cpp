@@ -1,6 +1,8 @@
 // The default road's analysis keeps its matching, its block triangular form and each block's
-// pivots from one factorisation to the next, and says what it reused; with "NRP = yes ;" every
-// factorisation starts afresh, each with the line of its matching's greedy start.
+// pivots from one factorisation to the next of a multi-step calculation, and says what it
+// reused; each calculation's first factorisation starts afresh (as a servant's does); with
+// "NRP = yes ;" every factorisation starts afresh, each with the line of its matching's greedy
+// start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +26,10 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::size_t factorisations = count_of(r.out, "\n  (Calculating the LU decomposition.)\n");
     ASSERT_GT(factorisations, 1u) << r.out;
-    // The first factorisation has nothing to reuse; every later one takes the matching.
+    // The first factorisation of each of the three calculations has nothing to reuse; every
+    // later one takes the matching.
     const std::size_t matchings = count_of(r.out, "\n  Reusing permutations for zero free diagonal\n");
-    EXPECT_EQ(matchings, factorisations - 1) << r.out;
+    EXPECT_EQ(matchings, factorisations - 3) << r.out;
     EXPECT_LT(r.out.find("(Calculating the LU decomposition.)"), r.out.find("Reusing permutations"));
     // Then the block form, unless the new pattern leaves it (the form and the pivots are then
     // found afresh and no pivot reuse is reported).
@@ -45,9 +48,9 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
                              "Failed reusing"}) {
         EXPECT_FALSE(contains(fresh.out, line)) << line;
     }
-    // One matching in the run that reuses it, one per factorisation in the other; each says how
-    // many of the rows its greedy start matched, and what share of them.
-    EXPECT_EQ(count_of(r.out, "\n  Karp-Sipser Initialization matched "), 1u) << r.out;
+    // One matching per calculation in the run that reuses it, one per factorisation in the
+    // other; each says how many of the rows its greedy start matched, and what share of them.
+    EXPECT_EQ(count_of(r.out, "\n  Karp-Sipser Initialization matched "), 3u) << r.out;
     EXPECT_EQ(count_of(fresh.out, "\n  Karp-Sipser Initialization matched "), factorisations) << fresh.out;
     std::smatch rows, greedy;
     ASSERT_TRUE(std::regex_search(r.out, rows, std::regex(R"(\(Total number of endogenous variables is (\d+)\.\))")));
@@ -62,6 +65,7 @@ TEST_F(simulation, later_factorisations_reuse_the_analysis_of_the_ones_before) {
 
     const auto a = headers("reusing.sl4").at("CUMS").reals(), b = headers("fresh.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
+    // Reused pivots against pivots found afresh: the arithmetic differs.
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
@@ -92,6 +96,7 @@ TEST_F(simulation, a_strict_reuse_threshold_refuses_saved_pivots_and_says_so) {
     EXPECT_FALSE(contains(r.out, "ReUse of pivots successful")) << r.out;
     const auto a = headers("strict.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
+    // Pivots refused and searched afresh: the arithmetic differs.
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 

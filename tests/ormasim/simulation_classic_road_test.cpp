@@ -85,7 +85,7 @@ TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name
     const std::vector<switch_case> cases = {
         {"old-lhs", "", "debug options = 32 54 ;\n",
          {"DEBG(32) output from MGSIM3", "End of DEBG(32) output from MGSIM3"}, true},
-        {"saved-pivots", "", "debug options = 3 53 ;\n", {"(Reusing pivots successful in LU48B.)"}, false},
+        {"saved-pivots", "", "debug options = 3 53 ;\n", {"(Reusing pivots successful in LU48B.)"}, true},
         {"new-in-blocks", "", "debug options = 153 ;\n",
          {"Found \"new\" entries in ", " non-triangluar blocks of total size "}, true},
         {"scaling", "scale equations = yes ;\n", "debug options = 73 ;\n",
@@ -113,7 +113,7 @@ TEST_F(classic_road, switches_of_the_reuse_and_the_scaling_report_what_they_name
         for (std::size_t k = 0; k < want.size(); ++k) {
             if (c.exact) {
                 EXPECT_EQ(got[k], want[k]) << k;
-            } else {
+            } else {  // other pivots: the arithmetic differs
                 EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
             }
         }
@@ -135,7 +135,7 @@ TEST_F(classic_road, debug_switch_180_analyses_with_the_pivot_sequence_held) {
         EXPECT_GT(count_of(out, "Calling LU48AG with JOB=2"), 0u) << out;
         const std::vector<float> want = cums(name + "-base"), got = cums(name);
         ASSERT_EQ(got.size(), want.size());
-        for (std::size_t k = 0; k < want.size(); ++k) {
+        for (std::size_t k = 0; k < want.size(); ++k) {  // the held sequence against pivots found afresh
             EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
         }
     }
@@ -197,25 +197,23 @@ TEST_F(classic_road, debug_switch_120_reuses_the_pivots_at_the_first_step_of_a_l
     EXPECT_TRUE(contains(reusing, "(Calculating the LU decomposition reusing pivots.)")) << reusing;
     const std::vector<float> want = cums("first-enlarging"), got = cums("first-reusing");
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k) {
+    for (std::size_t k = 0; k < want.size(); ++k) {  // reused pivots against fresh ones
         EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
     }
 }
 
 // Shared memory with the published LU48 routines and a small store: the factorisation asks for
 // more room and the step is redone, which finds the simulation's work arrays already on their
-// work file. The run ends with the results of the run with a store to spare.
+// work file. The run ends with the results of the run with a store to spare, bit for bit: both
+// keep no new entries in the pivot LHS, as sharing memory does by default, so both do the same
+// arithmetic.
 TEST_F(classic_road, a_step_redone_under_shared_memory_keeps_the_simulation_arrays) {
-    const std::string original = "lu48 use_original = yes ;\n";
+    const std::string original = "lu48 use_original = yes ;\npivots keep adding LU48 = no ;\n";
     ran("unshared", original);
     const std::string out = ran("shared-small", original + "share_memory yes ;\nstart with MMNZ = 26100 ;\n"
                                                            "start with MMNZ1 = 26100 ;\n");
     EXPECT_TRUE(contains(out, "(Redoing simulation with MMNZ allocation number ")) << out;
-    const std::vector<float> want = cums("unshared"), got = cums("shared-small");
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k) {
-        EXPECT_NEAR(got[k], want[k], 1e-4f * std::max(1.0f, std::fabs(want[k]))) << k;
-    }
+    EXPECT_EQ(cums("shared-small"), cums("unshared"));
 }
 
 // Debug switch 112 names every non-triangular diagonal block before its analysis: within each
@@ -373,6 +371,7 @@ TEST_F(classic_road, the_lu48_controls_follow_the_switches_and_statements) {
         const std::vector<float> got = cums("controlled");
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
+            // Other controls pick other pivots: the arithmetic differs.
             EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
         }
     }
@@ -395,11 +394,7 @@ TEST_F(classic_road, the_original_lu48_routines_solve_as_the_routines_on_the_sto
     EXPECT_EQ(count_of(r.out, "\n  [Calling LU48B.]\n"), 2u) << r.out;
     EXPECT_FALSE(contains(r.out, "[Calling LU48AG")) << r.out;
     EXPECT_FALSE(contains(r.out, "[Calling LU48BG")) << r.out;
-    const std::vector<float> want = cums("stored"), got = cums("original");
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], 1e-4f * std::max(1.0f, std::fabs(want[i]))) << i;
-    }
+    EXPECT_EQ(cums("original"), cums("stored"));
 }
 
 
@@ -423,7 +418,7 @@ TEST_F(classic_road, lu28_starts_afresh_where_a_later_step_leaves_its_pattern) {
     EXPECT_EQ(count_of(r.out, "(After LU decomposition by LU28A, the total number of"), 1 + refused) << r.out;
     const std::vector<float> want = cums("lu48"), got = cums("lu28");
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
+    for (std::size_t i = 0; i < want.size(); ++i) {  // another road's factors
         EXPECT_NEAR(got[i], want[i], 1e-3f * std::max(1.0f, std::fabs(want[i]))) << i;
     }
 }

@@ -87,7 +87,12 @@ TEST_F(simulation, the_separate_solutions_are_those_of_each_calculation_alone) {
         ASSERT_TRUE(h.contains(header));
         const std::vector<float> got = h.at(header).reals();
         ASSERT_EQ(got.size(), want.size());
+        if (k == 1) {
+            EXPECT_EQ(got, want);  // the first calculation's arithmetic is the run's alone
+            continue;
+        }
         for (std::size_t i = 0; i < want.size(); ++i) {
+            // A later calculation reuses the pivots of the one before, a run alone its own.
             EXPECT_NEAR(got[i], want[i], 1e-5f * std::max(1.0f, std::fabs(want[i]))) << i;
         }
     }

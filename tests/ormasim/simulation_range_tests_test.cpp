@@ -72,7 +72,7 @@ TEST_F(simulation, updated_values_out_of_range) {
 }
 
 // Servants whose updated values fail tell the master, which redoes the subinterval as one
-// process would: the same subintervals and the same results. Pivots are not reused: which
+// process would: the same subintervals and the same results, bit for bit. Pivots are not reused: which
 // factorisations a failed attempt made differs between the two runs, and a reused pivot order
 // moves the most sensitive results of this shock by far more than rounding.
 TEST_F(simulation, servants_with_updated_values_out_of_range_give_the_one_process_run) {
@@ -87,12 +87,7 @@ TEST_F(simulation, servants_with_updated_values_out_of_range_give_the_one_proces
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  +++>  Redoing subinterval number 1.") != lines.end());
     EXPECT_EQ(subinterval_lines(master.out), lines);
     EXPECT_EQ(servant_runs::work_directories_left(dir_->path() / "range-master", "sim", 3), std::vector<std::string>{});
-    const std::vector<float> a = headers("sim.sl4", "range-one").at("CUMS").reals();
-    const std::vector<float> b = headers("sim.sl4", "range-master").at("CUMS").reals();
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        EXPECT_NEAR(b[k], a[k], 4e-6 * std::max(1.0f, std::abs(a[k]))) << "component " << k + 1;
-    }
+    EXPECT_EQ(headers("sim.sl4", "range-master").at("CUMS").reals(), headers("sim.sl4", "range-one").at("CUMS").reals());
 }
 
 }  // namespace

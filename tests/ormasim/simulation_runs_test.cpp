@@ -172,6 +172,7 @@ TEST_F(simulation, subtotals_of_two_shocks_add_up_to_the_cumulative_result) {
         const auto &a = first.at(name).values, &b = second.at(name).values;
         ASSERT_EQ(a.size(), v.values.size());
         for (std::size_t k = 0; k < v.values.size(); ++k) {
+            // Each subtotal is solved from its own right-hand side: the sum rounds otherwise.
             EXPECT_NEAR(a[k] + b[k], v.values[k], 1e-5 + 2e-6 * std::abs(v.values[k])) << name << " " << k + 1;
             largest = std::max(largest, std::abs(v.values[k]));
             ++components;
@@ -280,8 +281,44 @@ TEST_F(simulation, new_style_headers_hold_the_values_of_old_style_ones_and_read_
               har_test::dump_without_creation(in("v1"), "check-example-upd.har"));
 }
 
-// A master with two servants gives the one-process run's files (subtotals included): to
-// single precision, and bit for bit.
+// The example as shipped with one servant (calculation 3) and with two (2 and 3, from the
+// command line): the Solution file, the updated data and the largest residual ratio are the
+// one-process run's, bit for bit. Each calculation analyses its first own LHS afresh in both,
+// where one process used to start calculation 2 from calculation 1's matching.
+TEST_F(simulation, the_example_with_servants_gives_the_one_process_results_bit_for_bit) {
+    const std::string cmf = source_file("example.cmf");
+    const auto one = run("example", cmf, {}, "example-one");
+    ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+    const auto residual_line = [](const std::string& out) {
+        const std::size_t at = out.find("Maximum residual ratio across whole simulation is");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    ASSERT_FALSE(residual_line(one.out).empty()) << one.out;
+    struct with_servants {
+        const char* sub;
+        std::string extra;
+        std::vector<std::string> words;
+        const char* started;
+    };
+    const std::vector<with_servants> cases = {
+        {"example-serv1", "servants = 1 ;\n", {}, "Servant to do multi-step calculation 3 started"},
+        {"example-serv2", "", {"-serv2"}, "Servant to do multi-step calculation 2 started"},
+    };
+    for (const auto& c : cases) {
+        const auto master = run("example", cmf + c.extra, c.words, c.sub);
+        ASSERT_EQ(master.exit_status, 0) << c.sub << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, c.started)) << c.sub << master.out;
+        EXPECT_EQ(residual_line(master.out), residual_line(one.out)) << c.sub;
+        for (const char* file : {"example.sl4", "example-upd.har"}) {
+            EXPECT_EQ(servant_runs::differing_beyond_identity(in("example-one"), in(c.sub), file),
+                      std::set<std::string>{})
+                << c.sub << " " << file;
+        }
+    }
+}
+
+// A master with two servants gives the one-process run's files (subtotals included) bit for
+// bit, with the reuse of pivots and without it.
 TEST_F(simulation, servants_give_the_one_process_results) {
     const std::string shocks = "shock qe(\"hands\",\"amber\") = 10 ;\nshock tm(\"naphtha\",\"basalt\") = 5 ;\n"
                                "subtotal qe(\"hands\",\"amber\") = more hands in amber ;\n"
@@ -297,27 +334,16 @@ TEST_F(simulation, servants_give_the_one_process_results) {
     ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
     EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 3 started")) << master.out;
     EXPECT_EQ(servant_runs::work_directories_left(dir_->path() / "master", "sim", 3), std::vector<std::string>{});
-    // the cumulative results and both subtotals, component by component, to single precision
-    const auto h1 = headers("sim.sl4", "one"), hm = headers("sim.sl4", "master");
+    // the cumulative results and both subtotals are there, then every header is the same
+    const auto h1 = headers("sim.sl4", "one");
     for (const char* header : {"CUMS", "001S", "002S"}) {
-        ASSERT_TRUE(h1.contains(header) && hm.contains(header)) << header;
-        const std::vector<float> a = h1.at(header).reals(), b = hm.at(header).reals();
-        ASSERT_EQ(a.size(), b.size()) << header;
-        ASSERT_GT(a.size(), 5000u) << header;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            EXPECT_NEAR(b[k], a[k], 4e-6 * std::max(1.0f, std::abs(a[k]))) << header << " component " << k + 1;
-        }
+        ASSERT_TRUE(h1.contains(header)) << header;
+        ASSERT_GT(h1.at(header).reals().size(), 5000u) << header;
     }
-    // the updated data, header by header, to single precision
-    const auto u1 = headers("sim-upd.har", "one"), um = headers("sim-upd.har", "master");
-    for (const auto& [name, h] : u1) {
-        if (!contains(h.head, "type=r") || name.rfind("XX", 0) == 0) continue;
-        ASSERT_TRUE(um.contains(name)) << name;
-        const std::vector<float> a = h.reals(), b = um.at(name).reals();
-        ASSERT_EQ(a.size(), b.size()) << name;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            EXPECT_NEAR(b[k], a[k], 2e-6 * std::abs(a[k]) + 1e-7) << name << " entry " << k;
-        }
+    EXPECT_TRUE(contains(test_support::read_file(in("one") + "/sim.log"), "ReUse of pivots successful"));
+    for (const char* file : {"sim.sl4", "sim-upd.har"}) {
+        EXPECT_EQ(servant_runs::differing_beyond_identity(in("one"), in("master"), file), std::set<std::string>{})
+            << file;
     }
     // The servants' logs join the master's: a servant's second pass is compared with the first
     // step's solution, as in one process, so it warns of a variation exactly when one process does.
@@ -331,11 +357,7 @@ TEST_F(simulation, servants_give_the_one_process_results) {
     };
     EXPECT_EQ(variation_warnings(test_support::read_file(in("master") + "/sim.log")),
               variation_warnings(test_support::read_file(in("one") + "/sim.log")));
-    // Bit for bit, as the one-process run, when no factorisation takes the pivots of the one
-    // before: in one process the second pass of calculation 2 starts its analysis from the last
-    // one of calculation 1 (and 3 from 2), a servant from none, so with reuse the pivots, and
-    // the last bits of calculations 2 and 3, may differ; without it every header beyond the
-    // runs' identity is the same.
+    // Without the reuse of pivots every factorisation is fresh in both.
     const std::string no_reuse = "NRP = yes ;\n";
     const auto one_fresh = run("sim", cmf + no_reuse, {}, "one-fresh");
     ASSERT_EQ(one_fresh.exit_status, 0) << one_fresh.out << one_fresh.err;

@@ -41,6 +41,7 @@ TEST_F(simulation, every_factorisation_of_a_transposed_run_is_of_the_transposed_
     }
     const auto a = headers("transposed.sl4").at("CUMS").reals(), b = headers("plain.sl4").at("CUMS").reals();
     ASSERT_EQ(a.size(), b.size());
+    // The factors of the transpose: the arithmetic differs.
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
 }
 
@@ -72,6 +73,7 @@ TEST_F(simulation, the_factorisation_settings_change_the_store_the_factors_need)
         EXPECT_NE(sizes[0], sizes[1]);
         const auto a = headers(c.name + "-set.sl4").at("CUMS").reals(), b = headers(c.name + "-plain.sl4").at("CUMS").reals();
         ASSERT_EQ(a.size(), b.size());
+        // Another pivot search picks other pivots: the arithmetic differs.
         for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << i;
     }
 }
@@ -112,6 +114,7 @@ TEST_F(simulation, kept_zero_coefficients_enlarge_the_steps_that_keep_them) {
     for (const char* name : {"first.sl4", "later.sl4"}) {
         const auto a = headers(name).at("CUMS").reals();
         ASSERT_EQ(a.size(), b.size()) << name;
+        // The kept zeros count in the pivot search, which picks other pivots.
         for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4f * std::max(1.0f, std::fabs(b[i]))) << name << i;
     }
 }

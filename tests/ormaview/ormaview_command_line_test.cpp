@@ -82,6 +82,20 @@ TEST_F(ormaview_command_line, refusals_end_the_run_before_any_file_is_read) {
     }
 }
 
+// A word that is no option is named in the refusal as it was typed, an empty one and one
+// holding a blank included.
+TEST_F(ormaview_command_line, a_word_that_is_no_option_is_named_in_its_refusal) {
+    for (const std::string& word : {std::string(), std::string("stray"), std::string("two words")}) {
+        SCOPED_TRACE("[" + word + "]");
+        const auto r = test_support::run_child(ORMAVIEW_PROGRAM, {"-cmf", "Run.CMF", word}, dir.str());
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, " %% A word on the command line is not an option (an option begins with \"-\"): \"" +
+                                        word + "\".\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Found unknown options on command line)")) << r.out;
+    }
+}
+
 // A Command-file name longer than the 512 characters a word of the command line holds is
 // refused by that limit, not cut and then sought under the cut name.
 TEST_F(ormaview_command_line, a_word_longer_than_its_field_is_refused_by_its_limit) {

@@ -62,7 +62,7 @@ TEST_F(ormaview_option_statements, accepted_statements_are_confirmed_in_the_log)
           "(Will only report equations where Newton residual exceeds 0.5000000.)",
           "(Report Newton errors after each subinterval)"}},
         {"duplicate headers = ignore ;\nrandomize = 12345 ;\n",
-         {"(Duplicate headers on any file are not a fatal error.",
+         {"(Duplicate headers on any new file are not a fatal error.",
           " They will be ignored - not even a warning  will be issued.)", " Using user specified RNG seed 12345"}},
         {"IZ1 = yes ;\nTWC = yes ;\nDPN = yes ;\n",
          {" (Ignoring zero coefficients on step 1.)", " (Writes to the terminal will be in column order.)",

@@ -157,10 +157,10 @@ TEST_F(power_accuracy, subtotals_over_subintervals_add_up) {
     ASSERT_EQ(s1.size(), 2u);
     ASSERT_EQ(s2.size(), 2u);
     // The shock to U moves only c_v, the shock to X only p_y.
-    EXPECT_NEAR(s1[0], cums[0], 1e-5);
-    EXPECT_NEAR(s1[1], 0.0, 1e-4);
-    EXPECT_NEAR(s2[0], 0.0, 1e-5);
-    EXPECT_NEAR(s2[1], cums[1], 1e-3);
+    EXPECT_EQ(s1[0], cums[0]);
+    EXPECT_EQ(s1[1], 0.0f);
+    EXPECT_EQ(s2[0], 0.0f);
+    EXPECT_EQ(s2[1], cums[1]);
     EXPECT_NEAR(cums[1], exact_py, 0.5);
 }
 
@@ -257,8 +257,8 @@ TEST_F(power_accuracy, a_repeated_first_subinterval_gives_what_its_length_gives_
         if (!subtotals.empty()) {
             const auto h = har_test::headers_of(dir.str(), "q1rej.sl4");
             ASSERT_TRUE(h.contains("001S") && h.contains("002S"));
-            EXPECT_NEAR(h.at("001S").reals().at(0) + h.at("002S").reals().at(0), h.at("CUMS").reals().at(0), 1e-5);
-            EXPECT_NEAR(h.at("001S").reals().at(1) + h.at("002S").reals().at(1), h.at("CUMS").reals().at(1), 1e-3);
+            EXPECT_EQ(h.at("001S").reals().at(0) + h.at("002S").reals().at(0), h.at("CUMS").reals().at(0));
+            EXPECT_EQ(h.at("001S").reals().at(1) + h.at("002S").reals().at(1), h.at("CUMS").reals().at(1));
         }
     }
 }

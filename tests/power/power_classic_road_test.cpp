@@ -44,6 +44,7 @@ const std::vector<method_case> methods = {
 void expect_close(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) {
+        // Each road factorises by its own routines: the arithmetic differs.
         EXPECT_NEAR(got[i], want[i], 4.0f * 1.2e-7f * std::max(1.0f, std::fabs(want[i]))) << what << " " << i;
     }
 }

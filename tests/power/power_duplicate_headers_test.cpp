@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "power_fixture.h"
@@ -36,6 +37,31 @@ TEST_F(power_fixture, two_logical_files_naming_one_new_file_are_refused_before_a
         for (const char* suffix : {"-gap.har", "-upd.har", ".sl4", ".slc"}) {
             EXPECT_FALSE(fs::exists(dir.file(name + suffix))) << suffix;
         }
+    }
+}
+
+// Only the files a run writes are checked for duplicate headers: a data file read with XVAL
+// twice is taken as it is, the later XVAL (2) read, under every policy, and the statement's
+// confirmation promises nothing for the files read.
+TEST_F(power_fixture, a_data_file_read_with_a_header_twice_is_taken_as_it_is) {
+    database = database_json({{"UVAL", 1.0f}, {"VVAL", 1.0f}, {"XVAL", 1.0f}, {"YVAL", 1.0f}, {"XVAL", 2.0f}});
+    const std::vector<std::pair<std::string, std::string>> policies = {
+        {"delete", "(Duplicate headers on any new file are a fatal error.\n  A new file with them will be DELETED.)"},
+        {"keep", "(Duplicate headers on any new file are a fatal error.\n  A new file with them will be KEPT.)"},
+        {"warn", "(Duplicate headers on any new file are not a fatal error.\n  A warning only will be issued.)"},
+        {"ignore", "(Duplicate headers on any new file are not a fatal error.\n  They will be ignored"}};
+    for (const auto& [policy, confirmation] : policies) {
+        SCOPED_TRACE(policy);
+        const std::string name = "read" + policy;
+        const auto r = run(name, command_file(name, "johansen", "1", "duplicate headers = " + policy + " ;\n"));
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, confirmation)) << r.out;
+        EXPECT_FALSE(contains(r.out, "on any file")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(The program has completed without warnings.)")) << r.out;
+        // X = 2 moved by p_x = 100 %.
+        const auto updated = har_test::headers_of(dir.str(), name + "-upd.har");
+        ASSERT_TRUE(updated.contains("XVAL")) << r.out;
+        EXPECT_EQ(updated.at("XVAL").reals(), std::vector<float>{4.0f});
     }
 }
 

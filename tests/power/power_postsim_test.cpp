@@ -479,4 +479,42 @@ TEST_F(power_postsim, an_avc_file_without_an_slc_file_is_refused_at_the_start) {
     EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
 }
 
+// GAPV = V - U*U*U overflows after a shock of 1e13 to U: the fatal problem comes in the job's
+// last pass, with the Solution and SLC files not yet complete, so the run keeps none of its
+// results. Each one it made is named as not kept, an earlier file of its name stays as it was,
+// and only the inputs, the log and the file of failed assertions are left.
+TEST_F(power_postsim, a_fatal_problem_in_the_job_names_every_result_it_removes) {
+    const std::vector<std::string> results = {"ovf.sl4", "ovf.slc", "ovf-gap.har", "ovf-upd.har"};
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier files" : "no earlier files");
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        if (earlier) {
+            for (const std::string& name : results) std::ofstream(dir.file(name)) << "earlier " << name;
+        }
+        command_options o;
+        o.closure = "exogenous c_u p_x ;\nrest endogenous ;\nshock c_u = 1e13 ;\nshock p_x = 100 ;\n";
+        const auto r = run("ovf", command_file("ovf", "euler", "1", "", o));
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "(E-Arithmetic problem - arithmetic overflow)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "are kept.)")) << r.out;
+        for (const std::string& name : results) {
+            const std::string said = "(Ran with error so new file " + name + " is not kept" +
+                                     (earlier ? ";\n  the earlier file of that name stays as it was.)" : ".)");
+            EXPECT_EQ(count_of(r.out, said), 1u) << said << "\n" << r.out;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+        std::vector<std::string> want = {"ovf-assert-arith-fail.har", "ovf.cmf", "ovf.log", "power.har", "tmp"};
+        if (earlier) want.insert(want.end(), results.begin(), results.end());
+        std::sort(left.begin(), left.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(left, want);
+        if (earlier) {
+            for (const std::string& name : results) {
+                EXPECT_EQ(test_support::read_file(dir.file(name)), "earlier " + name) << name;
+            }
+        }
+    }
+}
+
 }  // namespace

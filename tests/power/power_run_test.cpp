@@ -343,13 +343,13 @@ TEST_F(power_run, subtotals_add_up_to_the_cumulative_result) {
     const std::vector<float> s = two_subtotals(h);
     ASSERT_EQ(s.size(), 4u);
     expect_one_of(s[0], want.c_v, "c_v of subtotal 1");
-    EXPECT_NEAR(s[1], 0.0, 1e-5);
-    EXPECT_NEAR(s[2], 0.0, 1e-5);
+    EXPECT_EQ(s[1], 0.0f);
+    EXPECT_EQ(s[2], 0.0f);
     expect_one_of(s[3], want.p_y, "p_y of subtotal 2");
     const std::vector<float> cums = h.at("CUMS").reals();
     ASSERT_EQ(cums.size(), 2u);
-    EXPECT_NEAR(s[0] + s[2], cums[0], tolerance(cums[0]));
-    EXPECT_NEAR(s[1] + s[3], cums[1], tolerance(cums[1]));
+    EXPECT_EQ(s[0] + s[2], cums[0]);
+    EXPECT_EQ(s[1] + s[3], cums[1]);
     // The descriptions hold blanks, so they are taken from the reader's values line whole.
     const std::vector<std::string> dump = har_test::oracle_dump_lines(dir.str(), "subtotals.sl4");
     const auto stds =
@@ -547,17 +547,20 @@ TEST_F(power_run, a_traced_simulation_ends_with_the_timing_table) {
 
 // The trace lines of a run under "--trace=1" go to standard output from the program's own
 // depth on; a routine of level 2 (KVBNF1) is neither timed nor traced. A call graph that
-// cannot be written is said so, and the run still succeeds.
+// cannot be written (a link at its name, which it does not follow) is said so, and the run
+// still succeeds. (A folder at its name is refused before the run: power_made_names_test.)
 TEST_F(power_run, a_traced_run_writes_its_push_and_pop_lines_and_says_when_the_call_graph_is_not_written) {
-    fs::create_directory(dir.file("test.callgraph"));
+    fs::create_symlink("nowhere", dir.file("test.callgraph"));
     const auto r = run("traced", command_file("traced", "euler", "2"), {"--trace=1"});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_TRUE(r.out.starts_with(" 1 >>>MG_PROGRAM\n 2 >>>>>>")) << r.out.substr(0, 200);
     EXPECT_TRUE(contains(r.out, "\n 2 <<<<<<KVSPVI Time: 0.")) << r.out.substr(0, 400);
     EXPECT_FALSE(contains(r.out, ">KVBNF1\n"));
-    EXPECT_TRUE(contains(r.out, " %%WARNING: the call-graph file test.callgraph could not be written: Is a directory\n"))
+    EXPECT_TRUE(contains(r.out, " %%WARNING: the call-graph file test.callgraph could not be written: Too many levels "
+                                "of symbolic links\n"))
         << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
-    EXPECT_TRUE(fs::is_directory(dir.file("test.callgraph")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("test.callgraph")));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
 }
 
 // The trace level decides which routines are traced and timed (the call graph lists every

@@ -504,10 +504,10 @@ TEST_F(power_rungekutta, subtotals_add_up_to_the_cumulative_result) {
     ASSERT_TRUE(h.contains("002S"));
     const std::vector<float> s = two_subtotals(h);
     ASSERT_EQ(s.size(), 4u);
-    EXPECT_NEAR(s[0], r.c_v, 1e-4f);
-    EXPECT_NEAR(s[1], 0.0f, 1e-5f);
-    EXPECT_NEAR(s[2], 0.0f, 1e-5f);
-    EXPECT_NEAR(s[3], r.p_y, 1e-3f * r.p_y);
+    EXPECT_EQ(s[0], r.c_v);
+    EXPECT_EQ(s[1], 0.0f);
+    EXPECT_EQ(s[2], 0.0f);
+    EXPECT_EQ(s[3], r.p_y);
     EXPECT_NEAR(r.c_v, 7.0f, 2e-5f);
 }
 

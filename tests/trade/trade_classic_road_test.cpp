@@ -46,6 +46,7 @@ void expect_agree(const results& got, const results& want) {
         const std::vector<double>& g = got.at(name);
         ASSERT_EQ(g.size(), values.size()) << name;
         for (std::size_t i = 0; i < values.size(); ++i) {
+            // Other factors or other pivots: the arithmetic differs, to the LHS's rounding.
             EXPECT_NEAR(g[i], values[i], 1e-4 * std::max(1.0, std::fabs(values[i]))) << name << " " << i;
         }
     }
@@ -387,7 +388,8 @@ TEST_F(trade_classic_road, lu28_factors_from_an_lu_file_replace_the_first_factor
 // A first subinterval redone by automatic accuracy takes its first factors from the old LU
 // file again, on either road, and its LHS (for the residual checks) from the old Equations
 // file as the first attempt did: the results are those of the run on that road without the
-// LU file.
+// LU file, bit for bit on the default road, which saved the file; the classic road's own
+// factors are not those of the file.
 TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu_file_again) {
     const std::string large = "shock supf(\"toil\",\"dale\") = 200 ;\n";
     const std::string accuracy =
@@ -405,7 +407,11 @@ TEST_F(trade_classic_road, a_redone_first_subinterval_reads_the_lu_file_again) {
         const results got = solved(
             name, command_file(name, "euler", "1 2 3", large,
                                accuracy + "use LU file kept ;\nuse equations file kept ;\n" + road, ""));
-        expect_agree(got, want);
+        if (road.empty()) {
+            EXPECT_EQ(got, want);
+        } else {
+            expect_agree(got, want);
+        }
         const std::string text = test_support::read_file(dir.file(name + ".log"));
         EXPECT_GE(count_of(text, " +++>  Redoing subinterval number 1."), 1u) << text;
         EXPECT_EQ(count_of(text, "(Old LU decomposition read.)"), 1 + count_of(text, " +++>  Redoing subinterval number 1."))

@@ -283,6 +283,7 @@ TEST_F(described_anew, a_new_entry_on_a_pivot_the_first_step_lacks_under_debug_o
         ASSERT_TRUE(taken.contains(name)) << name;
         ASSERT_EQ(taken.at(name).size(), values.size()) << name;
         for (std::size_t k = 0; k < values.size(); ++k) {
+            // Reused pivots against pivots found afresh: the arithmetic differs.
             EXPECT_NEAR(taken.at(name)[k], values[k], 1e-4 * std::max(1.0, std::fabs(values[k]))) << name << " " << k;
         }
     }

@@ -136,6 +136,7 @@ TEST_F(trade_run, subtotals_add_up_to_the_cumulative_results) {
     for (const auto& [name, values] : total) {
         for (std::size_t k = 0; k < values.size(); ++k) {
             const double sum = first.at(name)[k] + second.at(name)[k];
+            // Each subtotal is solved from its own right-hand side: the sum rounds otherwise.
             EXPECT_NEAR(sum, values[k], 2e-5 * std::max(1.0, std::fabs(values[k]))) << name << " " << k + 1;
         }
     }
@@ -164,13 +165,7 @@ TEST_F(trade_run, subtotals_by_sets_and_by_group_choose_among_the_exogenous_comp
     ASSERT_EQ(total.size(), 8u);
     for (const char* header : {"001S", "002S"}) {
         SCOPED_TRACE(header);
-        const results part = results_of(h, header);
-        ASSERT_EQ(part.size(), total.size());
-        for (const auto& [name, values] : total) {
-            for (std::size_t k = 0; k < values.size(); ++k) {
-                EXPECT_NEAR(part.at(name)[k], values[k], 2e-5 * std::max(1.0, std::fabs(values[k]))) << name << k;
-            }
-        }
+        EXPECT_EQ(results_of(h, header), total);  // every shock in it: the total's arithmetic
     }
     const auto macros = run("macros", command_file("macros", "euler", "1", shocks, "subtotal %macro = macros ;\n"));
     ASSERT_EQ(macros.exit_status, 0) << macros.out;

@@ -87,38 +87,30 @@ TEST_F(trade_servants, servants_give_the_one_process_results) {
 
 // The master's command-line words that change what its Command file asks for (the steps, the
 // subintervals, the method, a Command-file parameter) reach its servants: the run with a servant
-// completes with the results of the run without one. They agree to rounding, not bit for bit,
-// because of the reuse of pivots: one process analyses the matrix of the first step of
-// calculation 1 and every later factorisation, in every calculation, takes the pivots of the
-// one before it; a servant takes the master's first-step results, factorises nothing there and
-// searches its pivots afresh on the matrix of its own second step, which with "-steps=4,6,8"
-// leads to other pivots. With "NRP = yes ;" every step is analysed afresh, in the master and in
-// its servant alike, and the results agree bit for bit.
+// completes with the results of the run without one, bit for bit, with the reuse of pivots and
+// without it ("NRP = yes ;", "-nrp"): every calculation's first own factorisation analyses its
+// matrix afresh, in one process as in a servant.
 TEST_F(trade_servants, servants_compute_the_job_of_the_masters_command_line) {
     const struct {
         const char* label;
         const char* steps;
         std::vector<std::string> words;
         const char* statements;
-        bool bit_for_bit;
     } cases[] = {
-        {"steps", "2 4 6", {"-steps=4,6,8"}, "", false},
-        {"steps-fresh-pivots", "2 4 6", {"-steps=4,6,8"}, "NRP = yes ;\n", true},
-        {"fresh-pivots-word", "2 4 6", {"-steps=4,6,8", "-nrp"}, "", true},
-        {"lu28-word", "2 4 6", {"-m28", "-nrp"}, "", true},
-        {"subintervals", "2 4 6", {"-si=2"}, "", false},
-        {"parameter", "2 4 <p1>", {"-p1=8"}, "", false},
-        {"method", "2 4 6", {"-meth=euler", "-STEPS=1,2,3", "-SI=2"}, "", false},
+        {"steps", "2 4 6", {"-steps=4,6,8"}, ""},
+        {"steps-fresh-pivots", "2 4 6", {"-steps=4,6,8"}, "NRP = yes ;\n"},
+        {"fresh-pivots-word", "2 4 6", {"-steps=4,6,8", "-nrp"}, ""},
+        {"lu28-word", "2 4 6", {"-m28", "-nrp"}, ""},
+        {"subintervals", "2 4 6", {"-si=2"}, ""},
+        {"parameter", "2 4 <p1>", {"-p1=8"}, ""},
+        {"method", "2 4 6", {"-meth=euler", "-STEPS=1,2,3", "-SI=2"}, ""},
     };
-    const auto agree = [](const results& a, const results& b, bool exactly) {
+    const auto agree = [](const results& a, const results& b) {
         ASSERT_EQ(a.size(), b.size());
         for (const auto& [name, values] : a) {
             ASSERT_TRUE(b.contains(name)) << name;
             ASSERT_EQ(values.size(), b.at(name).size()) << name;
-            for (std::size_t j = 0; j < values.size(); ++j) {
-                const double tolerance = exactly ? 0.0 : 1e-5 * (1.0 + std::abs(values[j]));
-                EXPECT_NEAR(values[j], b.at(name)[j], tolerance) << name << " " << j;
-            }
+            for (std::size_t j = 0; j < values.size(); ++j) EXPECT_EQ(values[j], b.at(name)[j]) << name << " " << j;
         }
     };
     for (const auto& c : cases) {
@@ -135,7 +127,7 @@ TEST_F(trade_servants, servants_compute_the_job_of_the_masters_command_line) {
         for (const std::string header : {"CUMS", "001S", "002S"}) {
             SCOPED_TRACE(header);
             EXPECT_EQ(results_of(h_master, header).size(), 8u);
-            agree(results_of(h_one, header), results_of(h_master, header), c.bit_for_bit);
+            agree(results_of(h_one, header), results_of(h_master, header));
         }
     }
 }

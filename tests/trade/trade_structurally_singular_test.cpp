@@ -86,6 +86,8 @@ TEST_F(trade_structurally_singular, the_report_names_the_variable_and_the_equati
                                     "singular solve modified equations = yes ;\"\n   into your Command file and run "
                                     "again.\n"))
             << r.out;
+        // The step's solver hands the error back with its trail line; the driver ends the run.
+        EXPECT_TRUE(contains(r.out, "\n   (ERROR RETURN FROM ROUTINE: MGSIM)\n")) << r.out;
         EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS structurally singular)\n")) << r.out;
         EXPECT_FALSE(contains(r.out, "Have modified the")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));

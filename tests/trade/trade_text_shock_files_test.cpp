@@ -4,8 +4,6 @@
 // shocks read from a header-array file and those taken from a coefficient's values.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -28,14 +26,9 @@ struct layout_case {
     std::string stated = by_components;  // the same shocks in the Command file
 };
 
+// The same shocks given two ways make the same arithmetic: the results agree bit for bit.
 void expect_same(const results& got, const results& want, const std::string& what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (const auto& [name, values] : want) {
-        ASSERT_TRUE(got.contains(name)) << what << " " << name;
-        ASSERT_EQ(got.at(name).size(), values.size()) << what << " " << name;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            EXPECT_NEAR(got.at(name)[k], values[k], 1e-4 * (1 + std::abs(values[k]))) << what << " " << name << k;
-    }
+    EXPECT_EQ(got, want) << what;
 }
 
 TEST_F(trade_run, shocks_from_a_text_file_in_each_layout_land_on_their_components) {
@@ -251,9 +244,7 @@ TEST_F(trade_run, closure_values_from_a_text_file_in_each_layout_pick_their_comp
         const auto got = solution(name, "exogenous supf = nonzero value on file " + name +
                                             ".txt ;\nexogenous pnum wfac(\"toil\",\"fen\") ;\nrest endogenous ;\n");
         EXPECT_EQ(got.first, want.first) << name;
-        ASSERT_EQ(got.second.size(), want.second.size()) << name;
-        for (std::size_t k = 0; k < want.second.size(); ++k)
-            EXPECT_NEAR(got.second[k], want.second[k], 1e-4 * (1 + std::abs(want.second[k]))) << name << " " << k;
+        EXPECT_EQ(got.second, want.second) << name;  // the same closure: the same arithmetic
     }
 }
 
