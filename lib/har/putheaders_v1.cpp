@@ -270,12 +270,16 @@ void read_header_1c(int32_t unitnr, std::span<char> cvec, indexer* index, int64_
         return;
     }
     bool started = false;
+    // The characters read of each string go to its first ones, blank-filled to their count; the
+    // string's characters past the count keep what they held.
+    const int64_t count = index->level(1).dim_size;
     block_walk::strings(index, static_cast<int64_t>(cvec.size()), width, "read_header_1C", [&](int64_t at) {
         const std::string_view s = next_string(in, max_rec_len, started);
         const std::size_t kept = std::min(s.size(), static_cast<std::size_t>(width));
         if (!fixed::is_blank(s.substr(kept))) damaged("read_header_1C", 78, "String longer than the strings of the array");
-        std::copy(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(kept), cvec.begin() + at);
-        std::fill(cvec.begin() + at + static_cast<std::ptrdiff_t>(kept), cvec.begin() + at + width, ' ');
+        const std::size_t taken = std::min(kept, static_cast<std::size_t>(count));
+        std::copy(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(taken), cvec.begin() + at);
+        std::fill(cvec.begin() + at + static_cast<std::ptrdiff_t>(taken), cvec.begin() + at + count, ' ');
         return true;
     });
     in.end_checks();

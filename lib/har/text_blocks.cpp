@@ -154,9 +154,12 @@ void sparse_end_checks(text_source& src, std::string_view caller) {
     if (src.more()) block_records::left_unread(caller, 56);
 }
 
-void place_characters(std::span<char> array, int64_t at, int64_t width, std::string_view s) {
-    std::copy(s.begin(), s.end(), array.begin() + at);
-    std::fill(array.begin() + at + static_cast<int64_t>(s.size()), array.begin() + at + width, ' ');
+// A string read goes into the first `count` characters of its place, blank-filled to them; the
+// characters of the place past the count read keep what they held.
+void place_characters(std::span<char> array, int64_t at, int64_t count, std::string_view s) {
+    const int64_t taken = std::min(static_cast<int64_t>(s.size()), count);
+    std::copy(s.begin(), s.begin() + taken, array.begin() + at);
+    std::fill(array.begin() + at + taken, array.begin() + at + count, ' ');
 }
 
 }  // namespace
@@ -184,12 +187,13 @@ void read_header_c_c(int32_t unitnr, std::span<char> array, indexer* index, bool
     const int64_t width = index->dims.empty() ? 0 : index->dims[0];
     const int64_t slot = std::min<int64_t>(max_len, width);
     if (block_walk::positions(index) == 0) return;
+    const int64_t count = index->level(1).dim_size;  // the characters read of each string
     if (issparse) {
         text_source src(unitnr, "read_header_c_c_Sparse", 32000 / std::max(max_len, 1), slot, true);
         src.next();
         int64_t ordinal = 0;
         block_walk::strings(index, static_cast<int64_t>(array.size()), width, src.caller(), [&](int64_t at) {
-            read_sparse_strings(src, ordinal, [&](std::string_view s) { place_characters(array, at, width, s); });
+            read_sparse_strings(src, ordinal, [&](std::string_view s) { place_characters(array, at, count, s); });
             return true;
         });
         sparse_end_checks(src, "read_header_c_c_cparse");
@@ -203,7 +207,7 @@ void read_header_c_c(int32_t unitnr, std::span<char> array, indexer* index, bool
                 started = true;
                 if (src.count() == 0) damaged(src.caller(), 52, "a record without strings inside the data");
             }
-            place_characters(array, at, width, src.take());
+            place_characters(array, at, count, src.take());
             return true;
         });
         if (src.more()) block_records::left_unread("read_Header_c_c", 57);

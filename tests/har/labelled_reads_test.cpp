@@ -283,12 +283,16 @@ TEST_F(LabelledReads, StringsGoIntoTheirBlockOfLongerStrings) {
     ht::close_har(unit);
     ht::open_har(unit, "chr.har", false);
 
-    // Six strings of 20 characters; the header's four go to strings 2 to 5.
+    // Six strings of 20 characters; the header's four go to the first 12 characters of strings
+    // 2 to 5, whose characters 13 to 20 keep what they held.
     std::string chars(120, '#');
     std::string lname(20, ' ');
     getv3cvc(unit, "NAMS", sizes({6}), 6, 1, 20, 1, 12, sizes({2}), sizes({4}), false, lname, errmes, chars);
     EXPECT_EQ(chars.substr(0, 20), std::string(20, '#'));
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(chars.substr(20 * (k + 1), 12), names[k]);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(chars.substr(20 * (k + 1), 12), names[k]);
+        EXPECT_EQ(chars.substr(20 * (k + 1) + 12, 8), std::string(8, '#'));
+    }
     EXPECT_EQ(chars.substr(100), std::string(20, '#'));
     EXPECT_EQ(fixed::trim(lname), "names");
 }
