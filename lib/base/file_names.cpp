@@ -202,21 +202,27 @@ void kvshfn(std::string_view thisfilename, std::string& shortfilename, std::stri
     fixed::assign(shortfilename, last == std::string_view::npos ? full : full.substr(last + 1));
 }
 
-void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes) {
+void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes) { cut_suffix(str1, suffix, errmes); }
+
+std::string cut_suffix(std::string& str1, std::string_view suffix, std::string& errmes) {
     static const kv_callinfo::routine_name name{"KVOMSF"};
     kv_callinfo::call_frame frame(name);
     kvomq(str1, errmes);
     const std::size_t n = fixed::trimmed_length(str1);
     const std::size_t k = fixed::significant_length(suffix);
-    if (n <= 1) return;
+    const std::string given(suffix.substr(0, k));
+    if (n <= 1) return given;
     if (n > 1024) {
         fixed::assign(errmes, "E-STR2 too short");
         termination::error_stop("KVOMSF", errmes, termination::internal_error);
     }
-    if (k >= n) return;
+    if (k >= n) return given;
     bool same = false;
-    iccheq(std::string_view(str1).substr(n - k, k), fixed::make(suffix, k), same, errmes);
-    if (same) fixed::assign(str1, str1.substr(0, n - k));
+    const std::string written = str1.substr(n - k, k);
+    iccheq(written, fixed::make(suffix, k), same, errmes);
+    if (!same) return given;
+    fixed::assign(str1, str1.substr(0, n - k));
+    return written;
 }
 
 int32_t take_temporary_name(std::string_view suffix, std::string_view nothis, std::string& fname,

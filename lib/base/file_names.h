@@ -32,6 +32,9 @@ void kvshfn(std::string_view thisfilename, std::string& shortfilename, std::stri
 // Removes surrounding double quotes and then a trailing suffix (any letter case) in place;
 // a name equal to the suffix stays.
 void kvomsf(std::string& str1, std::string_view suffix, std::string& errmes);
+// kvomsf, returning the suffix that names the file again when added to what is left: the one
+// cut off, in the letter case written, else `suffix`.
+std::string cut_suffix(std::string& str1, std::string_view suffix, std::string& errmes);
 
 // A new temporary file "kvxx1" + suffix ... "kvx99" + suffix in the current directory,
 // created exclusively (mode 0600) so that no existing file is ever reused, and different

@@ -41,23 +41,17 @@ constexpr std::size_t file_name_length = 512;
 
 void say(std::string_view text) { kv_output::kv_to_out_1('t', 0, text); }
 
-std::string suffix_of(std::string_view code, std::string& errmes) {
-    std::string suffix(4, ' ');
-    int32_t lsuf = 0;
-    kvsuf(code, suffix, lsuf, errmes);
-    return suffix;
-}
-
 // The value of the statement that begins with `phrase` (its fourth word) without `suffix`;
-// empty when there is no such statement.
-std::string statement_name(std::string_view phrase, std::string_view suffix, std::string& errmes) {
+// empty when there is no such statement. `suffix` becomes the one the statement writes, in
+// its letter case, when it writes one.
+std::string statement_name(std::string_view phrase, std::string& suffix, std::string& errmes) {
     bool found = false;
     std::string name(file_name_length, ' ');
     int32_t ival = 0;
     float rval = 0.0f;
     cmpsc(phrase, 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
     if (!found) return {};
-    kvomsf(name, suffix, errmes);
+    suffix = cut_suffix(name, suffix, errmes);
     return std::string(fixed::trim(name));
 }
 
@@ -102,8 +96,9 @@ bool same_file(std::string_view saved, std::string_view spfile, std::string_view
     refuse(" ", "E-File name conflict", errmes);
 }
 
-// What the Command file asks for: 'e', 'l', 'b' or 'n', with the names of the files.
-char command_file_choice(const closure_saving::save_request& r, std::string_view envsuf, std::string_view lusuf,
+// What the Command file asks for: 'e', 'l', 'b' or 'n', with the names of the files and their
+// suffixes as written.
+char command_file_choice(const closure_saving::save_request& r, std::string& envsuf, std::string& lusuf,
                          std::string& envnam, std::string& lunam, std::string& errmes) {
     envnam = statement_name("save Environment file", envsuf, errmes);
     if (!envnam.empty() && !r.envstatement.empty() && same_file(envnam, r.spfile, envsuf, errmes)) {
@@ -207,7 +202,7 @@ void write_saved_closure(int32_t unit, bool lu, std::string_view prognv, const e
 bool save_closure_at_prompt(int32_t unit, bool lu, std::string_view prognv, const environment_file::closure& c,
                             std::string& fname, std::string& errmes) {
     bool opened = false;
-    opapps(unit, "new", saved_kind(), suffix_of(lu ? "lu" : "env", errmes), fname, opened, errmes);
+    opapps(unit, "new", saved_kind(), file_suffix(lu ? "lu" : "env", errmes), fname, opened, errmes);
     if (opened) write_saved_closure(unit, lu, prognv, c, errmes);
     return opened;
 }
@@ -216,7 +211,7 @@ std::vector<file_conflicts::use> closure_saving::written_files(std::string& errm
     std::vector<file_conflicts::use> uses;
     const statements_left_untaken untaken(kvcm::vars().store);
     const auto add = [&](std::string_view phrase, std::string_view code, std::string_view what, bool lu) {
-        const std::string suffix(fixed::trim(suffix_of(code, errmes)));
+        std::string suffix = file_suffix(code, errmes);
         std::string name = statement_name(phrase, suffix, errmes);
         if (name.empty()) return;
         if (lu) name = with_command_file_root(name, errmes);
@@ -231,8 +226,8 @@ void nvesvkv(const closure_saving::save_request& r, const environment_file::clos
              std::string& errmes) {
     static const kv_callinfo::routine_name name{"NVESVKV"};
     kv_callinfo::call_frame frame(name);
-    const std::string envsuf = suffix_of("env", errmes);
-    const std::string lusuf = suffix_of("lu", errmes);
+    std::string envsuf = file_suffix("env", errmes);
+    std::string lusuf = file_suffix("lu", errmes);
     savelu = false;
     bool iscmdf = false;
     kvcmdf(iscmdf, errmes);

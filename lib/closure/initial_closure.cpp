@@ -160,7 +160,7 @@ private:
             stop("E-Cannot use LU file", termination::ordinary_error, errmes_);
         }
         guard(phrase);
-        kvomsf(name, suffix(from.clfltp), errmes_);
+        spsuffix_ = cut_suffix(name, suffix(from.clfltp), errmes_);
         o_.spfile = fixed::trim(name);
         if (from.clfltp == 'e') o_.envstatement = std::string(phrase) + " " + o_.spfile;
         from.modify = false;
@@ -196,17 +196,14 @@ private:
             stop("E-Repeated command not allowed here", termination::ordinary_error, errmes_);
         }
         o_.modenv = from.clfltp == 'e' && phrase == "modify closure from";
-        kvomsf(name, suffix(from.clfltp), errmes_);
+        spsuffix_ = cut_suffix(name, suffix(from.clfltp), errmes_);
         o_.spfile = fixed::trim(name);
         if (from.clfltp == 'e') o_.envstatement = std::string(phrase) + " environment file " + o_.spfile;
         return true;
     }
 
     std::string suffix(char clfltp) {
-        std::string text(4, ' ');
-        int32_t lsuf = 0;
-        kvsuf(clfltp == 'e' ? "env" : clfltp == 'l' ? "lu" : "sln", text, lsuf, errmes_);
-        return text;
+        return file_suffix(clfltp == 'e' ? "env" : clfltp == 'l' ? "lu" : "sln", errmes_);
     }
 
     source terminal_source() {
@@ -242,7 +239,7 @@ private:
         std::string fname = fixed::blanks(file_name_length);
         bool openok = false;
         if (iscmdf_) {
-            opflps(s_.unit1, "old", kind, o_.spfile, suffix(from.clfltp), fname, openok, errmes_);
+            opflps(s_.unit1, "old", kind, o_.spfile, spsuffix_, fname, openok, errmes_);
         } else {
             opapps(s_.unit1, "old", kind, suffix(from.clfltp), fname, openok, errmes_);
             if (openok) {
@@ -547,6 +544,7 @@ private:
     bool issag_ = false, iscmdf_ = false, isrec_ = false, fullpr_ = true;
     int32_t ncol_ = 0;
     int32_t largest_ = 0;  // most components of a variable on the old file
+    std::string spsuffix_;  // the suffix o_.spfile is opened with: as the Command file writes it
 };
 
 }  // namespace

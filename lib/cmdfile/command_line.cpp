@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "base/word_scanning.h"
 #include "cmdfile/cmf_parameters.h"
+#include "files/file_suffixes.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ private:
                        "\" part of the command line.",
                    "E-Need \"" + key + "\" first", errmes_);
         }
-        const std::string suffix = marker[0] == '%' ? std::string(".log") : v.logfil.substr(4);
+        const std::string suffix = marker[0] == '%' ? file_suffix("log", errmes_) : v.logfil.substr(4);
         std::string name = fixed::blanks(v.logfil.size());
         kvcfe(sti ? v.stifil : v.cmdfil, suffix, name, errmes_);
         v.logfil = name;

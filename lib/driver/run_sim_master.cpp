@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
+#include "files/file_suffixes.h"
 #include "model/solution_storage.h"
 #include "model/solution_swap.h"
 #include "multistep/mslave.h"
@@ -98,8 +99,8 @@ void read_servant_results(run_startup::program_run& r, std::string& errmes) {
         servant_results::mgrslo(k, mgrun1::counters().ksint, r.model.head.numcp, m.slaveoutputfile[i],
                                 m.slaveworkdir[i], errmes);
         if (servants_write_step_results()) {
-            servant_results::append_step_results(std::string(fixed::trim(m.slaveoutputfile[i])) + ".xac",
-                                                 run_files::vars().mgun1.slxun, errmes);
+            const std::string xac = std::string(fixed::trim(m.slaveoutputfile[i])) + file_suffix("xac", errmes);
+            servant_results::append_step_results(xac, run_files::vars().mgun1.slxun, errmes);
         }
     }
     pvinc5::mgwdmstsol(pvinc5::sol().tbcol, mgdebg::debg(123), errmes);

@@ -348,9 +348,6 @@ base_closure read_base_closure(std::string& errmes) {
     int32_t unit = 0;
     std::string desc = "BASSLU";
     kvuni2("new", unit, desc, errmes);
-    std::string suffix(4, ' ');
-    int32_t lsuf = 0;
-    kvsuf("sln", suffix, lsuf, errmes);
     bool iscmdf = false;
     kvcmdf(iscmdf, errmes);
     bool found = false;
@@ -371,10 +368,10 @@ base_closure read_base_closure(std::string& errmes) {
     std::string bare(fixed::trim(name));
     std::erase(bare, '"');
     name = fixed::make(bare, 512);
-    kvomsf(name, fixed::trim(suffix), errmes);
+    const std::string written = cut_suffix(name, file_suffix("sln", errmes), errmes);
     std::string fname = fixed::blanks(512);
     bool openok = false;
-    opflps(unit, "old", "unformatted", fixed::trim(name), fixed::trim(suffix), fname, openok, errmes);
+    opflps(unit, "old", "unformatted", fixed::trim(name), written, fname, openok, errmes);
     if (!openok) termination::error_stop(caller, "E-Cannot open Base analyse-closure file", termination::ordinary_error);
 
     const auto& c = pvinc1::vars();

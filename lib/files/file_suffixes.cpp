@@ -38,3 +38,10 @@ void kvsuf(std::string_view code, std::string& suffix, int32_t& lsuf, std::strin
     fixed::assign(errmes, "E-Unknown codeword: " + std::string(code));
     termination::error_stop("KVSUF", errmes, termination::ordinary_error);
 }
+
+std::string file_suffix(std::string_view code, std::string& errmes) {
+    std::string suffix(4, ' ');
+    int32_t lsuf = 0;
+    kvsuf(code, suffix, lsuf, errmes);
+    return std::string(fixed::trim(suffix));
+}

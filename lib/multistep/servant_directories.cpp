@@ -47,23 +47,16 @@ std::string join(std::string_view dir, std::string_view shortname) {
     return cut(std::string(fixed::trim(dir)) + "/" + std::string(fixed::trim(shortname)));
 }
 
-std::string suffix_of(std::string_view code, std::string& errmes) {
-    std::string suffix(4, ' ');
-    int32_t lsuf = 0;
-    kvsuf(code, suffix, lsuf, errmes);
-    return std::string(fixed::trim(suffix));
-}
-
 }  // namespace
 
 void slaveshortnames(std::string& errmes) {
     module& m = vars();
     const std::string base = "servant-output";
-    m.slaveswkshortname = cut(base + suffix_of("swk", errmes));
-    m.slavepwkshortname = cut(base + suffix_of("pwk", errmes));
-    m.slavesbtshortname = cut(base + suffix_of("sbt", errmes));
-    m.slavebcvshortname = cut(base + suffix_of("bcv", errmes));
-    m.slaveiwkshortname = cut(base + suffix_of("iwk", errmes));
+    m.slaveswkshortname = cut(base + file_suffix("swk", errmes));
+    m.slavepwkshortname = cut(base + file_suffix("pwk", errmes));
+    m.slavesbtshortname = cut(base + file_suffix("sbt", errmes));
+    m.slavebcvshortname = cut(base + file_suffix("bcv", errmes));
+    m.slaveiwkshortname = cut(base + file_suffix("iwk", errmes));
     m.slaveensshortname = base + ".en0";
     m.slavepnsshortname = base + ".pn0";
 }
@@ -80,7 +73,7 @@ void masterslavefilenames(std::string_view /*caller*/, std::string_view solution
     const std::size_t sep = trimmed.rfind('/');
     const std::string_view shortname = sep == std::string_view::npos ? trimmed : trimmed.substr(sep + 1);
     const std::size_t l = std::max<std::size_t>(1, shortname.size());
-    const std::size_t s = suffix_of("sln", errmes).size();
+    const std::size_t s = file_suffix("sln", errmes).size();
     const std::string root(shortname.substr(0, l > s ? l - s : 0));
 
     for (int32_t k = 1; k <= 3; ++k) {

@@ -10,17 +10,10 @@
 
 namespace {
 
-std::string suffix_of(std::string_view code, std::string& errmes) {
-    std::string suffix(4, ' ');
-    int32_t lsuf = 0;
-    kvsuf(code, suffix, lsuf, errmes);
-    return std::string(fixed::trim(suffix));
-}
-
 // The SBT file is the SWK file's name with the suffix of kind "swk" replaced by that of "sbt".
 std::string sbt_name(std::string_view swkfil, std::string& errmes) {
     std::string name(512, ' ');
-    kvchsf(fixed::trim(swkfil), suffix_of("swk", errmes), suffix_of("sbt", errmes), name, errmes);
+    kvchsf(fixed::trim(swkfil), file_suffix("swk", errmes), file_suffix("sbt", errmes), name, errmes);
     return std::string(fixed::trim(name));
 }
 

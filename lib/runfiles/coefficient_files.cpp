@@ -13,6 +13,7 @@
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
 #include "base/file_names.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -135,7 +136,7 @@ std::vector<file_conflicts::use> written_files(const run_new_files::settings& s,
     add(true, ".slc", "SLC file");
     add(s.udcsetcommandline || yes("udc file", 4), ".udc", "UDC file");
     add(yes("avc file", 4), ".avc", "AVC file");
-    add((s.extrap || mgdebg::is_on(1)) && yes("extrapolation accuracy file =", 5), ".xac",
+    add((s.extrap || mgdebg::is_on(1)) && yes("extrapolation accuracy file =", 5), file_suffix("xac", errmes),
         "Extrapolation Accuracy file");
     return uses;
 }
@@ -238,7 +239,7 @@ void extrapolation_accuracy_file(run_new_files::settings& s, std::string& errmes
     }
     if (answer != 'y') return;
     const int32_t u = files.mgun1.slxun;
-    const std::string name = base_name(s) + ".xac";
+    const std::string name = base_name(s) + file_suffix("xac", errmes);
     files.mglg1.slxop = open_new(u, name, "formatted", "Extrapolation Accuracy file", errmes);
     if (!files.mglg1.slxop) {
         if (s.iscmdf) stop("E-Could not open XAC file", errmes);

@@ -16,6 +16,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -108,14 +109,15 @@ void range_test_initial_values(run_new_files::settings& s, std::string& errmes) 
     }
 }
 
-// A file name of a statement: "<cmf>" replaced, the suffix removed.
-std::string statement_file_name(std::string_view keywd, int32_t wrdno, std::string_view suffix,
+// A file name of a statement: "<cmf>" replaced, the suffix removed; `suffix` becomes the one
+// the statement writes, in its letter case, when it writes one.
+std::string statement_file_name(std::string_view keywd, int32_t wrdno, std::string& suffix,
                                 const command_file_root& root, bool& found, std::string& errmes) {
     std::string name(512, ' ');
     fixed::assign(name, fixed::trim(statement_value(keywd, wrdno, found, errmes)));
     if (!found) return "";
     kvreps("cmf", root.ok, root.root.substr(0, static_cast<std::size_t>(root.length)), name, errmes);
-    kvomsf(name, suffix, errmes);
+    suffix = cut_suffix(name, suffix, errmes);
     return std::string(fixed::trim(name));
 }
 
@@ -123,7 +125,8 @@ std::string statement_file_name(std::string_view keywd, int32_t wrdno, std::stri
 // statement is absent.
 bool existing_equations_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     bool found = false;
-    const std::string eqname = statement_file_name("use equations file", 4, ".eq4", root, found, errmes);
+    std::string eqsuf = file_suffix("eq", errmes);
+    const std::string eqname = statement_file_name("use equations file", 4, eqsuf, root, found, errmes);
     if (!found) return false;
     if (!s.pgdms) {
         say("\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are no UPDATE "
@@ -132,7 +135,7 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
     }
     auto& f = run_files::vars();
     bool openok = false;
-    opflps(f.mgun1.eqsun, "old", "unformatted", eqname, ".eq4", mgbas1::vars().eqsfil, openok, errmes);
+    opflps(f.mgun1.eqsun, "old", "unformatted", eqname, eqsuf, mgbas1::vars().eqsfil, openok, errmes);
     if (!openok) stop("E-Could not open Equations file ", errmes);
     f.mglg1.eqsop = true;
     rmodel(f.mgun1.eqsun, false, "  ", s.model, s.vers, s.modid, errmes);
@@ -145,14 +148,15 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
         stop("E-Use BCV file no longer supported", errmes);
     }
     bool slc_given = false;
-    std::string slcname = statement_file_name("use slc file", 4, ".slc", root, slc_given, errmes);
+    std::string slcsuf = ".slc";
+    std::string slcname = statement_file_name("use slc file", 4, slcsuf, root, slc_given, errmes);
     if (!slc_given) slcname = eqname;
     // A CVL file holds what an SLC file holds: the values of a run without a simulation that
     // saved its Equations file, which writes no SLC file. Named with its suffix, it is taken as
     // it is, so that a later run without a simulation can start from those two files.
     bool cvl = false;
     if (slcname.size() > 4) icceq2(slcname.substr(slcname.size() - 4), ".cvl", cvl, errmes);
-    opflps(f.mgun1.bcvun, "old", "unformatted", slcname, cvl ? ".cvl" : ".slc", mgbas1::vars().bcvfil, openok,
+    opflps(f.mgun1.bcvun, "old", "unformatted", slcname, cvl ? ".cvl" : slcsuf, mgbas1::vars().bcvfil, openok,
            errmes);
     if (!openok) stop("E-Could not open existing SLC file", errmes);
     // Its values are read by header from the file's index, which only a header-array file has.
@@ -172,13 +176,14 @@ bool existing_equations_file(run_new_files::settings& s, const command_file_root
 // "equations file =": a new Equations file saved by the run.
 void new_equations_file(run_new_files::settings& s, const command_file_root& root, std::string& errmes) {
     bool found = false;
+    std::string eqsuf = file_suffix("eq", errmes);
     const std::string eqname =
-        s.isslave ? std::string() : statement_file_name("equations file =", 4, ".eq4", root, found, errmes);
+        s.isslave ? std::string() : statement_file_name("equations file =", 4, eqsuf, root, found, errmes);
     s.svef = found;
     if (!found) return;
     auto& f = run_files::vars();
     bool openok = false;
-    opflps(f.mgun1.eqsun, "new", "header", eqname, ".eq4", mgbas1::vars().eqsfil, openok, errmes);
+    opflps(f.mgun1.eqsun, "new", "header", eqname, eqsuf, mgbas1::vars().eqsfil, openok, errmes);
     if (!openok) stop("E-Could not open Equations file ", errmes);
     // A failed run leaves no half-made Equations file behind.
     termination_types::set_file_handle(f.mgun1.eqsun, "Equations file", "delete");
@@ -227,7 +232,8 @@ void equations_file_and_identity(run_new_files::settings& s, const command_file_
             "' has nothing before its suffix '.eq4':\\\\n  give a name in the statement \"equations file = ... ;\".");
         stop("E-EWK length error", errmes, termination::reached_by_input);
     }
-    fixed::assign(mgbas1::vars().ewkfil, eqsfil.substr(0, static_cast<std::size_t>(s.leqsf - 4)) + ".ewk");
+    const std::string eqroot = eqsfil.substr(0, static_cast<std::size_t>(s.leqsf - 4));
+    fixed::assign(mgbas1::vars().ewkfil, eqroot + file_suffix("ewk", errmes));
     solution_file::write_first_preamble(run_files::vars().mgun1.eqsun, solution_file::preamble_kind::equations,
                                         kvbas1_variables::vars().programeqfilewritetype, s, "", errmes);
 }
@@ -386,7 +392,7 @@ void assert_fail_file(run_new_files::settings& s, std::string_view rdtname, std:
 // run without simulation, the Command file (with ".cmf").
 std::string step_dump_name(std::string_view named, bool pgdsim, std::string& errmes) {
     std::string name(fixed::trim(named));
-    kvomsf(name, pgdsim ? ".sl4" : ".cmf", errmes);
+    kvomsf(name, pgdsim ? file_suffix("sln", errmes) : ".cmf", errmes);
     return std::string(fixed::trim(name)) + "-DumpCUV.har";
 }
 
@@ -405,11 +411,13 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
     };
     bool usoebc = false;
     if (s.pgdoeq) {
-        statement_file_name("use equations file", 4, ".eq4", root, usoebc, errmes);
+        std::string usesuf = file_suffix("eq", errmes);
+        statement_file_name("use equations file", 4, usesuf, root, usoebc, errmes);
         bool found = false;
-        const std::string eqname = statement_file_name("equations file =", 4, ".eq4", root, found, errmes);
+        std::string eqsuf = file_suffix("eq", errmes);
+        const std::string eqname = statement_file_name("equations file =", 4, eqsuf, root, found, errmes);
         if (!usoebc && found) {
-            uses.push_back({eqname + ".eq4", "Equations file " + statement("equations file =", eqname)});
+            uses.push_back({eqname + eqsuf, "Equations file " + statement("equations file =", eqname)});
         }
     }
     const std::string cmroot = root.root.substr(0, static_cast<std::size_t>(root.length));
@@ -423,10 +431,11 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
             const statements_left_untaken peek(store());  // for solution_file::name
             value = statement_value("solution file =", 4, given, errmes);
         }
-        stem = fixed::trim(solution_file::name(s, root.ok, cmroot, errmes));
+        const solution_file::named_file named_solution = solution_file::name(s, root.ok, cmroot, errmes);
+        stem = fixed::trim(named_solution.root);
         const std::string named = given ? statement("solution file =", value) : std::string("(the Command file's root)");
         after = "named after the Solution file " + named;
-        solution = stem + ".sl4";
+        solution = stem + named_solution.suffix;
         uses.push_back({solution, "Solution file " + named});
         for (auto& u : coefficient_files::written_files(s, stem, after, errmes)) uses.push_back(std::move(u));
         const auto& rk = rungekutta::rkenv();

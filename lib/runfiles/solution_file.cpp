@@ -15,6 +15,7 @@
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -102,11 +103,12 @@ void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view sty
     putcsha(v.kvcommandline, unit, "CMDL", "Command line when this file was written", 128, errmes);
 }
 
-std::string name(const run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes) {
+named_file name(const run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes) {
     std::string name(512, ' ');
+    std::string suffix = file_suffix("sln", errmes);
     if (mslave::vars().isslave) {
         fixed::assign(name, fixed::trim(mslave::vars().thisslaveoutputfile));
-        return name;
+        return {name, suffix};
     }
     bool found = false;
     if (s.iscmdf) {
@@ -116,7 +118,7 @@ std::string name(const run_new_files::settings& s, bool cmrtok, std::string_view
     }
     if (found) {
         kvreps("cmf", cmrtok, cmroot, name, errmes);
-        kvomsf(name, ".sl4", errmes);
+        suffix = cut_suffix(name, suffix, errmes);
     } else if (s.iscmdf && cmrtok) {
         fixed::assign(name, cmroot);
     } else if (s.iscmdf) {
@@ -129,16 +131,16 @@ std::string name(const run_new_files::settings& s, bool cmrtok, std::string_view
         // Only a Command file names a simulation's files.
         stop("E-Unable to open Solution file", errmes);
     }
-    return name;
+    return {name, suffix};
 }
 
 void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& tmdate,
             std::string& errmes) {
     auto& files = run_files::vars();
-    const std::string name = solution_file::name(s, cmrtok, cmroot, errmes);
+    const named_file named = solution_file::name(s, cmrtok, cmroot, errmes);
     std::string& slnfil = mgbas1::vars().slnfil;
     bool openok = false;
-    opflps(files.mgun1.slnun, "new", "header", fixed::trim(name), ".sl4", slnfil, openok, errmes);
+    opflps(files.mgun1.slnun, "new", "header", fixed::trim(named.root), named.suffix, slnfil, openok, errmes);
     if (!openok) stop("E-Unable to open Solution file", errmes);
     // A run that fails leaves no Solution file behind.
     termination_types::set_file_handle(files.mgun1.slnun, "Solution file", "delete");

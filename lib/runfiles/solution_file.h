@@ -22,10 +22,16 @@ enum class preamble_kind { solution, equations };
 void write_first_preamble(int32_t unit, preamble_kind kind, std::string_view style,
                           const run_new_files::settings& s, std::string_view tmdate, std::string& errmes);
 
-// The Solution file's name less ".sl4" (blank-filled to 512): a servant's from its master, else
-// the "solution file =" statement ("<cmf>" replaced) or the Command file's root; a Command file
-// with neither stops the run. The statement is taken.
-std::string name(const run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes);
+// The Solution file's name as a root (blank-filled to 512), which the run's other files are
+// named after, and the suffix it takes: a servant's from its master, else the "solution file ="
+// statement ("<cmf>" replaced) or the Command file's root; a Command file with neither stops
+// the run. The statement is taken. A suffix the statement writes is kept in its letter case,
+// so that the file written is the one named.
+struct named_file {
+    std::string root;
+    std::string suffix;
+};
+named_file name(const run_new_files::settings& s, bool cmrtok, std::string_view cmroot, std::string& errmes);
 
 // Names and creates the Solution file on /mgun1/ slnun (mgbas1::slnfil, /mglg1/ slnop, s.lslnf)
 // and writes the first part of its preamble; tmdate receives the stamp made for it.

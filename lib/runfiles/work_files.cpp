@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "files/direct_files.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/sequential_files.h"
 #include "files/unit_pool.h"
@@ -91,12 +92,13 @@ std::vector<file_conflicts::use> written_files(const run_new_files::settings& s,
     const auto add = [&](bool used, std::string_view suffix, std::string_view what) {
         if (used) uses.push_back({base + std::string(suffix), std::string(what) + ", " + std::string(after)});
     };
-    add(true, ".swk", "SWK work file");
-    add(true, ".pwk", "PWK work file");
-    add(uses_dwk(s), ".dwk", "DWK work file");
-    add(uses_iwk(s), ".iwk", "IWK work file");
-    add(uses_ewk(s), ".ewk", "EWK work file");
-    add(mgmemwf::vars().csshm, ".uwk", "Update Work file");
+    std::string errmes(80, ' ');
+    add(true, file_suffix("swk", errmes), "SWK work file");
+    add(true, file_suffix("pwk", errmes), "PWK work file");
+    add(uses_dwk(s), file_suffix("dwk", errmes), "DWK work file");
+    add(uses_iwk(s), file_suffix("iwk", errmes), "IWK work file");
+    add(uses_ewk(s), file_suffix("ewk", errmes), "EWK work file");
+    add(mgmemwf::vars().csshm, file_suffix("uwk", errmes), "Update Work file");
     add(uses_pns(s), ".pn0", "PNS work file");
     add(uses_ens(s), ".en0", "ENS work file");
     add(s.autacc, ".aal", "automatic accuracy file");
@@ -108,8 +110,9 @@ std::vector<file_conflicts::use> written_files(const run_new_files::settings& s,
 
 void name_later_files(const run_new_files::settings& s) {
     const std::string base = coefficient_files::base_name(s);
-    fixed::assign(mgbas1::vars().ewkfil, base + ".ewk");
-    fixed::assign(mgbas1::vars().uwfil, base + ".uwk");
+    std::string errmes(80, ' ');
+    fixed::assign(mgbas1::vars().ewkfil, base + file_suffix("ewk", errmes));
+    fixed::assign(mgbas1::vars().uwfil, base + file_suffix("uwk", errmes));
 }
 
 void step_files(const run_new_files::settings& s, std::string& errmes) {
@@ -118,11 +121,11 @@ void step_files(const run_new_files::settings& s, std::string& errmes) {
     const bool servant = mslave::vars().isslave;
     const std::string base = coefficient_files::base_name(s);
     kvsefo(false, errmes);
-    fixed::assign(names.swkfil, base + ".swk");
+    fixed::assign(names.swkfil, base + file_suffix("swk", errmes));
     f.mglg1.swkop = open_work(f.mgun1.swkun, fixed::trim(names.swkfil), servant ? "old" : "new", "unformatted",
                               "SWK file", errmes);
     if (!f.mglg1.swkop) stop("E-Unable to open SWK file", errmes);
-    fixed::assign(names.pwkfil, servant_or(mslave::vars().thisslavepwkfile, base + ".pwk"));
+    fixed::assign(names.pwkfil, servant_or(mslave::vars().thisslavepwkfile, base + file_suffix("pwk", errmes)));
     f.mglg1.pwkop = open_work(f.mgun1.pwkun, fixed::trim(names.pwkfil), servant ? "wro" : "new", "unformatted",
                               "PWK file", errmes);
     if (!f.mglg1.pwkop) stop("E-Unable to open PWK file", errmes);
@@ -141,7 +144,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     if (uses_dwk(s)) {
         int32_t mmrdr = 200;
         kvbnf1("mmrdr", mmrdr, errmes);
-        fixed::assign(names.dwkfil, base + ".dwk");
+        fixed::assign(names.dwkfil, base + file_suffix("dwk", errmes));
         const int32_t reals = names.usedoublec ? 2 * mmrdr : mmrdr;
         file_conflicts::refuse_existing_work_file(fixed::trim(names.dwkfil), "DWK file");
         bool openok = false;
@@ -153,7 +156,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
 
     f.mglg1.iwkop = false;
     if (uses_iwk(s)) {
-        fixed::assign(names.iwkfil, servant_or(mslave::vars().thisslaveiwkfile, base + ".iwk"));
+        fixed::assign(names.iwkfil, servant_or(mslave::vars().thisslaveiwkfile, base + file_suffix("iwk", errmes)));
         f.mglg1.iwkop = open_work(f.mgun1.iwkun, fixed::trim(names.iwkfil), servant ? "wro" : "new", "header",
                                   "IWK file", errmes);
         if (!f.mglg1.iwkop) stop("E-Unable to open IWK file", errmes);
@@ -194,7 +197,7 @@ void later_files(run_new_files::settings& s, std::string& errmes) {
     f.doaal = false;
     if (s.autacc && s.pgdsim) {
         std::string name(fixed::trim(names.slnfil));
-        kvomsf(name, ".sl4", errmes);
+        kvomsf(name, file_suffix("sln", errmes), errmes);
         fixed::assign(f.aalfil, std::string(fixed::trim(name)) + ".aal");
         int32_t unit = 0;
         std::string desc = "AA1UN ";

@@ -15,6 +15,7 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "base/units.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/result_files.h"
 #include "files/unit_pool.h"
@@ -275,7 +276,7 @@ void rk::writeerrorestimate() {
 std::string accuracy_file_name(std::string_view solution) {
     std::string name(solution);
     std::string errmes(80, ' ');
-    kvomsf(name, ".sl4", errmes);
+    kvomsf(name, file_suffix("sln", errmes), errmes);
     return std::string(fixed::trim(name)) + ".acc";
 }
 

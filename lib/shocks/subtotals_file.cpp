@@ -14,6 +14,7 @@
 #include "base/units.h"
 #include "closure/subtotal_count.h"
 #include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
 #include "files/io_failures.h"
 #include "files/open_file.h"
 #include "har/sequential_blocks.h"
@@ -69,13 +70,14 @@ void approximate_run_subtotal(const nvuist_args& a, int32_t unit, int32_t& nsubt
 
 std::string subtotals_file_name(std::string_view basfil) {
     std::string name(fixed::trim(basfil));
-    constexpr std::string_view suffix = ".sl4";
+    std::string errmes(80, ' ');
+    const std::string suffix = file_suffix("sln", errmes);
     if (name.size() > suffix.size()) {
         std::string tail = name.substr(name.size() - suffix.size());
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char ch) { return std::tolower(ch); });
         if (tail == suffix) name.resize(name.size() - suffix.size());
     }
-    return name + ".sbt";
+    return name + file_suffix("sbt", errmes);
 }
 
 component_choice restrict_choice(const component_choice& choice, const component_choice& within,

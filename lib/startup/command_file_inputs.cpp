@@ -11,6 +11,7 @@
 #include "base/run_control.h"
 #include "cmdfile/kvcm.h"
 #include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
 #include "runfiles/data_files.h"
 
 namespace command_file_inputs {
@@ -46,12 +47,12 @@ std::vector<std::string> words_of(int32_t number, std::string& errmes) {
 }
 
 // A name as a reader opens it: quotes removed, "<cmf>" replaced when the reader does, and
-// the suffix the reader adds (none for "").
+// the suffix the reader adds (none for ""), kept as written when the name has it.
 std::string opened_name(const std::string& word, bool cmf, std::string_view suffix, std::string& errmes) {
     std::string name = fixed::make(word, 512);
     if (cmf) data_files::replace_cmf(name, errmes);
-    kvomsf(name, suffix, errmes);
-    return std::string(fixed::trim(name)) + std::string(suffix);
+    const std::string written = cut_suffix(name, suffix, errmes);
+    return std::string(fixed::trim(name)) + written;
 }
 
 // What a file is, with the statement (its words) that names it.
@@ -61,15 +62,16 @@ std::string named_by(std::string_view what, const std::vector<std::string>& w) {
     return std::string(what) + R"( (")" + statement + R"(;"))";
 }
 
-// Kind word of "use|take closure from|modify closure from <kind> file" -> what and suffix.
+// Kind word of "use|take closure from|modify closure from <kind> file" -> what and the
+// codeword of its suffix (none for the SLC file, whose suffix is no file kind's: ".slc").
 struct kind_of_file {
-    std::string_view kind, what, suffix;
+    std::string_view kind, what, code;
 };
-constexpr std::array<kind_of_file, 5> kinds = {{{"environment", "Environment file", ".en4"},
-                                                {"lu", "LU file", ".lu4"},
-                                                {"solution", "Solution file", ".sl4"},
-                                                {"equations", "Equations file", ".eq4"},
-                                                {"slc", "SLC file", ".slc"}}};
+constexpr std::array<kind_of_file, 5> kinds = {{{"environment", "Environment file", "env"},
+                                                {"lu", "LU file", "lu"},
+                                                {"solution", "Solution file", "sln"},
+                                                {"equations", "Equations file", "eq"},
+                                                {"slc", "SLC file", ""}}};
 
 // The Equations file a run starts from, less its suffix, and whether an SLC file is named apart.
 struct start_files {
@@ -96,7 +98,8 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
     std::size_t k = is(0, "use") ? 1 : (is(0, "take") || is(0, "modify")) && is(1, "closure") && is(2, "from") ? 3 : 0;
     if (k == 0 || !is(k + 1, "file") || k + 2 >= w.size()) {
         if (is(0, "base") && is(1, "analyse-closure") && is(2, "file") && is(3, "=") && w.size() > 4) {
-            uses.push_back({opened_name(w[4], true, ".sl4", errmes), named_by("base analyse-closure Solution file", w)});
+            uses.push_back({opened_name(w[4], true, file_suffix("sln", errmes), errmes),
+                            named_by("base analyse-closure Solution file", w)});
         }
         return;
     }
@@ -104,9 +107,10 @@ void add_statement_inputs(const std::vector<std::string>& w, std::vector<file_co
         if (!is(k, f.kind)) continue;
         // The Equations and SLC files a run starts from have "<cmf>" replaced, the closure files not.
         const bool cmf = k == 1 && (f.kind == "equations" || f.kind == "slc");
-        const std::string name = opened_name(w[k + 2], cmf, f.suffix, errmes);
+        const std::string suffix = f.code.empty() ? std::string(".slc") : file_suffix(f.code, errmes);
+        const std::string name = opened_name(w[k + 2], cmf, suffix, errmes);
         uses.push_back({name, named_by(f.what, w)});
-        if (cmf && f.kind == "equations") start.equations = name.substr(0, name.size() - f.suffix.size());
+        if (cmf && f.kind == "equations") start.equations = name.substr(0, name.size() - suffix.size());
         if (cmf && f.kind == "slc") start.slc = true;
     }
 }
@@ -132,7 +136,8 @@ std::vector<file_conflicts::use> statement_inputs() {
     }
     // Without an SLC file of its own, the one beside the Equations file.
     if (!start.equations.empty() && !start.slc) {
-        uses.push_back({start.equations + ".slc", "SLC file beside the Equations file '" + start.equations + ".eq4'"});
+        uses.push_back({start.equations + ".slc",
+                    "SLC file beside the Equations file '" + start.equations + file_suffix("eq", errmes) + "'"});
     }
     return uses;
 }

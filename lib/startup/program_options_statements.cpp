@@ -19,6 +19,7 @@
 #include "closure/shock_statement_options.h"
 #include "cmdfile/cmf_parameters.h"
 #include "cmdfile/statement_lookup.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/unit_pool.h"
 #include "har/duplicate_headers.h"
@@ -150,7 +151,7 @@ bool log_file(statement_reader& r, std::string_view prognv, bool cmrtok, std::st
                                 "does not end with \".CMF\".");
             return r.stop("E-\"Log=yes\" problem", termination::ordinary_error);
         }
-        fixed::assign(v.logfil, std::string(fixed::trim(cmroot)) + ".log");
+        fixed::assign(v.logfil, std::string(fixed::trim(cmroot)) + file_suffix("log", r.errmes));
     }
     // Opened while the statements are read: none of the files they name for the run to read.
     file_conflicts::refuse_if_read(v.logfil, "log file", command_file_inputs::named_inputs());

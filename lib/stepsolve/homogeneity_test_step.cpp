@@ -9,6 +9,7 @@
 #include "base/numbers_text.h"
 #include "base/run_passes.h"
 #include "base/termination.h"
+#include "files/file_suffixes.h"
 #include "model/solution_storage.h"
 #include "rungekutta/header_sets.h"
 #include "rungekutta/homotest.h"
@@ -55,7 +56,7 @@ std::string report_file(char test, std::string& errmes) {
     std::string root;
     if (pvinc1::run().pgdsim) {
         root = std::string(fixed::trim(mgbas1::vars().slnfil));
-        kvomsf(root, ".sl4", errmes);
+        kvomsf(root, file_suffix("sln", errmes), errmes);
     } else {
         root = std::string(fixed::trim(kvbas1_variables::vars().cmdfil));
         const std::size_t dot = root.rfind('.');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,10 +140,12 @@ TEST_F(InitialClosure, FromTheStatements) {
     EXPECT_FALSE(r.o.giveup);
 }
 
+// A suffix the statement writes is opened as written: old.EN4 is a file of its own.
 TEST_F(InitialClosure, FromAnEnvironmentFileInEitherStyle) {
     for (const char* style : {"ha", "4b"}) {
         SCOPED_TRACE(style);
         save(valid_closure(), "save Environment file old ;", style);
+        std::filesystem::copy_file("old.en4", "old.EN4", std::filesystem::copy_options::overwrite_existing);
         for (const char* statement : {"use environment file old ;", "take closure from environment file old.en4 ;",
                                       "take closure from environment file old.EN4 ;"}) {
             SCOPED_TRACE(statement);
