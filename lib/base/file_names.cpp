@@ -176,10 +176,11 @@ void kvcfe(std::string_view origfn, std::string_view newsuf, std::string& newfn,
     static const kv_callinfo::routine_name name{"KVCFE"};
     kv_callinfo::call_frame frame(name);
     const std::string_view orig = fixed::trim(origfn);
-    bool found = false;
-    int32_t stop = 0;
-    kvfplc(orig, ".", found, stop, errmes);
-    const std::string_view stem = found ? orig.substr(0, static_cast<std::size_t>(stop - 1)) : orig;
+    // Only a full stop of the file's own name counts, never one of a folder ("../v1.2/run").
+    const std::size_t own = orig.rfind(directory_separator(errmes));
+    const std::size_t stop = orig.rfind('.');
+    const bool found = stop != std::string_view::npos && (own == std::string_view::npos || stop > own);
+    const std::string_view stem = found ? orig.substr(0, stop) : orig;
     const std::string_view suffix = fixed::trim(newsuf);
     // The name comes from the user (the command line's Command file name): say what is too long.
     if (newfn.size() < stem.size() + suffix.size()) {

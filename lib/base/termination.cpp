@@ -165,10 +165,13 @@ bool recovers(int32_t error_type, std::string& working) {
     return recovery;
 }
 
+// With keep_text the caller's text stands after the report of its type.
 [[noreturn]] void end_run(std::string_view caller, std::string& working, int32_t error_type,
-                          std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr) {
+                          std::optional<int32_t> iostatus, std::optional<int32_t> unit_nr, bool keep_text = false) {
     try {
+        const std::string callers_text = working;
         report_by_type(error_type, iostatus, unit_nr, working);
+        if (keep_text) working = callers_text;
         if (const auto& end_servants = registered().master_failed) end_servants();
         unregister_standard_files(working);
         close_registered_files(unit_nr, working);
@@ -189,6 +192,13 @@ void error_stop(std::string_view caller, std::string_view errmes, int32_t error_
     exit_frame frame(caller, working);
     if (run_hooks(working, false) == hooks_say::closure_analysis) throw closure_analysis_return{};
     end_run(caller, working, error_type, iostatus, unit_nr);
+}
+
+void write_error_stop(std::string_view caller, std::string_view errmes, int32_t iostatus, int32_t unit_nr) {
+    std::string working = working_text(errmes);
+    exit_frame frame(caller, working);
+    if (run_hooks(working, false) == hooks_say::closure_analysis) throw closure_analysis_return{};
+    end_run(caller, working, write_error, iostatus, unit_nr, true);
 }
 
 void error_stop_may_return(std::string_view caller, std::string_view errmes, int32_t error_type,

@@ -50,6 +50,11 @@ struct closure_analysis_return {};
                              std::optional<int32_t> iostatus = std::nullopt,
                              std::optional<int32_t> unit_nr = std::nullopt);
 
+// error_stop of a write error (type write_error) whose own text ends the run in place of
+// the general "E-WRITE ERROR" of the write-error report.
+[[noreturn]] void write_error_stop(std::string_view caller, std::string_view errmes, int32_t iostatus,
+                                   int32_t unit_nr);
+
 // The fatal exit at the few places that may go on after an error, and the only form whose
 // callers check afterwards. Returns under the error hooks "mggsen1clos" and
 // "mggseqb1_sing" (text containing "LHS") and for unexpected input in recovery mode;

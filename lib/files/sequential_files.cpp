@@ -146,6 +146,29 @@ pass_result new_file_pass(const open_request& r, bool first_pass) {
     return units::file_exists(r.name) && o.omess != 0 ? pass_result::check_failure : pass_result::ok;
 }
 
+// A name refused for an opening: at the terminal (recovery mode) the opening fails, so that a
+// name asked for is asked for again; otherwise the run ends.
+bool refused(std::string_view caller, std::string_view text, bool asks_again, std::string& errmes) {
+    fixed::assign(errmes, text);
+    bool recovery = false;
+    if (asks_again) kvrec(recovery, errmes);
+    if (!recovery) termination::error_stop(caller, errmes, termination::ordinary_error);
+    fixed::assign(errmes, "");  // answered at the terminal: no error is left for later steps
+    return true;
+}
+
+// A file to read that is a result this run is writing, still open (a Command file named like
+// the Stored-input file, say): the unit layer would refuse the second connection, and the file
+// is no input of the run.
+bool refuse_reading_open_result(std::string_view fname, std::string& errmes) {
+    if (!units::is_staged(fname)) return false;
+    const auto holder = units::unit_of_file(fname);
+    if (!holder) return false;
+    kv_output::kv_to_out('t', 0, "\\\\n %% Cannot read file '", fname, "':\\\\n   this run writes it as a new file on unit ",
+                         m_str::str_from_int(*holder), ".");
+    return refused("OPSEQ", "E-File name conflict", true, errmes);
+}
+
 }  // namespace
 
 void opseq(int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
@@ -205,7 +228,8 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
         int32_t pool_unit = unit;
         kvunit(action, pool_unit, errmes);
     }
-    if (r.kind == open_kind::new_file && refuse_new_over_open_file("OPSEQ", r.name, errmes)) return;
+    if (r.kind == open_kind::new_file && refuse_new_over_open_file("OPSEQ", r.name, errmes, true)) return;
+    if (r.kind == open_kind::old_file && refuse_reading_open_result(r.name, errmes)) return;
 
     for (int32_t attempt = 1; attempt <= open_tries; ++attempt) {
         o.omess = 0;
@@ -228,13 +252,13 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
     }
 }
 
-bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes) {
+bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes,
+                               bool asks_again) {
     const auto holder = units::unit_of_file(fname);
     if (!holder) return false;
     kv_output::kv_to_out('t', 0, "\\\\n %% Cannot create new file '", fname, "':\\\\n   this run has it open on unit ",
                          m_str::str_from_int(*holder), ".");
-    fixed::assign(errmes, "E-New file is open in this run");
-    termination::error_stop(caller, errmes, termination::ordinary_error);
+    return refused(caller, "E-New file is open in this run", asks_again, errmes);
 }
 
 void kvflatun(int32_t thisunit, bool erroriffail, std::string_view typeerroriffail, bool& isfileattached,

@@ -27,9 +27,12 @@ void opseq(int32_t unit, std::string_view fname, std::string_view status, std::s
            int32_t dsrecl, int32_t& acrecl, bool& openok, std::string& errmes);
 
 // A new file must not replace one that this run has open: an input would be destroyed
-// under its reader, and the holder's registration and pool entry would go stale. True
-// (after ending the run through the fatal-error exit) when fname is connected to a unit.
-bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes);
+// under its reader, and the holder's registration and pool entry would go stale. True when
+// fname is connected to a unit, after ending the run through the fatal-error exit, unless
+// `asks_again` and the run is in recovery mode: then the opening fails, errmes says why, and a
+// name asked at the terminal is asked for again.
+bool refuse_new_over_open_file(std::string_view caller, std::string_view fname, std::string& errmes,
+                               bool asks_again = false);
 
 // The close callers use: rewind, drop the header index, close, clear the header flag.
 void clseq(int32_t unit, std::string_view status, std::string& errmes);

@@ -52,13 +52,14 @@ void report(std::string_view caller, int32_t line, bool reading) {
 
 // Output that could not reach the file (a full disk): the write error of the file's unit,
 // with the system's reason, whether a write or the read, seek or inquiry that first
-// flushed the pending output met it.
+// flushed the pending output met it; it ends as a header-array write error, not with the
+// general text of the write-error report.
 [[noreturn]] void stop_writing(std::string_view caller, int32_t line, int32_t ios) {
     keep_io_message();  // before the report's own output meets the unit layer
     report(caller, line, false);
     std::string errmes = "E-Error in write";
     kvrpwe(errmes);
-    termination::error_stop(caller, errmes, termination::write_error, ios, vars().unit);
+    termination::write_error_stop(caller, errmes, ios, vars().unit);
 }
 
 }  // namespace

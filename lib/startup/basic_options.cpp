@@ -126,7 +126,11 @@ void select_store_inputs(option_state& s, std::string& mes, std::string& errmes)
     say("\\\\n FILE TO STORE INPUTS ON");
     std::string name = fixed::blanks(file_name_length);
     bool openok = false;
-    opfile(unit, "nwk", "formatted", name, openok, errmes);
+    // Staged, as the report file: the files the run reads, which it must not replace, are
+    // known only once the Command file is read. It takes its name then, so that a failed run
+    // leaves it to run again from.
+    opfile(unit, "new", "formatted", name, openok, errmes);
+    if (openok) command_line_log::wait_for_check(name, "Stored-input file");
     if (!openok) {
         fixed::assign(mes, "(Not storing inputs on a file)");
         if (unattended(s)) input_error(errmes);

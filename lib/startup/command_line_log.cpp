@@ -53,6 +53,19 @@ void to_the_terminal_too(std::string& errmes) {
     if (logch == 'l') kvslog(true, logun, "b", errmes);
 }
 
+// Why a file still waiting at the end of the run is not given its name, or nothing when it is:
+// it is none of the files the run reads, and either the Command file's statements were stored
+// or no file has that name yet. A run that completed has given it its name already.
+std::optional<std::string> not_kept(const waiting_file& f) {
+    if (!units::is_staged(f.name)) return std::nullopt;
+    if (const auto read = file_read_as(f.name)) {
+        return "it is the same file as the " + read->what + " '" + read->name + "'.)";
+    }
+    struct stat info {};
+    if (kvcm::vars().statements_read || ::stat(f.name.c_str(), &info) != 0) return std::nullopt;
+    return std::string("the run ended before its data files were known.)");
+}
+
 }  // namespace
 
 void wait_for_check(std::string_view name, std::string_view what) {
@@ -72,25 +85,27 @@ void take_name(std::string& errmes) {
     for (const waiting_file& f : checked) publish_result(f.name, errmes);
 }
 
+bool kept_at_end(std::string_view name) {
+    const std::string file(fixed::trim(name));
+    for (const waiting_file& f : vars().waiting) {
+        if (f.name == file) return !not_kept(f);
+    }
+    return true;
+}
+
 bool settle_at_end(std::string& errmes) {
     state& s = vars();
     const std::vector<waiting_file> left = std::move(s.waiting);
     s.waiting.clear();
     bool log_kept = true;
     for (const waiting_file& f : left) {
-        // A run that completed has given it its name with the other results.
-        if (!units::is_staged(f.name)) continue;
-        const auto read = file_read_as(f.name);
-        struct stat info {};
-        const bool checked = kvcm::vars().statements_read || ::stat(f.name.c_str(), &info) != 0;
-        if (!read && checked) {
+        const auto reason = not_kept(f);
+        if (!reason) {
             std::string own(errmes);
-            publish_result(f.name, own);
+            if (units::is_staged(f.name)) publish_result(f.name, own);
             continue;
         }
-        kv_output::kv_to_out('t', 0, R"(\\n (The )", f.what, " '", f.name, "' is not kept: ",
-                             read ? "it is the same file as the " + read->what + " '" + read->name + "'.)"
-                                  : std::string("the run ended before its data files were known.)"));
+        kv_output::kv_to_out('t', 0, R"(\\n (The )", f.what, " '", f.name, "' is not kept: ", *reason);
         if (f.what == "log file") log_kept = false;
     }
     return log_kept;

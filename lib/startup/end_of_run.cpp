@@ -76,7 +76,8 @@ void close_input_files(std::string& errmes) {
     bool sif = false;
     kvsif(sif, unit, errmes);
     if (sif) {
-        kviefn(0, unit, "Inputs are stored on file", errmes);
+        // Not said of a Stored-input file that the end of the run does not keep (it says why).
+        if (command_line_log::kept_at_end(units::file_name(unit))) kviefn(0, unit, "Inputs are stored on file", errmes);
         clseq(unit, "keep", errmes);
     }
 }

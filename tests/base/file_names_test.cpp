@@ -113,11 +113,13 @@ TEST_F(FileNames, Suffixes) {
     const std::vector<std::array<std::string, 3>> extensions = {
         {"run.cmf", ".log", "run.log"},
         {"run", ".log", "run.log"},
-        {"my.dir/run", ".log", "my.log"},  // the last full stop anywhere counts
+        {"my.dir/run", ".log", "my.dir/run.log"},  // a folder's full stop does not count
+        {"../v1.2/run.cmf", ".log", "../v1.2/run.log"},
+        {"./noext", ".log", "./noext.log"},
         {"a.b.c", ".x", "a.b.x"},
     };
     for (const auto& [orig, suffix, expected] : extensions) {
-        std::string newfn(10, '?');
+        std::string newfn(16, '?');
         kvcfe(orig, suffix, newfn, errmes);
         EXPECT_EQ(trimmed(newfn), expected) << orig;
     }

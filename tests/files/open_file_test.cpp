@@ -10,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/io_error_reports.h"
 #include "base/kvbas1_variables.h"
+#include "base/run_control.h"
 #include "base/termination.h"
 #include "base/units.h"
 #include "files/files_fixture.h"
@@ -161,6 +162,7 @@ TEST_F(OpenByName, ANewFileNeverReplacesAnInputOfTheRun) {
     write_file("input.txt", "precious\n");
     const int32_t in = take();
     ASSERT_TRUE(open(in, "input.txt", "old", "formatted"));
+    kvsrec(false, errmes);  // in a batch run, where nobody is asked for another name
     const auto o = fatal_capture::run([&] { open(take(), "./input.txt", "new", "formatted"); });
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(fatal_capture::contains(o.out, "Cannot create new file")) << o.out;

@@ -128,8 +128,19 @@ TEST_F(SequentialFiles, NewFilesReplaceOnlyFilesThatNoUnitHolds) {
     EXPECT_EQ(registrations(first), 1);
     ASSERT_EQ(units::write_line(first, "new content"), 0);
 
-    // A second "new" of the same file would destroy it under its reader.
-    const auto refused = run([&] { open(take(), "out.txt", "new"); });
+    // A second "new" of the same file would destroy it under its reader. At the terminal
+    // (recovery mode) only the opening fails, so that a name asked for can be asked again.
+    const int32_t second = take();
+    bool openok = true;
+    const auto asked = run([&] { openok = open(second, "out.txt", "new"); });
+    EXPECT_EQ(asked.status, -1) << "the run goes on";
+    EXPECT_FALSE(openok);
+    EXPECT_TRUE(contains(asked.out, "  %% Cannot create new file 'out.txt':")) << asked.out;
+    EXPECT_TRUE(fixed::is_blank(errmes)) << errmes;
+    EXPECT_EQ(units::unit_of_file("out.txt"), first);
+
+    kvsrec(false, errmes);
+    const auto refused = run([&] { open(second, "out.txt", "new"); });
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(contains(refused.out, "  %% Cannot create new file 'out.txt':")) << refused.out;
     EXPECT_EQ(fixed::trim(errmes), "E-New file is open in this run");

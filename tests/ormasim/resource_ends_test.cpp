@@ -208,6 +208,14 @@ TEST_F(resource_ends, StoreLargerThanTheMemoryLeft) {
     EXPECT_TRUE(left.empty()) << left.front();
 }
 
+// The last text of a run's write error: a header-array file's own when its records met it,
+// else the general one; never both.
+void expect_write_text(const std::string& out) {
+    const bool header_array = contains(out, " %%Error-Encountered error while writing file ");
+    EXPECT_EQ(contains(out, "\n (E-Error in write)\n"), header_array) << out;
+    EXPECT_EQ(contains(out, "\n (E-WRITE ERROR)\n"), !header_array) << out;
+}
+
 // The write error names the file and the system's reason; it is never taken for a read error
 // or an internal error. Met on a unit's write, it also names the unit; met at the log's last
 // flush (when the results fitted and the log filled the disk), the file alone.
@@ -215,7 +223,7 @@ void expect_write_end(const test_support::child_result& r, const std::string& re
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     if (contains(r.out, "** ERROR during write to unit number")) {
         EXPECT_TRUE(contains(r.out, " ** There has been a write error. Is the disk full?? **")) << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+        expect_write_text(r.out);
     }
     EXPECT_TRUE(contains(r.out, "Write error on file 'out/")) << r.out;
     EXPECT_TRUE(contains(r.out, reason)) << r.out;
@@ -355,7 +363,7 @@ TEST_F(resource_ends, FileSizeLimitWithTheSignalAtItsDefault) {
         const auto r = run(c.program, c.cmf, limits);
         EXPECT_EQ(r.exit_status, 1) << "killed by a signal? " << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "Write error on file '" + std::string(c.file) + "': File too large")) << r.out;
-        EXPECT_TRUE(contains(r.out, "(E-WRITE ERROR)")) << r.out;
+        expect_write_text(r.out);
         auto after = test_support::listing(dir.path());
         std::erase_if(after, [](const auto& entry) { return entry.first.ends_with(".log"); });
         EXPECT_EQ(after, before);

@@ -1,8 +1,9 @@
 // Every file a run writes, named as the run's data file: the log, the Solution file, the
 // updated data file, a new data file, the Equations, LU and Environment files, a new file of
-// the extra statements, the Display file, the report file of the options screen and the new
-// Command file of "-newcmf=". Each run ends with status 1 before anything is written, and the
-// data file is byte for byte as it was.
+// the extra statements, the Display file, the report file and the Stored-input file of the
+// options screen and the new Command file of "-newcmf=". Each run ends with status 1 before
+// anything is written, and the data file is byte for byte as it was; so is the Command file
+// when the Stored-input file is named as it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,12 +50,16 @@ TEST(power_outputs_over_data, every_output_named_as_the_data_file_is_refused_bef
         on_data("Display file", "power.har", "xdisplay U ;\ndisplay file = power.har ;\n"),
         on_data("report file", "power.har", ""),
         on_data("new Command file", "pw2.cmf", ""),
+        on_data("Stored-input file", "power.har", ""),
+        on_data("Stored-input file named as the Command file", "power.har", "", "run.cmf"),
     };
     cases[1].cmf = replaced(cases[1].cmf, "solution file = run", "solution file = pw");
     cases[2].cmf = replaced(cases[2].cmf, "updated file POWDATA = run-upd.har", "updated file POWDATA = power.har");
     cases[3].cmf = replaced(cases[3].cmf, "file POWGAP = run-gap.har", "file POWGAP = power.har");
     cases[9].typed = {"rpt", "power.har"};
     cases[10].words = {"-newcmf=pw2.cmf"};
+    cases[11].typed = {"sif", "power.har"};
+    cases[12].typed = {"sif", "run.cmf"};
     const std::string database = std::string(POWER_EXAMPLE_DIR) + "/power.har";
     for (const auto& c : cases) test_support::expect_conflict_refused(POWER_PROGRAM, {database}, c);
 }

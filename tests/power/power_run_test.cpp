@@ -931,6 +931,29 @@ TEST_F(power_run, a_log_named_after_the_command_file_takes_its_name_with_the_suf
     EXPECT_TRUE(contains(early.out, " (E-Need \"-cmf\" first)")) << early.out;
 }
 
+// Only a full stop of the Command file's own name gives way to the log's suffix: a name
+// without one, reached through a folder with a full stop, gets ".log" after it, in its folder.
+TEST_F(power_run, a_log_after_a_command_file_without_a_suffix_takes_its_name_in_its_folder) {
+    const fs::path folder = dir.file("v1.2");
+    fs::create_directories(folder / "tmp");
+    har_test::oracle_write(folder.string(), "power.har", database);
+    std::ofstream(folder / "noext") << "file POWDATA = power.har ;\nupdated file POWDATA = noext-upd.har ;\n"
+                                       "file POWGAP = noext-gap.har ;\nsolution file = noext ;\nmethod = euler ;\n"
+                                       "steps = 1 ;\n" << power_test::usual_closure << "verbal description = noext ;\n";
+    for (const std::string cmf : {"./noext", "../v1.2/noext"}) {
+        SCOPED_TRACE(cmf);
+        const auto r = test_support::run_child(POWER_PROGRAM, {"-cmf", cmf, "-log", "%cmf"}, folder.string(), "",
+                                               {"TEMP=" + (folder / "tmp").string()});
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string log = fs::path(cmf).parent_path().string() + "/noext.log";
+        EXPECT_TRUE(contains(r.out, " (Output has also been written to log file '" + log + "'.)")) << r.out;
+        EXPECT_TRUE(fs::exists(folder / "noext.log"));
+        fs::remove(folder / "noext.log");
+        EXPECT_FALSE(fs::exists(folder / ".log"));
+        EXPECT_FALSE(fs::exists(dir.file("v1.log")));
+    }
+}
+
 // A whole number beyond 2147483647 in an option statement is refused with the largest one
 // allowed; a word that is not all digits with the integer expected.
 TEST_F(power_run, an_integer_too_large_for_a_statement_is_refused_with_the_largest_allowed) {
