@@ -55,7 +55,7 @@ void explain_failure(std::string_view name, bool new_file, std::string& errmes) 
         } else if (o.omess == 4) {
             say("  It seems that the file does not exist.");
         } else if (o.omess == 22) {
-            say(R"(This file is a Lahey binary file. You need to convert it\\n to a Fujitsu binary file before this program read it.)");
+            explain_other_convention();
         } else if (o.omess == 0) {
             general_reasons();
         } else {
@@ -71,6 +71,10 @@ void explain_failure(std::string_view name, bool new_file, std::string& errmes) 
 }
 
 }  // namespace
+
+void explain_other_convention() {
+    say(R"(This file is a Lahey binary file. You need to convert it\\n to a Fujitsu binary file before this program read it.)");
+}
 
 void opsfpn(int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             int32_t dsrecl, int32_t& acrecl, bool& openok, std::string& errmes) {

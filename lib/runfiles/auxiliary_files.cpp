@@ -55,6 +55,7 @@ void test_open(int32_t unit, const std::string& fname, std::string_view what, st
     opseq(unit, fname, "old", "unformatted", 0, acrecl, openok, errmes);
     if (!openok) {
         kv_output::kv_to_out('t', 0, R"(\\n %% Unable to open Auxiliary )", std::string(what), " file: ", fname);
+        if (oseq::vars().omess == 22) explain_other_convention();
         if (oseq::vars().openiostat == units::iostat_not_regular)
             kv_output::kv_to_out_1('t', 0, trimmed(kvbas1_variables::vars().iomsgstring));
         if (!note.empty()) kv_output::kv_to_out('t', 0, note);

@@ -125,7 +125,7 @@ void mgcdf(char phase, mrmgcom1::variables& t, data_files::unit_state& u, const 
             if (taken_row(t, r) && (r > t.numfl || data_files::is_updated(t, r))) delete_slot(t, r, u.rdfsno, errmes);
         return;
     }
-    if (phase != 'e' || mgdebg::is_on(6) || c.cpdoap || c.accok || c.ksint != c.nsint) return;
+    if (phase != 'e' || c.cpdoap || c.accok || c.ksint != c.nsint) return;
     for (int32_t r = 1; r <= rows; ++r) {
         if (!taken_row(t, r) || (r <= t.numfl && !data_files::is_updated(t, r))) continue;
         if (r > t.numfl && fixed::is_blank(afn(t, r, 2))) continue;

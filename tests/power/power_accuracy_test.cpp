@@ -426,6 +426,29 @@ TEST_F(power_accuracy, a_repeated_later_subinterval_changes_nothing) {
     }
 }
 
+// Debug switch 6 keeps the intermediate files; a last subinterval deemed inaccurate is still
+// redone from an updated file cut back, so the run ends as it does without the switch.
+TEST_F(power_accuracy, a_redone_last_subinterval_under_debug_6_writes_its_updated_file_once) {
+    const std::string settings = "automatic accuracy = yes ;\n";
+    const auto plain = run("l6no", command_file("l6no", "gragg", "2 4 6", settings), {"-aafllast"});
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    const auto kept = run("l6yes", command_file("l6yes", "gragg", "2 4 6", settings + "debug options = 6 ;\n"),
+                          {"-aafllast"});
+    ASSERT_EQ(kept.exit_status, 0) << kept.out << kept.err;
+    EXPECT_FALSE(contains(kept.out, "Duplicate headers")) << kept.out;
+    // The Command files differ by their last line.
+    const auto results_of = [this](const std::string& file, const std::string& name) {
+        std::vector<std::string> lines = comparable_dump(file, name);
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with("header CMDF "); });
+        return lines;
+    };
+    for (const char* suffix : {".sl4", "-upd.har", ".slc", "-gap.har"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(results_of("l6yes" + std::string(suffix), "l6yes"), results_of("l6no" + std::string(suffix), "l6no"));
+    }
+    EXPECT_EQ(order("l6yes-upd.har"), order("l6no-upd.har"));
+}
+
 // The power model with a Newton variable: each equation carries its levels error times
 // $del_Newton, so a correction pass takes V back to U^3 and Y back to X^3 from where the
 // Euler steps left them.

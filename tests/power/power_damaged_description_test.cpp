@@ -309,4 +309,24 @@ TEST(power_damaged_description, a_write_of_the_other_part_ends_as_the_users_erro
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
 }
 
+// A description file in the other compiler family's record convention (the same records,
+// reframed) cannot be read before it is converted: the run names the file and says so.
+TEST(power_damaged_description, a_file_in_the_other_record_convention_is_refused_as_such) {
+    for (const std::string file : {"axs", "axt"}) {
+        SCOPED_TRACE(file);
+        test_support::scratch_dir dir;
+        const auto r = run_damaged(dir, file, [](std::string& b) {
+            b = test_support::marked_file(test_support::framed_records_of(b));
+        });
+        const std::string what = file == "axs" ? "Statement" : "Table";
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "%% Unable to open Auxiliary " + what + " file: " + dir.file("power." + file) +
+                                        "\n This file is a Lahey binary file. You need to convert it\n  to a "
+                                        "Fujitsu binary file before this program read it.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Unable to open Auxiliary " + what + " file)")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+    }
+}
+
 }  // namespace

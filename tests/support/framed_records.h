@@ -66,9 +66,8 @@ inline std::string marked_file(const std::vector<std::string>& records) {
 // Puts a 4-byte integer at a byte offset (a test's damage to a file).
 inline void set_word(std::string& bytes, std::size_t at, int32_t w) { std::memcpy(bytes.data() + at, &w, 4); }
 
-// The bodies of the length-framed records of a file.
-inline std::vector<std::string> framed_records(const std::string& path) {
-    const std::string data = read_file(path);
+// The bodies of the length-framed records of a file's bytes.
+inline std::vector<std::string> framed_records_of(const std::string& data) {
     std::vector<std::string> out;
     for (std::size_t at = 0; at + 4 <= data.size();) {
         int32_t n = 0;
@@ -77,6 +76,11 @@ inline std::vector<std::string> framed_records(const std::string& path) {
         at += 8 + static_cast<std::size_t>(n);
     }
     return out;
+}
+
+// The bodies of the length-framed records of a file.
+inline std::vector<std::string> framed_records(const std::string& path) {
+    return framed_records_of(read_file(path));
 }
 
 // The 4-byte integer at a byte offset of a record's body.
