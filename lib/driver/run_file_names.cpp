@@ -44,11 +44,9 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
     if (logch != 'n') written.push_back({std::string(fixed::trim(kvbas1_variables::vars().logfil)), "log file"});
     const bool doud = r.model.head.pgdoud && v.doud;
     for (auto& u : data_files::written_files(mrmgcom1::vars(), v.pgdowr, doud)) written.push_back(std::move(u));
-    std::vector<file_conflicts::use> updated = data_files::updated_files(mrmgcom1::vars(), doud);
-    const auto terminal = data_files::updated_terminal_data(mrmgcom1::vars(), r.model.head.extuf, doud);
-    updated.insert(updated.end(), terminal.begin(), terminal.end());
-    written.insert(written.end(), terminal.begin(), terminal.end());
-    for (auto& u : kept_updated_copies(updated)) written.push_back(std::move(u));
+    for (auto& u : kept_updated_copies(data_files::updated_files(mrmgcom1::vars(), doud))) {
+        written.push_back(std::move(u));
+    }
     written.insert(written.end(), own.uses.begin(), own.uses.end());
     if (kv_callinfo::writes_callgraph()) {
         written.push_back({std::string(kv_callinfo::callgraph_file),

@@ -243,16 +243,6 @@ std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, boo
     return uses;
 }
 
-std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, bool extuf, bool doud) {
-    std::vector<file_conflicts::use> uses;
-    if (!extuf || !doud || t.fludst(t.numfl + 1)[0] != 'y') return uses;
-    // Words 3 and 5: "data" stands where a logical name would.
-    for (const named_file& n : statements_naming("updated terminal data", 2)) {
-        uses.push_back({n.name, R"(updated terminal data ("updated terminal data = )" + n.name + R"( ;"))"});
-    }
-    return uses;
-}
-
 void note_original_files(const mrmgcom1::variables& t) {
     auto is_read = [&t](int32_t f) { return f != 0 && t.flsm(f).value && fixed::trim(t.fltyp(f)) == "old"; };
     for (const named_file& n : file_statements()) {

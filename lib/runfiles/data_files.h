@@ -98,9 +98,6 @@ std::vector<file_conflicts::use> file_statement_names();
 std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
 // The updated versions of "updated file" statements alone, when the run updates its data (doud).
 std::vector<file_conflicts::use> updated_files(const mrmgcom1::variables& t, bool doud);
-// The file of "updated terminal data = <name> ;", when the model updates data it reads from the
-// terminal (extuf, with row numfl + 1 updated) and the run updates its data (doud).
-std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, bool extuf, bool doud);
 // The logical and actual names (words skip + 1 and skip + 3, "<cmf>" replaced) of every
 // statement beginning with `keyword` not yet taken; the statements are left untaken.
 std::vector<std::pair<std::string, std::string>> statement_names(std::string_view keyword, int32_t skip);

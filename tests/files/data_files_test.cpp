@@ -305,35 +305,4 @@ TEST_F(DataFiles, ReportFileListsEveryDataFileInFixedColumns) {
     EXPECT_EQ(lines[4], "Number of IOU files = 13");
 }
 
-// The file of updated terminal data is among the files the run writes, for the run-wide check
-// of names, only when the model updates data it reads from the terminal (row numfl + 1) and
-// the run updates its data. Tested here: the programs' models read nothing from the terminal,
-// so no program run names this file.
-TEST_F(DataFiles, TheUpdatedTerminalDataIsAmongTheWrittenFilesWhenTerminalDataIsUpdated) {
-    struct row {
-        bool extuf;
-        bool terminal_updated;
-        bool doud;
-        bool named;
-    };
-    const row rows[] = {
-        {true, true, true, true},
-        {false, true, true, false},
-        {true, false, true, false},
-        {true, true, false, false},
-    };
-    for (const row& r : rows) {
-        fresh();
-        declare({{"a", "old", "h", true}});
-        fixed::assign(t.fludst(2), r.terminal_updated ? "y" : "n");
-        command_file("file a = a.har ;\nupdated file a = u.har ;\nupdated terminal data = <cmf>-term.upd ;");
-        const auto uses = data_files::updated_terminal_data(t, r.extuf, r.doud);
-        ASSERT_EQ(uses.size(), r.named ? 1u : 0u) << r.extuf << r.terminal_updated << r.doud;
-        if (r.named) {
-            EXPECT_EQ(uses[0].name, "sim-term.upd");
-            EXPECT_EQ(uses[0].what, R"(updated terminal data ("updated terminal data = sim-term.upd ;"))");
-        }
-    }
-}
-
 }  // namespace
