@@ -224,6 +224,12 @@ std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, boo
         if (f == 0 || !pgdowr || fixed::trim(t.fltyp(f)) != "new") continue;
         uses.push_back({n.name, "new " + named_data_file("file", n)});
     }
+    // A new file that an extra statement names in quotes has no "file" statement.
+    for (int32_t f = 1; pgdowr && f <= t.numfl; ++f) {
+        if (!t.flsm(f).value || fixed::trim(t.fltyp(f)) != "new" || fixed::trim(t.flstat(f)) != "a") continue;
+        uses.push_back({std::string(fixed::trim(t.flanam(f))),
+                        "new " + data_file_use(t.fllnam(f)) + " (named by an extra statement)"});
+    }
     for (auto& u : updated_files(t, doud)) uses.push_back(std::move(u));
     return uses;
 }
