@@ -288,6 +288,7 @@ data_files::run_settings data_settings(const run_startup::program_run& r, const 
     s.nsint = v.files.nsint;
     s.autacc = v.files.autacc;
     s.dopostsimpass1 = v.dopostsimpass1;
+    s.dopostsimpass3 = v.dopostsimpass3;
     return s;
 }
 

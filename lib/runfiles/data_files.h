@@ -54,6 +54,7 @@ struct run_settings {
     std::string suifil = std::string(512, ' ');
     bool anyinu = false;          // some FORMULA(INITIAL) data is updated
     bool dopostsimpass1 = false;  // the first post-simulation pass is to be done
+    bool dopostsimpass3 = false;  // the post-simulation reads, formulas and writes are done
 };
 
 // Lines of the report file numbered across the run's input and output files.
