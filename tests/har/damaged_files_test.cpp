@@ -116,8 +116,9 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
 }
 
 // Arrays of many records, whose records an index walks by their length words and a read takes
-// many at a time: they read back exactly, also into memory of another type, and damage
-// inside their middle records is refused, naming the header, when the file is opened or the array is read.
+// many at a time: they read back exactly, also into memory of another type, and damage inside
+// their middle records is refused, naming the header, when the file is opened or the array is
+// read.
 class LargeArrays : public har_test::har_test {
 protected:
     static constexpr int32_t n = 50'000;
