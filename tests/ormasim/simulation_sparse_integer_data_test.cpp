@@ -40,7 +40,9 @@ TEST_F(simulation_sparse_integer_data, an_old_style_sparse_header_of_reals_is_re
     ASSERT_EQ(run("base", cmf, {}, "base").exit_status, 0);
 
     test_support::scratch_dir dir;
-    for (const char* f : {"sets.har", "par.har"}) fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    for (const char* f : {"sets.har", "par.har"}) {
+        fs::copy_file(std::string(ORMASIM_EXAMPLE_DIR) + "/" + f, dir.file(f));
+    }
     har_test::oracle_write(dir.str(), "d003.har",
                            R"([{"name":"D003","layout":"RL","type":"r","storage":"SPSE","dims":[8],"values":)" +
                                har_test::json_reals({1.6f, 3.6f, 3.2f, 2.4f, 2.4f, 4.3f, 5.2f, 6.1f}) + "}]");
@@ -51,7 +53,8 @@ TEST_F(simulation_sparse_integer_data, an_old_style_sparse_header_of_reals_is_re
     const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "run.cmf"}, dir.str(), "",
                                            {"TEMP=" + (dir.path() / "tmp").string()});
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_EQ(har_test::headers_of(dir.str(), "run.sl4").at("CUMS").values, headers("run.sl4", "base").at("CUMS").values);
+    EXPECT_EQ(har_test::headers_of(dir.str(), "run.sl4").at("CUMS").values,
+              headers("run.sl4", "base").at("CUMS").values);
     EXPECT_EQ(har_test::headers_of(dir.str(), "run-upd.har").at("D003").values,
               (std::vector<std::string>{"1", "3", "3", "2", "2", "4", "5", "6"}));
 }

@@ -22,13 +22,19 @@ std::string word(int32_t w) {
     std::memcpy(s.data(), &w, 4);
     return s;
 }
-std::string record(const std::string& body) { return word(static_cast<int32_t>(body.size())) + body + word(static_cast<int32_t>(body.size())); }
-std::string padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+std::string record(const std::string& body) {
+    const std::string length = word(static_cast<int32_t>(body.size()));
+    return length + body + length;
+}
+std::string padded(const std::string& text, std::size_t width) {
+    return (text + std::string(width, ' ')).substr(0, width);
+}
 
 // A header's name record and its type record.
 std::string header(const std::string& name, const std::string& code, const std::string& storage,
                    const std::vector<int32_t>& dims) {
-    std::string type = "    " + code + storage + padded("crafted " + name, 70) + word(static_cast<int32_t>(dims.size()));
+    std::string type = "    " + code + storage + padded("crafted " + name, 70);
+    type += word(static_cast<int32_t>(dims.size()));
     for (const int32_t d : dims) type += word(d);
     return record(padded(name, 4)) + record(type);
 }
