@@ -155,7 +155,7 @@ protected:
 
     void define(const std::vector<int32_t>& terms, const std::vector<std::string>& singletons) {
         std::string e(60, ' ');
-        mgbas1::store_set_expression(nsets + 1, terms, singletons, e);
+        mgbas1::store_set_expression(nsets + 1, terms, singletons, 2, e);
     }
 
     elements result_of(const mgstexp_result& r) {
