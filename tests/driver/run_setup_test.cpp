@@ -184,8 +184,7 @@ TEST_F(run_setup_runs, table_of_runs) {
          "start with MMNZ = 1000 ;\nstart with MMNZ1 = 800 ;", {}, 0, {"(The program has completed without error.)"},
          {}, {}, {}},
         {"size report", &display_model, "run.cmf", "", {"-deb=81"}, 0,
-         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n"},
-         {" [NUMTR=0, MMNTR=1]\n \n", " [NUMTR=0, MMNTR=1]\n\n"}, {}, {}},
+         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n  \n"}, {}, {}, {}},
         // Debug option 165 leaves out the reserves for what the run adds itself.
         {"size report without the run's reserves", &display_model, "run.cmf", "", {"-deb=81", "-deb=165"}, 0,
          {"[NUMST=1, MMNST=1]", " [NUMSS=0, MMNSS=1]", " [NUMIG=2, MMNIG=2]"}, {}, {}, {}},
@@ -279,6 +278,34 @@ TEST_F(run_setup_runs, post_simulation_warning_is_counted) {
     EXPECT_TRUE(contains(r.out, " (There was 1 general warning.)\n")) << r.out;
     EXPECT_FALSE(contains(r.out, "W-Postsim")) << r.out;
     EXPECT_FALSE(contains(r.out, "without warnings")) << r.out;
+}
+
+// The element scratch file is named after the Command file only when nothing holds that name:
+// a file of the user's and a link to a missing file are both left as they were, and the run
+// takes a temporary name of its own, which it removes.
+TEST_F(run_setup_runs, element_scratch_file_leaves_what_holds_its_name) {
+    describe(display_model);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a missing file" : "a file");
+        const std::string path = dir.file("run.el2");
+        fs::remove(path);
+        if (link) {
+            fs::create_symlink("nowhere.el2", path);
+        } else {
+            std::ofstream(path) << "USERDATA";
+        }
+        const auto r = run("run.cmf", "");
+        EXPECT_EQ(r.exit_status, 0) << tail(r.out);
+        EXPECT_FALSE(contains(r.out, "E-EL2UN not open")) << tail(r.out);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"run.el2"});
+        EXPECT_EQ(fs::is_symlink(path), link);
+        if (link) {
+            EXPECT_EQ(fs::read_symlink(path), "nowhere.el2");
+            EXPECT_FALSE(fs::exists(dir.file("nowhere.el2")));
+        } else {
+            EXPECT_EQ(test_support::read_file(path), "USERDATA");
+        }
+    }
 }
 
 }  // namespace
