@@ -251,9 +251,11 @@ void echo(const call& c, std::string& errmes) {
 int32_t freed_for_the_writes(const call& c) {
     const auto& m = mrmgcom1::vars();
     if (mgdebg::debg(234) == 0) return 0;
-    if (!(c.is("wr") || c.is("ds")) || c.csno <= 0 || c.variable || c.one_set > 0 || c.all_sets) return 0;
-    const std::span<const int32_t> read =
-        c.is("wr") && m.wrtabletype(c.t) != "n" ? mrmgcom1::table_columns(c.t) : std::span<const int32_t>(&c.csno, 1);
+    if (!(c.is("wr") || c.is("ds")) || c.csno <= 0 || c.one_set > 0 || c.all_sets) return 0;
+    // Every column of a table is looked at, whatever its first column is.
+    const bool table = c.is("wr") && m.wrtabletype(c.t) != "n";
+    if (c.variable && !table) return 0;
+    const std::span<const int32_t> read = table ? mrmgcom1::table_columns(c.t) : std::span<const int32_t>(&c.csno, 1);
     for (const int32_t csno : read) {
         if (csno > 0 && !m.csisallocated(csno)) return csno;
     }
