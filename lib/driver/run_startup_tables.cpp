@@ -105,9 +105,9 @@ void allocate_tables(const model_start& m, std::string& errmes) {
     pvinc1::allvcs(h.pgdoeq ? at_least_1(h.nvcstn) : 1, errmes);
     mrmgcom1::alleq(h.pgdoeq ? at_least_1(h.numeq) : 1, errmes);
     mrmgcom1::alleqs(h.pgdoeq ? at_least_1(h.neqstn) : 1, errmes);
-    pvinc1::alloccinfo(at_least_1(h.topeqoccinfo), at_least_1(h.topvcoccinfo), errmes);
-    pvinc1::allcvc(at_least_1(h.numcvc), errmes);
-    pvinc1::allbvc(at_least_1(h.numbvc), errmes);
+    pvinc1::alloccinfo(h.pgdoeq ? at_least_1(h.topeqoccinfo) : 1, h.pgdoeq ? at_least_1(h.topvcoccinfo) : 1, errmes);
+    pvinc1::allcvc(h.pgdoeq ? at_least_1(h.numcvc) : 1, errmes);
+    pvinc1::allbvc(h.pgdoeq ? at_least_1(h.numbvc) : 1, errmes);
     pvinc1::allcvs(h.pgdsim ? at_least_1(h.xcvcsn) : 1, errmes);
     pvinc1::allbvs(h.pgdsim ? at_least_1(h.xbvcsn) : 1, errmes);
     pvcomp::mgalcp("p", at_least_1(h.numcp), errmes);

@@ -136,6 +136,7 @@ bool due_now(const call& c, std::string& errmes) {
     const auto& d = mgrun1::dispatch();
     const auto& pass = pvinc1::run();
     const auto& post = psimmod1::vars();
+    // The planner writes "y" or "n"; any letter but "n" carries the statement out.
     const std::string& doig = m.doig(c.ig);
     // Only a coefficient has updated values; a variable's number is no coefficient's.
     if (c.updated_values) return !c.variable && m.csiufm(c.csno) == "y";
@@ -143,16 +144,16 @@ bool due_now(const call& c, std::string& errmes) {
         const bool initial = m.rdinit(c.t) == "y";
         if (pass.prelim) return initial && doig != "n";
         if (post.postsimpass1) return false;
-        if (post.postsimpass2 || d.postsimpass3) return doig == "y";
+        if (post.postsimpass2 || d.postsimpass3) return doig != "n";
         return initial && d.calc1 && doig != "n";
     }
-    if (c.is("ds")) return !pass.prelim && !post.postsimpass1 && !post.postsimpass2 && doig == "y";
+    if (c.is("ds")) return !pass.prelim && !post.postsimpass1 && !post.postsimpass2 && doig != "n";
     if (pvinc1b::vars().updmod) {
         fatal(caller, "E-UPDMOD should be false here", termination::internal_error, errmes);
     }
     const bool first_calculation = d.calc1 && mgrun1::counters().ksinta == 1;
     if (c.all_sets) return d.pgdowr && (first_calculation || d.postsimpass3);
-    bool runs = doig == "y";
+    bool runs = doig != "n";
     if (first_calculation || d.postsimpass3) {
         if (c.ha && d.cpdoap && d.cpskac != 1) runs = false;
     } else if (!(d.cpdoac && !d.cpfstpasdoneaccrun)) {

@@ -166,7 +166,7 @@ void rebuilder::reference_text(const std::string& name, const token_readers::ref
 
 void rebuilder::push_modifier(char letter) {
     auto& s = mrstack::vars();
-    if (s.tpmosk >= s.mmmosk) mrstack::mramok("d", 2 * s.tpmosk, s.tpmosk + 1, errmes_);
+    if (s.tpmosk >= s.mmmosk) mrstack::mramok("d", s.tpmosk + 1, s.tpmosk + 1, errmes_);
     ++s.tpmosk;
     s.mosk(s.tpmosk) = std::string(1, letter);
 }
@@ -312,9 +312,7 @@ void mrcndm2(std::string_view caller, int32_t unit, int32_t maxsiz, const token_
     if (mode == "FIL" && caller == "mgpv") stop("E-Invalid MODE value for mirta: " + std::string(mode), errmes);
 
     auto& stacks = mrstack::vars();
-    // The least size counts only when a growth ("d") cannot have the size it asks for; a first
-    // allocation that fails stops the run, so the least size of 0 the stack could take is moot.
-    if (stacks.mmmosk == 0) mrstack::mramok("p", modifier_places, modifier_places, errmes);
+    if (stacks.mmmosk == 0) mrstack::mramok("p", modifier_places, 0, errmes);
     stacks.tpmosk = 0;
 
     rebuilder out(caller, mode, outun, tables, errmes);

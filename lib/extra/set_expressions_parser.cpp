@@ -325,7 +325,7 @@ void complete_expression(set_parse& p) {
     const std::span<const int32_t> terms(p.termsexpression.data(), static_cast<std::size_t>(p.ntermsexpression));
     const std::span<const std::string> singletons(p.singletonexpression.data(),
                                                   static_cast<std::size_t>(p.nsingletonexpression));
-    mgbas1::store_set_expression(n, terms, singletons, p.errmes);
+    mgbas1::store_set_expression(n, terms, singletons, p.increaserateint, p.errmes);
     fixed::assign(p.out.szst, "e");
     fixed::assign(m.stelst(n), "E");
     p.out.iscn = p.out.iecn = mgbas1::setexpressionint;

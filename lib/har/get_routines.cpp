@@ -268,6 +268,10 @@ bool read_strings(std::string_view caller, int32_t unit, std::string_view header
 
 }  // namespace
 
+void require_header(std::string_view caller, int32_t unit, std::string_view header) {
+    has_header(caller, unit, header);
+}
+
 void getcvc(int32_t unit, std::string_view header, std::span<std::string> array, int32_t dimarr, int32_t arrst,
             int32_t specns, int32_t spchl, std::string& lname, std::string& /*errmes*/) {
     static const routine_name name{"GETCVC"};

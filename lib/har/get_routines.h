@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+// Ends the run as the reads do ("E-HEADER NOT FOUND", named for caller) when the file lacks
+// the header: for a caller that must know the header is there before it sizes an array.
+void require_header(std::string_view caller, int32_t unit, std::string_view header);
+
 // Strings from position arrst of array (dimarr entries); specns and spchl are the sizes
 // the caller expects (spchl is shown in the echo line): a header of another number of
 // strings than specns ends the run. Only the first (string length on file) characters of

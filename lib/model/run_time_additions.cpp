@@ -133,7 +133,7 @@ void mraddsetint(int32_t setno1, int32_t setno2, std::string& errmes) {
         return internal("MRADDSetINT", "E-DimNTermsSetExp is too small");
     }
     const std::array<int32_t, 3> terms{setno1, mgbas1::mgsetopasint(mgbas1::intersectchar, errmes), setno2};
-    mgbas1::store_set_expression(n, terms, {}, errmes);
+    mgbas1::store_set_expression(n, terms, {}, 2, errmes);
     m.stszst(n) = "e";
     m.stelst(n) = "E";
     m.stiscn(n) = expression_code;

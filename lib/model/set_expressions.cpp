@@ -77,11 +77,11 @@ void check_count(std::string_view header, int32_t unit, int32_t expected) {
     if (ndata != expected) damaged(header, unit);
 }
 
-// A header whose values the counts call for: missing, with other than `expected` values, or
-// with more values of `bytes_each` than the file holds, it is a damaged file (checked before an
-// array is sized from the counts).
+// A header the counts come with: missing, it ends the run as a read does (before an array is
+// sized from the counts); with other than `expected` values, or with more values of
+// `bytes_each` than the file holds, it is a damaged file.
 void check_needed_count(std::string_view header, int32_t unit, int32_t expected, int64_t bytes_each) {
-    if (!har_files::file_has_header(unit, header)) damaged(header, unit);
+    require_header("MGRDSetExpInfo", unit, header);
     check_count(header, unit, expected);
     if (expected * bytes_each > har_records::file_size(unit)) damaged(header, unit);
 }
@@ -267,8 +267,7 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     check_count("NSSG", readunit, numst);
     getimc(readunit, "NTSE", x.ntermssetexp.store(), x.dimntermssetexp, 1, numst, 1, lname, errmes);
     const int32_t terms = checked_total(x.ntermssetexp, numst, "NTSE", readunit);
-    // With no terms (or no singletons) there is nothing to read from SXPA (or SSGA).
-    if (terms > 0) check_needed_count("SXPA", readunit, terms, 4);
+    check_needed_count("SXPA", readunit, terms, 4);
     mgasetexparray(std::max(terms, 1), errmes);
     if (terms > 0) getimc(readunit, "SXPA", x.setexparray.store(), x.dimsetexparray, 1, terms, 1, lname, errmes);
     for (int32_t k = 1; k <= terms; ++k) {
@@ -276,7 +275,7 @@ void mgrdsetexpinfo(int32_t numst, int32_t readunit, std::string& errmes) {
     }
     getimc(readunit, "NSSG", x.numsetsingleton.store(), x.dimnumsetsingleton, 1, numst, 1, lname, errmes);
     const int32_t singletons = checked_total(x.numsetsingleton, numst, "NSSG", readunit);
-    if (singletons > 0) check_needed_count("SSGA", readunit, singletons, name_length);
+    check_needed_count("SSGA", readunit, singletons, name_length);
     mgasetsingletonarray(std::max(singletons, 1), errmes);
     if (singletons > 0) {
         getcvc(readunit, "SSGA", x.setsingletonarray.store(), x.dimsetsingletonarray, 1, singletons, name_length,
@@ -349,7 +348,7 @@ int32_t setexp_singleton_skip(int32_t setno, std::string& errmes) {
 }
 
 void store_set_expression(int32_t setno, std::span<const int32_t> terms, std::span<const std::string> singletons,
-                          std::string& errmes) {
+                          int32_t increaserateint, std::string& errmes) {
     auto& x = setexp();
     const int32_t nterms = static_cast<int32_t>(terms.size());
     const int32_t nsingle = static_cast<int32_t>(singletons.size());
@@ -357,8 +356,8 @@ void store_set_expression(int32_t setno, std::span<const int32_t> terms, std::sp
     const int32_t u = setexp_singleton_skip(setno, errmes);
     x.ntermssetexp(setno) = nterms;
     x.numsetsingleton(setno) = nsingle;
-    if (t + nterms > x.dimsetexparray) mgrasetexparray(2 * (t + nterms), errmes);
-    if (u + nsingle > x.dimsetsingletonarray) mgrasetsingletonarray(2 * (u + nsingle), errmes);
+    if (t + nterms > x.dimsetexparray) mgrasetexparray(increaserateint * (t + nterms), errmes);
+    if (u + nsingle > x.dimsetsingletonarray) mgrasetsingletonarray(increaserateint * (u + nsingle), errmes);
     for (int32_t k = 1; k <= nterms; ++k) x.setexparray(t + k) = terms[static_cast<std::size_t>(k - 1)];
     for (int32_t k = 1; k <= nsingle; ++k) {
         x.setsingletonarray(u + k) = fixed::make(singletons[static_cast<std::size_t>(k - 1)], name_length);

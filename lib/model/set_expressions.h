@@ -105,10 +105,11 @@ bool mgintissetop(int32_t thisint, char& intasopchar, std::string& errmes);
 int32_t mgsetopasint(char thisop, std::string& errmes);
 
 // Puts the expression of the new last set `setno` into the packed arrays: its terms (each
-// singleton k written -(20 + k)) and its singleton names. The packed arrays grow to twice
-// what is needed. Set setno must lie within the per-set counts.
+// singleton k written -(20 + k)) and its singleton names. A packed array too small grows to
+// increaserateint times what is needed (2 for fast growth, else 1). Set setno must lie within
+// the per-set counts.
 void store_set_expression(int32_t setno, std::span<const int32_t> terms, std::span<const std::string> singletons,
-                          std::string& errmes);
+                          int32_t increaserateint, std::string& errmes);
 
 // T(S) and U(S): the terms and the singletons of sets 1..setno-1.
 int32_t setexp_term_skip(int32_t setno, std::string& errmes);

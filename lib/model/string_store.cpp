@@ -83,7 +83,7 @@ int32_t mapping_values_needed(bool prelim) {
         if (fixed::trim(m.igtp(ig)) != "mf") continue;
         if (prelim && fixed::trim(m.igpostsim(ig)) != "n") continue;
         const int32_t f = m.igtbn(ig);
-        if (fixed::trim(m.mfneededformgorpv(f)) == "t") n += m.ssz(m.mfdomain(f));
+        if (mrmgcom1::mf_serves(f, "t")) n += m.ssz(m.mfdomain(f));
     }
     return n;
 }

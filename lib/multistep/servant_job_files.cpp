@@ -428,7 +428,7 @@ void mgrssl(std::string_view file, int32_t& tpstelread, std::string& errmes) {
     }
     tpstelread = tpstel;
     if (tpstel > 0) {
-        pvinc3::allel(e.stel.allocated() ? "d" : "p", tpstel, errmes);
+        mgincp(tpstel, e.mmel, "MMEL", errmes);
         int32_t nread = 0, chl = 0;
         getcvn(unit, "STEL", e.stel.store(), tpstel, 1, nread, chl, lname, errmes);
     }

@@ -34,11 +34,11 @@ std::string element_key(std::string_view name) {
 }
 
 bool done_before(int32_t igno) {
-    return kv_dict_str_int::dict_str_int_haskey(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)));
+    return kv_dict_str_int::dict_str_int_haskey(mapping_methods::mapping_checked(), mapping_methods::statement_key(igno));
 }
 
 void mark_done(int32_t igno) {
-    kv_dict_str_int::dict_str_int_set(mapping_methods::mapping_checked(), m_str::str(std::to_string(igno)), 1);
+    kv_dict_str_int::dict_str_int_set(mapping_methods::mapping_checked(), mapping_methods::statement_key(igno), 1);
 }
 
 void echo(int32_t small, int32_t big) {

@@ -27,6 +27,10 @@ kv_dict_str_int::dict_str_int& mapping_checked() {
     return v.mapping_checked;
 }
 
+m_str::str statement_key(int32_t igno) { return m_str::str(std::to_string(igno)); }
+
+m_str::str mapping_key(int32_t csno) { return m_str::str("cs" + std::to_string(csno)); }
+
 }  // namespace mapping_methods
 
 
@@ -47,8 +51,7 @@ bool runs(int32_t i, int32_t igno, bool fstpas, std::string_view program_letter)
     const auto& m = mrmgcom1::vars();
     if (preliminary() || fstpas) {
         if (igno > 0) return m.igpostsim(i) == "n";
-        return m.igtp(i) == "mf" && m.igpostsim(i) == "n" && fstpas &&
-               m.mfneededformgorpv(m.igtbn(i)) == program_letter;
+        return m.igtp(i) == "mf" && m.igpostsim(i) == "n" && fstpas && mrmgcom1::mf_serves(m.igtbn(i), program_letter);
     }
     if (post_simulation_pass()) return m.igpostsim(i) == "y";
     return false;
@@ -188,7 +191,7 @@ void mgchmr(bool dothis, int32_t csno, std::string& errmes) {
     kv_callinfo::call_frame frame(name);
     if (!dothis) return;
     auto& checked = mapping_methods::mapping_checked();
-    const m_str::str key = std::to_string(csno - 1000);
+    const m_str::str key = mapping_methods::mapping_key(csno);
     if (kv_dict_str_int::dict_str_int_haskey(checked, key)) return;
     kv_dict_str_int::dict_str_int_set(checked, key, 1);
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/kv_dict_str_int.h"
+#include "base/m_str.h"
 
 namespace mapping_methods {
 
-// Keys (decimal texts) of the statements and mappings already dealt with in this run:
-// subset statements by number, set mappings by coefficient number less 1000.
+// Keys of the statements and mappings already dealt with in this run (see the keys below).
 struct variables {
     bool created = false;
     kv_dict_str_int::dict_str_int mapping_checked;
@@ -22,6 +22,11 @@ variables& vars();
 
 // The "Map Checks" dictionary, created on first use.
 kv_dict_str_int::dict_str_int& mapping_checked();
+
+// Its keys: a subset statement by its number ("12"), a set mapping by its coefficient number
+// after "cs" ("cs12"), so that a statement and a coefficient never share a key.
+m_str::str statement_key(int32_t igno);
+m_str::str mapping_key(int32_t csno);
 
 }  // namespace mapping_methods
 

@@ -99,7 +99,8 @@ void mgallmfval(std::string_view action, int32_t n1, std::string& errmes) {
         kept = m.mfvaluesarray.take();
         kept.resize(static_cast<std::size_t>(std::clamp<int64_t>(m.topmfvaluesarray, 0, std::ssize(kept))));
     }
-    m.dimmfvaluesarray = std::max(1, n1);
+    // Growing never cuts the values already stored (1..topmfvaluesarray).
+    m.dimmfvaluesarray = std::max({1, n1, a == storage::action::grow ? m.topmfvaluesarray : 1});
     single<int32_t> store{m.mfvaluesarray};
     if (!storage::detail::allocate_all(store, m.dimmfvaluesarray)) {
         return storage::allocation_failed("MGALLMFVAL", errmes);
@@ -111,14 +112,18 @@ void mgallmfval(std::string_view action, int32_t n1, std::string& errmes) {
     }
 }
 
+bool mf_serves(int32_t f, std::string_view letter) {
+    const std::string& own = vars().mfneededformgorpv(f);
+    return fixed::equal_padded(own, letter) || fixed::equal_padded(own, "b");
+}
+
 void findmfnumber(int32_t domainsetno, int32_t codomainsetno, std::string_view neededfor, bool& found,
                   int32_t& mfno, std::string& /*errmes*/) {
     const auto& m = vars();
     found = false;
     mfno = 0;
     for (int32_t f = 1; f <= m.nummf; ++f) {
-        if (m.mfdomain(f) == domainsetno && m.mfcodomain(f) == codomainsetno &&
-            fixed::equal_padded(m.mfneededformgorpv(f), neededfor)) {
+        if (m.mfdomain(f) == domainsetno && m.mfcodomain(f) == codomainsetno && mf_serves(f, neededfor)) {
             found = true;
             mfno = f;
             return;

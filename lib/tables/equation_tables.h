@@ -68,7 +68,8 @@ struct mapping_function_columns {
     int32_t mmnmf = 0;
     column<int32_t> mfdomain;
     column<int32_t> mfcodomain;
-    column<std::string> mfneededformgorpv = text_column(1);  // "t" a generated program, "g" the interpreter
+    // "t" a generated program, "g" the interpreter, "b" both (see mf_serves)
+    column<std::string> mfneededformgorpv = text_column(1);
     column<std::string> mfneededhere = text_column(1);
     column<std::string> mfpostsim = text_column(1);
     column<std::string> mfvalueschecked = text_column(1);
@@ -102,6 +103,9 @@ void mgallmf(std::string_view action, int32_t n1, std::string& errmes);
 // Allocates ("p") or grows ("d", keeping the used part) the value store to max(1,n1)
 // entries; new entries are -1.
 void mgallmfval(std::string_view action, int32_t n1, std::string& errmes);
+// Whether mapping function f is needed by programs of kind `letter` ("t" or "g"): its purpose
+// letter is that one, or "b", the letter the description writer gives a function both kinds use.
+bool mf_serves(int32_t f, std::string_view letter);
 // The first mapping function from domainsetno to codomainsetno needed for neededfor.
 void findmfnumber(int32_t domainsetno, int32_t codomainsetno, std::string_view neededfor, bool& found,
                   int32_t& mfno, std::string& errmes);

@@ -66,6 +66,8 @@ void getucxfilename(int32_t kmstsl, int32_t ksint, std::string& filename, std::s
     const std::string calculation = digits(kmstsl, errmes);
     const std::string subinterval = digits(ksint, errmes);
     static const std::array<const char*, 4> suffixes = {".uc5", ".uc6", ".uc7", ".uc8"};
+    // Callers pass a calculation 1..3 of the multi-step method (a servant's own number, checked
+    // on its command line) or 4 for the extrapolated results.
     if (kmstsl < 1 || kmstsl > 4) {
         termination::error_stop("GetUCXFileName", "E-Unexpected KMSTSL", termination::internal_error);
     }

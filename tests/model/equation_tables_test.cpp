@@ -55,6 +55,10 @@ TEST_F(EquationTables, MappingFunctionGrowthAndValueStore) {
     EXPECT_EQ(m.dimmfvaluesarray, 6);
     EXPECT_EQ(m.mfvaluesarray.store(), (std::vector<int32_t>{4, 0, -1, -1, -1, -1}));
     EXPECT_EQ(m.topmfvaluesarray, 2);
+    // Growing to fewer entries than are used keeps the used ones.
+    mrmgcom1::mgallmfval("d", 1, errmes);
+    EXPECT_EQ(m.dimmfvaluesarray, 2);
+    EXPECT_EQ(m.mfvaluesarray.store(), (std::vector<int32_t>{4, 0}));
 
     const auto o = must_stop([&] { mrmgcom1::mgallmfval("p", 3, errmes); });
     EXPECT_TRUE(contains(o.out, "(ERROR RETURN FROM ROUTINE:MGALLMFVAL)")) << o.out;
@@ -72,10 +76,11 @@ TEST_F(EquationTables, CompilerAllocatorKeepsNothing) {
 }
 
 TEST_F(EquationTables, FindingMappingFunctions) {
-    m.nummf = 4;
-    m.mfdomain = {1, 1, 3, 3};
-    m.mfcodomain = {2, 2, 4, 4};
-    m.mfneededformgorpv = {"g", "t", "t", "t"};
+    // Function 5 serves both kinds ("b").
+    m.nummf = 5;
+    m.mfdomain = {1, 1, 3, 3, 5};
+    m.mfcodomain = {2, 2, 4, 4, 6};
+    m.mfneededformgorpv = {"g", "t", "t", "t", "b"};
     struct row {
         int32_t domain;
         int32_t codomain;
@@ -85,6 +90,7 @@ TEST_F(EquationTables, FindingMappingFunctions) {
     };
     const std::vector<row> rows = {
         {1, 2, "t", true, 2}, {1, 2, "g", true, 1}, {3, 4, "t ", true, 3}, {3, 4, "g", false, 0}, {2, 1, "t", false, 0},
+        {5, 6, "t", true, 5}, {5, 6, "g", true, 5},
     };
     for (const row& r : rows) {
         bool found = !r.found;

@@ -65,17 +65,25 @@ TEST_F(set_expressions, complement_of_a_singleton_in_a_union_is_packed_in_order)
     // Set 3 = "x" complemented in (set 4 UNION set 5); sets 1 and 2 have no expression.
     const std::vector<int32_t> terms{mgbas1::lbint, 4, mgbas1::unionint, 5, mgbas1::rbint, mgbas1::complementint,
                                      -(mgbas1::addforsingleton + 1)};
-    mgbas1::store_set_expression(3, terms, std::vector<std::string>{"x"}, e);
+    mgbas1::store_set_expression(3, terms, std::vector<std::string>{"x"}, 2, e);
     EXPECT_EQ(terms_of(3), (std::vector<int32_t>{-1, 4, -3, 5, -2, -6, -21}));
     EXPECT_EQ(mgbas1::setexp_term_skip(3, e), 0);
     EXPECT_EQ(x.numsetsingleton(3), 1);
     EXPECT_EQ(x.setsingletonarray(1), "x           ");
     EXPECT_EQ(x.dimsetexparray, 14);  // twice what was needed
     // A set after it with no expression owns an empty stretch; the next one starts after set 3's terms.
-    mgbas1::store_set_expression(5, std::vector<int32_t>{1, mgbas1::intersectint, 2}, {}, e);
+    mgbas1::store_set_expression(5, std::vector<int32_t>{1, mgbas1::intersectint, 2}, {}, 2, e);
     EXPECT_EQ(mgbas1::setexp_term_skip(5, e), 7);
     EXPECT_EQ(terms_of(5), (std::vector<int32_t>{1, -4, 2}));
     EXPECT_EQ(terms_of(3), (std::vector<int32_t>{-1, 4, -3, 5, -2, -6, -21}));
+    // Without fast growth both arrays grow to what is needed.
+    run_state::reset_all();
+    empty_store(5);
+    mgbas1::store_set_expression(2, std::vector<int32_t>{-21, mgbas1::unionint, -22},
+                                 std::vector<std::string>{"a", "b"}, 1, e);
+    EXPECT_EQ(x.dimsetexparray, 3);
+    EXPECT_EQ(x.dimsetsingletonarray, 2);
+    EXPECT_EQ(terms_of(2), (std::vector<int32_t>{-21, mgbas1::unionint, -22}));
 }
 
 TEST_F(set_expressions, growth_keeps_entries_and_refuses_wrong_use) {
@@ -135,8 +143,8 @@ TEST_F(set_expressions, growth_keeps_entries_and_refuses_wrong_use) {
 TEST_F(set_expressions, headers_round_trip) {
     empty_store(4);
     mgbas1::store_set_expression(2, std::vector<int32_t>{1, mgbas1::plusint, -21, mgbas1::unionint, -22},
-                                 std::vector<std::string>{"e1", "LongElement1"}, e);
-    mgbas1::store_set_expression(4, std::vector<int32_t>{2, mgbas1::relativecomplementint, 1}, {}, e);
+                                 std::vector<std::string>{"e1", "LongElement1"}, 2, e);
+    mgbas1::store_set_expression(4, std::vector<int32_t>{2, mgbas1::relativecomplementint, 1}, {}, 2, e);
     ::har_test::open_har(unit, "sets.har", true);
     mgbas1::mgwrsetexpinfo(4, unit, e);
     ::har_test::close_har(unit);
@@ -193,23 +201,35 @@ TEST_F(set_expressions, damaged_headers_are_refused) {
         std::vector<int32_t> counts, terms;
         const char* header;
         std::vector<int32_t> singletons = {};
+        bool missing = false;  // the header is not on the file
     };
-    // Counts of a billion terms or singletons whose headers are missing are refused before the
-    // arrays are sized from them (they asked for gigabytes).
+    // A header the counts come with and the file lacks ends the run as a read does, before the
+    // arrays are sized from the counts (a billion terms or singletons asked for gigabytes); one
+    // holding another number of values, or a value out of range, is a damaged file.
     for (const damage& d : {damage{{2, -5}, {}, "NTSE"}, damage{{1, 0}, {9}, "SXPA"},
-                            damage{{1000000000, 0}, {}, "SXPA"},
-                            damage{{0, 0}, {}, "SSGA", {1000000000, 1000000000}}}) {
+                            damage{{1000000000, 0}, {}, "SXPA", {}, true}, damage{{0, 0}, {}, "SXPA", {}, true},
+                            damage{{1, 0}, {1}, "SSGA", {1000000000, 1000000000}, true},
+                            damage{{1, 0}, {1, 2}, "SXPA"}}) {
         run_state::reset_all();
         ::har_test::open_har(unit, "bad.har", true);
         putiv(unit, "NTSE", d.counts, 2, 1, 2, 1, "NTermsSetExp", e);
-        if (!d.terms.empty()) putiv(unit, "SXPA", d.terms, 1, 1, 1, 1, "SetExpArray", e);
+        if (!d.terms.empty()) {
+            putiv(unit, "SXPA", d.terms, static_cast<int32_t>(d.terms.size()), 1,
+                  static_cast<int32_t>(d.terms.size()), 1, "SetExpArray", e);
+        }
         if (!d.singletons.empty()) putiv(unit, "NSSG", d.singletons, 2, 1, 2, 1, "NumSetSingleton", e);
         ::har_test::close_har(unit);
         mgbas1::mgantermnsing(2, e);
         ::har_test::open_har(unit, "bad.har", false);
         const auto o = must_stop([&] { mgbas1::mgrdsetexpinfo(2, unit, e); });
         EXPECT_EQ(o.status, 1);
-        EXPECT_TRUE(contains(o.out, std::string("E-Bad value in header ") + d.header + " of file bad.har")) << o.out;
+        if (d.missing) {
+            EXPECT_TRUE(contains(o.out, std::string("There is no header '") + d.header + "' on the file.")) << o.out;
+            EXPECT_TRUE(contains(o.out, "E-HEADER NOT FOUND")) << o.out;
+        } else {
+            EXPECT_TRUE(contains(o.out, std::string("E-Bad value in header ") + d.header + " of file bad.har"))
+                << o.out;
+        }
         ::har_test::close_har(unit);
     }
 }

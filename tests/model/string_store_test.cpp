@@ -84,6 +84,39 @@ TEST_F(StringStore, MappingValuesFollowTheMembershipSetting) {
     EXPECT_EQ(m.mfvaluesarray.size(), 1);
 }
 
+// A function both kinds of program use ("b", as every description here carries) is sized
+// with those of a generated program ("t"), and the growth at the first post-simulation pass
+// keeps every value stored before it. Unit test: no program output shows these values once
+// the post-simulation part begins (the checks of a simulation-part function read them in the
+// preliminary and first passes only).
+TEST_F(StringStore, MappingValuesOfBothKindsAreSizedAndKept) {
+    auto& m = mrmgcom1::vars();
+    // Functions 1 "b" over set 3 (4), 2 "g" over set 1 (3), 3 "t" over set 2 (2): simulation
+    // part; 4 "b" over set 1 (3): post-simulation part.
+    m.numig = m.nummf = 4;
+    m.igtp = {"mf", "mf", "mf", "mf"};
+    m.igpostsim = {"n", "n", "n", "y"};
+    m.igtbn = {1, 2, 3, 4};
+    m.mfneededformgorpv = {"b", "g", "t", "b"};
+    m.mfdomain = {3, 1, 2, 1};
+    m.mfskippos.assign(4, 0);
+    bool didpre = false;
+    mgapr1(true, didpre, errmes);
+    EXPECT_EQ(m.mfvaluesarray.size(), 4 + 2);
+    // The preliminary and the first pass each store functions 1 and 3: 12 values.
+    for (int32_t k = 1; k <= 12; ++k) {
+        if (k > m.dimmfvaluesarray) mrmgcom1::mgallmfval("d", k + 20, errmes);
+        m.mfvaluesarray(k) = 100 + k;
+        m.topmfvaluesarray = k;
+    }
+    psimmod1::vars().postsimpass1 = true;
+    mgapr1(false, didpre, errmes);
+    // The part needs 4 + 2 + 3 values; the 12 already stored stay.
+    ASSERT_EQ(m.mfvaluesarray.size(), 12);
+    for (int32_t k = 1; k <= 12; ++k) EXPECT_EQ(m.mfvaluesarray(k), 100 + k) << k;
+    EXPECT_EQ(m.topmfvaluesarray, 12);
+}
+
 TEST_F(StringStore, SizingMarksTheStringCoefficients) {
     auto& m = mrmgcom1::vars();
     auto& s = pvinc4::vars();

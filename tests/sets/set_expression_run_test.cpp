@@ -24,7 +24,7 @@ protected:
         mgbas1::mgasetexparray(1, errmes);
         mgbas1::mgasetsingletonarray(1, errmes);
         mgbas1::mgasetexpstack(true, errmes);
-        mgbas1::store_set_expression(NEW, terms, {}, errmes);
+        mgbas1::store_set_expression(NEW, terms, {}, 2, errmes);
     }
     std::vector<std::string> result_names() {
         const auto& x = mgbas1::setexp();

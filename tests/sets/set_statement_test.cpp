@@ -235,7 +235,7 @@ TEST_F(set_statement_test, ProductAndExpressionSetsArePlacedAndNamed) {
     mgbas1::mgasetexparray(1, errmes);
     mgbas1::mgasetsingletonarray(1, errmes);
     mgbas1::mgasetexpstack(true, errmes);
-    mgbas1::store_set_expression(4, std::vector<int32_t>{1, mgbas1::unionint, 2}, std::vector<std::string>{}, errmes);
+    mgbas1::store_set_expression(4, std::vector<int32_t>{1, mgbas1::unionint, 2}, std::vector<std::string>{}, 2, errmes);
     auto o = run_set(3);
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(names_of(3), (strings{"a_b", "b_b", "c_b", "a_d", "b_d", "c_d"}));
@@ -261,7 +261,7 @@ TEST_F(set_statement_test, ProductAndExpressionSetsArePlacedAndNamed) {
     mgbas1::mgasetexparray(1, errmes);
     mgbas1::mgasetsingletonarray(1, errmes);
     mgbas1::mgasetexpstack(true, errmes);
-    mgbas1::store_set_expression(3, std::vector<int32_t>{1, mgbas1::complementint, 2}, std::vector<std::string>{}, errmes);
+    mgbas1::store_set_expression(3, std::vector<int32_t>{1, mgbas1::complementint, 2}, std::vector<std::string>{}, 2, errmes);
     o = run_set(3);
     EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_TRUE(contains(o.out, "since element \"d\" is in first set above but not in second.")) << o.out;

@@ -2,6 +2,7 @@
 // checks of set mappings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "statement_model.h"
@@ -47,12 +48,15 @@ protected:
     }
 
     // A set mapping coefficient with its integer values, seen through the program's view.
-    void mapping(int32_t dom, int32_t cod, const char* kind, std::vector<int32_t> values) {
-        statement_model::add_coefficients({{"MAP", {dom}, "i"}, {"OTHER", {}}});
+    // The mapping is coefficient csno; the others are scalars.
+    void mapping(int32_t dom, int32_t cod, const char* kind, std::vector<int32_t> values, int32_t csno = 1) {
+        std::vector<statement_model::quantity_entry> list(static_cast<std::size_t>(std::max(csno, 2)), {"OTHER", {}});
+        list[static_cast<std::size_t>(csno - 1)] = {"MAP", {dom}, "i"};
+        statement_model::add_coefficients(list);
         auto& m = mrmgcom1::vars();
-        m.csmpdm(1) = dom;
-        m.csmpcd(1) = cod;
-        m.csmptp(1) = kind;
+        m.csmpdm(csno) = dom;
+        m.csmpcd(csno) = cod;
+        m.csmptp(csno) = kind;
         mapping_values = std::move(values);
         mapping_methods::vars().reset();  // a new mapping under the same number
         program_hooks::vars().mgctp = [this](int32_t, auto& cvrp, auto& cvdp, auto& cvip, auto& cscp,
@@ -151,7 +155,21 @@ TEST_F(Membership, MappingOutOfRange) {
     EXPECT_FALSE(contains(o.out, "position 1 ")) << o.out;
     // Checked once per run: a second call does nothing.
     EXPECT_EQ(run([&] { mgchmr(true, 1, errmes); }).status, -1);
-    EXPECT_EQ(kv_dict_str_int::dict_str_int_get(mapping_methods::mapping_checked(), "-999"), 1);
+    EXPECT_EQ(kv_dict_str_int::dict_str_int_get(mapping_methods::mapping_checked(), "cs1"), 1);
+}
+
+// A mapping past coefficient 1000 is checked although the statement of its number less 1000
+// was carried out (both are kept in one dictionary). Unit test: no program of this package
+// has a set mapping past coefficient 1000.
+TEST_F(Membership, MappingPastCoefficient1000IsCheckedBesideStatements) {
+    mapping(1, 2, "? ", {1, 0, 4, 3}, 1001);
+    auto& checked = mapping_methods::mapping_checked();
+    kv_dict_str_int::dict_str_int_set(checked, mapping_methods::statement_key(1), 1);
+    const auto o = must_stop([&] { mgchmr(true, 1001, errmes); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(contains(o.out, "E-Set mapping goes out of range")) << o.out;
+    // Checking it marks no statement done.
+    EXPECT_FALSE(kv_dict_str_int::dict_str_int_haskey(checked, mapping_methods::statement_key(1001)));
 }
 
 TEST_F(Membership, MappingNotOnto) {
