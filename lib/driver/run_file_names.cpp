@@ -44,17 +44,19 @@ void refuse_conflicts(const run_startup::program_run& r, const run_setup::values
     if (logch != 'n') written.push_back({std::string(fixed::trim(kvbas1_variables::vars().logfil)), "log file"});
     const bool doud = r.model.head.pgdoud && v.doud;
     for (auto& u : data_files::written_files(mrmgcom1::vars(), v.pgdowr, doud)) written.push_back(std::move(u));
-    for (auto& u : kept_updated_copies(data_files::updated_files(mrmgcom1::vars(), doud))) {
-        written.push_back(std::move(u));
-    }
+    data_files::run_settings data = run_setup::data_settings(r, v);
+    data.nsint = work_files::subintervals(v.files);
+    std::vector<file_conflicts::use> updated = data_files::updated_files(mrmgcom1::vars(), doud);
+    const auto terminal = data_files::updated_terminal_data(mrmgcom1::vars(), data, errmes);
+    written.insert(written.end(), terminal.begin(), terminal.end());
+    updated.insert(updated.end(), terminal.begin(), terminal.end());
+    for (auto& u : kept_updated_copies(updated)) written.push_back(std::move(u));
     written.insert(written.end(), own.uses.begin(), own.uses.end());
     if (kv_callinfo::writes_callgraph()) {
         written.push_back({std::string(kv_callinfo::callgraph_file),
                            R"(call-graph file of the traced run ("--trace=)" +
                                std::to_string(kv_callinfo::cinfo().info_limit) + R"(" on the command line))"});
     }
-    data_files::run_settings data = run_setup::data_settings(r, v);
-    data.nsint = work_files::subintervals(v.files);
     for (auto& u : data_files::intermediate_files(mrmgcom1::vars(), data, errmes)) written.push_back(std::move(u));
     if (v.pgdsim) {
         if (o.wrcli) written.push_back(named_by(o.clifil, "Closure Information file", "closure information file ="));

@@ -1,6 +1,6 @@
 // Every file a Command-file run will write, learnt in one place before the first is written:
-// its log, its new and updated data files (those of extra statements included), the
-// information files, the Environment and LU files it saves, the files its own new files step
+// its log, its new and updated data files (those of extra statements included, and the updated
+// terminal data), the information files, the Environment and LU files it saves, the files its own new files step
 // names (the Solution file and the files named from its root, the Equations, Display and CVL
 // files, the work files), the ".upd2" copies of debug option 224 and the call graph of a
 // traced run. Each is checked against the files the run reads and

@@ -88,8 +88,9 @@ struct sparse_record {
 // entry are zeroed first (one record's span of a large array stays in the cache until its
 // entries are stored), so that every element is set once per record. Positions must
 // increase past `last`: refuse(position) reports one that does not and ends the run.
-// Returns the first entry not stored.
-template <class M, class P, class V, class Refuse>
+// Returns the first entry not stored. The values are converted to M as convert does, or
+// `truncating` as convert_truncating does.
+template <bool truncating = false, class M, class P, class V, class Refuse>
 int64_t scatter_entries(const sparse_record<P, V>& r, int64_t j, M* run, int64_t first, int64_t end,
                         int64_t& filled, int64_t& last, Refuse refuse) {
     auto position = [&r](int64_t k) {
@@ -121,7 +122,11 @@ int64_t scatter_entries(const sparse_record<P, V>& r, int64_t j, M* run, int64_t
         previous = pos;
         V v;
         std::memcpy(&v, r.values + static_cast<std::size_t>(j) * sizeof(V), sizeof(V));
-        run[pos - first] = value_conversions::convert<M>(v);
+        if constexpr (truncating) {
+            run[pos - first] = value_conversions::convert_truncating<M>(v);
+        } else {
+            run[pos - first] = value_conversions::convert<M>(v);
+        }
     }
     last = previous;
     return j;

@@ -157,19 +157,6 @@ bool record_walk::next(int64_t& length, std::span<const std::byte>& head) {
     return true;
 }
 
-bool record_walk::look_at(int64_t pos, int64_t before, std::span<const std::byte>& head) {
-    if (pos - 4 < start_ || pos + 4 > size_ + 1) return false;
-    const std::size_t got = read_at(pos - 4, 8 + width_);
-    int32_t trailing = 0;
-    int32_t word = 0;
-    if (got < 8) return false;
-    std::memcpy(&trailing, buffer_.data(), 4);
-    std::memcpy(&word, buffer_.data() + 4, 4);
-    if (trailing != before || word < 0 || pos - 1 + 8 + static_cast<int64_t>(word) > size_) return false;
-    head = std::span<const std::byte>(buffer_.data() + 8, std::min({width_, static_cast<std::size_t>(word), got - 8}));
-    return true;
-}
-
 void record_walk::stop_before() const { seek(unit_, start_); }
 
 void record_walk::stop_after() {

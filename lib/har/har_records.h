@@ -66,33 +66,9 @@ public:
     // file after a false), or after it once its trailing word is checked.
     void stop_before() const;
     void stop_after();
-    // Passes over the `records` records from the current one on the guess that their lengths
-    // follow `cycle` (the current record's length first): when the record after them is
-    // preceded by the length word the guess gives and `confirm(head)` accepts its first
-    // bytes, next() gives that record; otherwise nothing moves. Returns whether it moved.
-    template <class Confirm>
-    bool jump(int64_t records, std::span<const int64_t> cycle, Confirm confirm) {
-        // The counts come from the file: a landing beyond its end is no landing.
-        const auto period = static_cast<int64_t>(cycle.size());
-        int64_t per_cycle = 0;
-        for (const int64_t length : cycle) per_cycle += length + 8;
-        const int64_t cycles = records / period;
-        if (records < 1 || cycles > size_ / per_cycle) return false;
-        int64_t landing = start_ + cycles * per_cycle;
-        for (int64_t k = 0; k < records % period; ++k) landing += cycle[static_cast<std::size_t>(k)] + 8;
-        const int64_t before = cycle[static_cast<std::size_t>((records - 1) % period)];
-        std::span<const std::byte> head;
-        if (!look_at(landing, before, head) || !confirm(head)) return false;
-        start_ = landing - before - 8;
-        length_ = before;
-        return true;
-    }
 
 private:
     std::size_t read_at(int64_t pos, std::size_t n);
-    // The first bytes of the record at `pos` when the length word before it is `before`
-    // and its own lies within the file.
-    bool look_at(int64_t pos, int64_t before, std::span<const std::byte>& head);
     int32_t unit_;
     std::string caller_;
     int32_t site_;

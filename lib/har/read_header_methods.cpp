@@ -145,9 +145,7 @@ std::optional<int32_t> parse_set_el_v1(int32_t unit, const header_index_ref& h, 
             elementadd[i] = next_name++;
             continue;
         }
-        if (status != 'k' && status != 'u') {
-            plain_stop(caller, "Bad ArgStatus");
-        }
+        if (status != 'k' && status != 'u') read_write_error_handler::refuse_header(caller, 396, "Bad ArgStatus");
         std::size_t j = 0;
         while (j < i && (argstatus[j] == 'e' || setnames[j] != setnames[i])) ++j;
         if (j < i) {
@@ -221,71 +219,16 @@ void parse_v1(int32_t unit, const header_index_ref& h, const type_record& t) {
     data->data_pos = rec::position(unit);
 }
 
-// Data records open with blanks (4 old-style, 8 new-style) and the count of records still
-// to come in their block, the last counting 1.
-struct countdown_layout {
-    std::size_t blanks;
-    bool wide;  // an 8-byte count
-    std::size_t head_width() const { return blanks + (wide ? 8 : 4); }
-};
-constexpr countdown_layout v1_countdown{4, false};
-constexpr countdown_layout v3_countdown{8, true};
-
-// The count of a record's head, 0 when the head is not laid out as a data record's.
-int64_t countdown(std::span<const std::byte> head, countdown_layout layout) {
-    if (head.size() < layout.head_width()) return 0;
-    if (!fixed::is_blank(std::string_view(reinterpret_cast<const char*>(head.data()), layout.blanks))) return 0;
-    rec::body_reader r(head, layout.blanks);
-    return layout.wide ? r.i8() : r.i4();
-}
-
-// An index walk passes over the middle of a large array's block at once: once the records
-// seen count down in a cycle of one length (new-style blocks, old-style records of strings or
-// values) or two (old-style slices and their values), the records up to the block's last are
-// taken to follow the cycle, and the jump is kept only when the last one is where the cycle
-// puts it (the length word before it as the cycle gives, its count 1). The records jumped
-// over are read and checked when the array is read.
-class block_skipper {
-public:
-    explicit block_skipper(countdown_layout layout) : layout_(layout) {}
-    // Called with each record the walk gives; true when the walk now goes on at the block's
-    // last record.
-    bool skip(rec::record_walk& walk, int64_t length, std::span<const std::byte> head) {
-        const int64_t t = countdown(head, layout_);
-        const seen before = seen_[0];
-        const seen earlier = seen_[1];
-        seen_[1] = seen_[0];
-        seen_[0] = {length, t};
-        if (t < 3) return false;
-        std::array<int64_t, 2> cycle{length, length};
-        std::size_t period = 1;
-        if (before.count != t + 1) return false;
-        if (before.length != length) {
-            if (earlier.count != t + 2 || earlier.length != length) return false;
-            cycle[1] = before.length;
-            period = 2;
-        }
-        const bool jumped = walk.jump(t - 1, std::span<const int64_t>(cycle.data(), period),
-                                      [this](std::span<const std::byte> h) { return countdown(h, layout_) == 1; });
-        if (jumped) seen_ = {};
-        return jumped;
-    }
-
-private:
-    struct seen {
-        int64_t length = -1;
-        int64_t count = 0;
-    };
-    countdown_layout layout_;
-    std::array<seen, 2> seen_{};
-};
+// Old-style data records open with 4 blanks and the count of records still to come in the
+// header, the last counting 1; the records of a new-style data block with 8 blanks and an
+// 8-byte count.
+constexpr std::size_t v1_head_width = 8;
+constexpr std::size_t v3_blank_width = 8;
 
 // Passes over the records of a data block by their length words and records-to-come counts.
 void skip_data_block_v3(int32_t unit, header_index& h) {
     constexpr std::string_view caller = "skip_data_block_v3";
-    constexpr std::size_t blank_width = 8;
-    rec::record_walk walk(unit, caller, 285, v3_countdown.head_width());
-    block_skipper skipper(v3_countdown);
+    rec::record_walk walk(unit, caller, 285, v3_blank_width + 8);
     int64_t previous = 0;
     while (true) {
         int64_t n = 0;
@@ -293,14 +236,32 @@ void skip_data_block_v3(int32_t unit, header_index& h) {
         if (!walk.next(n, head)) read_write_error_handler::check_read(caller, 279, -1, 0, 0, "");
         h.max_rec_len = std::max(h.max_rec_len, n);
         if (n < 16) read_write_error_handler::check_read(caller, 285, 0, 16, static_cast<int32_t>(n), "");
-        const std::string_view blanks(reinterpret_cast<const char*>(head.data()), blank_width);
+        const std::string_view blanks(reinterpret_cast<const char*>(head.data()), v3_blank_width);
         read_write_error_handler::check_read(caller, 285, 0, 0, 0, blanks);
         const int64_t t = rec::body_reader(head, 8).i8();
         if (previous != 0 && t != previous - 1) return block_records::damaged(caller, 286, "nrec problem");
         if (t < 1) block_records::damaged(caller, 286, "records-to-come count " + std::to_string(t));
         if (t == 1) return walk.stop_after();
-        previous = skipper.skip(walk, n, head) ? 2 : t;
+        previous = t;
     }
+}
+
+// An old-style header's last data record counts 1 record to come. A header whose data
+// records stop before it (the file cut after the header's own records or among its data) is
+// damaged, and so would be its copy in another file.
+void refuse_cut_v1_data(int32_t unit, header_index& h) {
+    constexpr std::string_view caller = "transfer_header";
+    rec::seek(unit, header_index_types::subheader(h, m_str::str("DATA"))->data_pos);
+    rec::record_walk walk(unit, caller, 304, v1_head_width);
+    int64_t length = 0;
+    std::span<const std::byte> head;
+    int64_t to_come = 0;
+    while (walk.next(length, head) && length != 4) {
+        const bool counted = head.size() == v1_head_width &&
+                             fixed::is_blank(std::string_view(reinterpret_cast<const char*>(head.data()), 4));
+        to_come = counted ? rec::body_reader(head, 4).i4() : 0;
+    }
+    if (to_come != 1) block_records::damaged(caller, 304, "the header's data records end before its last one");
 }
 
 }  // namespace
@@ -333,6 +294,8 @@ void parse_header_v3(int32_t unitnr, header_index& hindex) {
             continue;
         }
         create_header_methods::store_data_from_file(unitnr, hindex, key);
+        // A damaged record met later in the header is reported under the header's full name.
+        if (key.chars() == "HNAM") read_write_error_handler::set_error_info(unitnr, hindex.header_name.chars());
         // A reader stops once its array is full; the next subheader follows the last block.
         const int64_t largest = hindex.max_rec_len;
         rec::seek(unitnr, info->data_pos);
@@ -384,8 +347,7 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
     }
 
     // The header's data records up to the next name record (length 4) or the end of the file.
-    rec::record_walk walk(unitnr, caller, 175, v1_countdown.head_width());
-    block_skipper skipper(v1_countdown);
+    rec::record_walk walk(unitnr, caller, 175, 0);
     int64_t length = 0;
     std::span<const std::byte> head;
     at_end = true;
@@ -395,7 +357,6 @@ void parse_next_header(int32_t unitnr, const header_index_ref& hindex, bool& at_
             break;
         }
         hindex->max_rec_len = std::max(hindex->max_rec_len, length);
-        skipper.skip(walk, length, head);
     }
     walk.stop_before();
 }
@@ -445,6 +406,7 @@ void transfer_header(std::string_view header, int32_t inunit, int32_t outunit) {
     header_index_ref h;
     har_files::get_header_index(inunit, header, h, false);
     read_write_error_handler::set_error_info(inunit, header);
+    if (h->headerversion == 1) refuse_cut_v1_data(inunit, *h);
     const int64_t o = rec::file_size(outunit) + 1;
     rec::seek(inunit, h->pos);
     std::vector<std::byte> body;

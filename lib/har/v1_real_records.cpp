@@ -323,14 +323,15 @@ public:
         if (next_ == count_) return std::nullopt;
         return block_records::load<int32_t>(src_.body(), 16, next_);
     }
-    // Stores the entries of the record at hand before `end`.
+    // Stores the entries of the record at hand before `end`; into integers with the fraction
+    // dropped (the full form rounds).
     template <class M>
     void scatter(M* run, int64_t first, int64_t end, int64_t& filled) {
         const std::byte* body = src_.body().data();
         const auto k = static_cast<std::size_t>(count_);
         const block_records::sparse_record<int32_t, float> r{body + 16, body + 16 + 4 * k, count_};
-        next_ = block_records::scatter_entries(r, next_, run, first, end, filled, last_,
-                                               [this](int64_t pos) { out_of_order(pos); });
+        next_ = block_records::scatter_entries<true>(r, next_, run, first, end, filled, last_,
+                                                     [this](int64_t pos) { out_of_order(pos); });
     }
     // Entries left once the walk is complete lie beyond the array.
     void finish() {

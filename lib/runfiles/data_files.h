@@ -152,6 +152,11 @@ namespace data_files {
 // left as they were.
 std::vector<file_conflicts::use> intermediate_files(mrmgcom1::variables& t, const run_settings& s,
                                                    std::string& errmes);
+// The file of updated terminal data that mgoadf will name from "updated terminal data = <name> ;"
+// when the model updates data it reads from the terminal (extuf, row numfl + 1 updated) and
+// the run updates its data; the statements are left untaken.
+std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, const run_settings& s,
+                                                       std::string& errmes);
 }  // namespace data_files
 
 // The updated versions (slot 2) and the intermediate versions (slots 3 to 9): the second

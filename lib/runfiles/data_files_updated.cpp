@@ -82,6 +82,11 @@ bool one_value(std::string_view key, int32_t wrdno, std::string& value, std::str
     return found;
 }
 
+// The name of "updated terminal data = <name> ;" into `value`; false when absent.
+bool terminal_data_statement(std::string& value, std::string& errmes) {
+    return one_value("updated terminal data =", 5, value, errmes);
+}
+
 // A clash between two names: asks again in recovery mode at the terminal, otherwise stops.
 bool ask_again_or_stop(bool iscmdf, bool isrec, std::string_view rerun, std::string_view text, std::string& errmes) {
     if (isrec && !iscmdf) {
@@ -134,7 +139,7 @@ bool name_updated_row(mrmgcom1::variables& t, data_files::run_settings& s, const
         const bool updterm = t.fludst(i)[0] == 'y';
         if (updterm) say(R"(\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\n  READ INITIALLY FROM THE TERMINAL)");
         if (!iscmdf) return updterm;
-        const bool found = one_value("updated terminal data =", 5, afn(t, i, 2), errmes);
+        const bool found = terminal_data_statement(afn(t, i, 2), errmes);
         if (found && !updterm) {
             say(R"(\\n %% For information only. Nothing read from the terminal is updated\\n  so an updated version of terminal data will not be produced.)");
             say(R"( [Thus a statement of the form\\n  "updated terminal data = <file_name> ;"\\n is not needed in your Command file.])");
@@ -220,6 +225,18 @@ bool create_updated_row(mrmgcom1::variables& t, data_files::unit_state& u, data_
 }
 
 }  // namespace
+
+namespace data_files {
+std::vector<file_conflicts::use> updated_terminal_data(const mrmgcom1::variables& t, const run_settings& s,
+                                                       std::string& errmes) {
+    if (!s.pgdoud || !s.doud || !s.extuf || t.fludst(t.numfl + 1)[0] != 'y') return {};
+    std::string name = fixed::blanks(512);
+    const statements_left_untaken untaken(kvcm::vars().store);
+    if (!terminal_data_statement(name, errmes)) return {};
+    const std::string file = trimmed(name);
+    return {{file, R"(updated terminal data ("updated terminal data = )" + file + R"( ;"))"}};
+}
+}  // namespace data_files
 
 void mgoadf_updated(mrmgcom1::variables& t, data_files::unit_state& u, data_files::run_settings& s, bool iscmdf,
                     bool isrec, std::string& errmes) {

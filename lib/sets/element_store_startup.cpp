@@ -30,8 +30,9 @@ namespace {
 constexpr std::size_t short_length = 12;
 constexpr std::size_t record_length = 52;
 
-// The Command file's root + ".el2" when the run has such a root and no file of that name
-// exists; otherwise a fresh temporary name, so that no file of the user is replaced.
+// The Command file's root + ".el2" when the run has such a root and nothing of that name
+// exists (not even a link to a missing file); otherwise a fresh temporary name, so that no
+// file of the user is replaced.
 std::string scratch_name(std::string& errmes) {
     bool cmrtok = false;
     std::string cmroot(512, ' ');
@@ -40,7 +41,8 @@ std::string scratch_name(std::string& errmes) {
     if (cmrtok) {
         const std::string name = cmroot.substr(0, static_cast<std::size_t>(lcmroot)) + ".el2";
         std::error_code ec;
-        if (!std::filesystem::exists(name, ec) && !ec) return name;
+        namespace fs = std::filesystem;
+        if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) return name;
     }
     return fresh_temporary_name(".el2", errmes);
 }

@@ -96,17 +96,19 @@ void mgasf1(bool& assok, int32_t asnarg, std::string_view aslab, const std::arra
     auto& s = mgbas1::assertions();
     ++s.numassfailpos;
     assok = false;
-    if (warnings_exhausted() || s.numassfailpos > s.mxassfailpos) return;
-    if (!fixed::is_blank(aslab)) {
-        say(nl_s() + " %% Assertion " + quoted(fixed::trim(aslab)) + " does not hold");
-    } else {
-        say(nl_s() + " %% The assertion at line number " + current_line() + " does not hold");
+    if (!warnings_exhausted() && s.numassfailpos <= s.mxassfailpos) {
+        if (!fixed::is_blank(aslab)) {
+            say(nl_s() + " %% Assertion " + quoted(fixed::trim(aslab)) + " does not hold");
+        } else {
+            say(nl_s() + " %% The assertion at line number " + current_line() + " does not hold");
+        }
+        if (asnarg > 0) {
+            say(std::string("  when ") + (asnarg == 1 ? "quantifier is" : "quantifiers are") + " " +
+                element_list(asnarg, argarray, argsetnoarray, errmes) + ".");
+        }
     }
-    if (asnarg > 0) {
-        say(std::string("  when ") + (asnarg == 1 ? "quantifier is" : "quantifiers are") + " " +
-            element_list(asnarg, argarray, argsetnoarray, errmes) + ".");
-    }
-    if (rungekutta::rkenv().initialised) rungekutta::rkenv().setearlyabort(2);
+    // Reported or not, an adaptive Runge-Kutta step in progress is given up.
+    rungekutta::rkenv().setearlyabort(2);
 }
 
 void mgasf2(std::string_view caller, std::string_view aslab, bool& assok, std::string& errmes) {

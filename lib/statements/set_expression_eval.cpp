@@ -379,7 +379,7 @@ void mgstexp(const mgstexp_args& args, mgstexp_result& result, std::string& errm
     result = mgstexp_result{};
     if (args.caller != "mg" && args.caller != "mr") stop("MGSTEXP", "E-Unexpected CALLER: " + std::string(args.caller));
     if (args.caller == "mg" && args.eltun != 0) stop("MGSTEXP", "E-Expect ELTUN zero for MGST");
-    if (args.caller == "mr" && args.eltun == 0 && !args.justdosize) stop("MGSTEXP", "E-Expect ELTUN nonzero for MRSST");
+    if (args.caller == "mr" && args.eltun == 0) stop("MGSTEXP", "E-Expect ELTUN nonzero for MRSST");
     if (args.doelements && args.justdosize) stop("MGSTEXP", "E-Do not allow both JustDoSize and DoElements true");
     evaluation e(args, errmes);
     try {

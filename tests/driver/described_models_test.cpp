@@ -131,4 +131,29 @@ TEST(described_models, a_set_expression_of_a_set_without_names_is_refused) {
     EXPECT_FALSE(fs::exists(dir.file("out.har")));
 }
 
+// A set defined as one set less another, whose description declares no SUBSET statement between
+// them (as the writer allows): an element of the second missing from the first ends the run as the
+// user's error, naming both sets and the element, and keeps no output file.
+TEST(described_models, a_complement_of_a_set_not_inside_ends_the_run) {
+    test_support::scratch_dir dir;
+    const auto written = describe(dir, "{" + created + R"(,
+  "files": [{"name": "IN"}, {"name": "OUT", "kind": "new"}],
+  "coefficients": [{"name": "A", "args": ["S"]}],
+  "statements": [
+    {"set": {"name": "S", "elements": ["s1", "s2"]}},
+    {"set": {"name": "K", "elements": ["s2", "k1"]}},
+    {"set": {"name": "D", "expression": ["S", "-", "K"]}},
+    {"read": "A", "file": "IN", "header": "HA"},
+    {"write": {"sets": "all"}, "file": "OUT", "header": "SETS"}]})");
+    ASSERT_EQ(written.exit_status, 0) << written.out << written.err;
+    const auto c = run(dir, "file IN = in.har ;\nfile OUT = out.har ;\n", "driver_read_check_run");
+    EXPECT_EQ(c.exit_status, 1) << c.out;
+    for (const char* line : {"  Problem forming complement of set \"K\" in \"S\"\n",
+                             "   since element \"k1\" is in first set above but not in second.\n",
+                             "  Maybe use relative complement operator \"\\\" here instead of \"-\"?\n",
+                             " (E-Error forming set complement)\n"})
+        EXPECT_TRUE(contains(c.out, line)) << line << "\n" << c.out;
+    EXPECT_FALSE(fs::exists(dir.file("out.har")));
+}
+
 }  // namespace

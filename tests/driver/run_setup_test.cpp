@@ -281,4 +281,32 @@ TEST_F(run_setup_runs, post_simulation_warning_is_counted) {
     EXPECT_FALSE(contains(r.out, "without warnings")) << r.out;
 }
 
+// The element scratch file is named after the Command file only when nothing holds that name:
+// a file of the user's and a link to a missing file are both left as they were, and the run
+// takes a temporary name of its own, which it removes.
+TEST_F(run_setup_runs, element_scratch_file_leaves_what_holds_its_name) {
+    describe(display_model);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a missing file" : "a file");
+        const std::string path = dir.file("run.el2");
+        fs::remove(path);
+        if (link) {
+            fs::create_symlink("nowhere.el2", path);
+        } else {
+            std::ofstream(path) << "USERDATA";
+        }
+        const auto r = run("run.cmf", "");
+        EXPECT_EQ(r.exit_status, 0) << tail(r.out);
+        EXPECT_FALSE(contains(r.out, "E-EL2UN not open")) << tail(r.out);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"run.el2"});
+        EXPECT_EQ(fs::is_symlink(path), link);
+        if (link) {
+            EXPECT_EQ(fs::read_symlink(path), "nowhere.el2");
+            EXPECT_FALSE(fs::exists(dir.file("nowhere.el2")));
+        } else {
+            EXPECT_EQ(test_support::read_file(path), "USERDATA");
+        }
+    }
+}
+
 }  // namespace

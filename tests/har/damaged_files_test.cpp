@@ -115,9 +115,10 @@ TEST_F(DamagedFiles, AreRefusedNamingFileAndHeader) {
     }
 }
 
-// Arrays of many records, whose middle records an index passes over at once and a read takes
-// many at a time: they read back exactly, also into memory of another type, and damage
-// inside their middle records is refused when the array is read.
+// Arrays of many records, whose records an index walks by their length words and a read takes
+// many at a time: they read back exactly, also into memory of another type, and damage inside
+// their middle records is refused, naming the header, when the file is opened or the array is
+// read.
 class LargeArrays : public har_test::har_test {
 protected:
     static constexpr int32_t n = 50'000;
@@ -226,7 +227,7 @@ TEST_F(LargeArrays, DamageInsideIsRefusedWhenRead) {
             har_files::vars().reset();
         }
     }
-    // Counts that promise more records than the file could hold are no reason to jump.
+    // Counts that promise more records than the file could hold are refused by the index.
     std::string bytes = base;
     const std::vector<std::size_t> data = middle(2);
     set_field<int64_t>(bytes, data[0] + 4 + 8, int64_t{1} << 62);

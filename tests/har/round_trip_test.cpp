@@ -32,16 +32,19 @@ protected:
 };
 
 TEST_F(RoundTrip, ValuesAreConvertedOnTheWayIn) {
-    // Reals into integers: nearest, halves away from zero; doubles narrowed to reals first.
+    // Reals into integers: nearest, halves away from zero, except from old-style sparse
+    // records, whose fraction is dropped; doubles narrowed to reals first.
     const std::vector<float> reals{2.5f, -2.5f, 0.0f, 1.49f, 16777217.0f, -0.0f, 7.0f, 8.5f};
     const std::vector<int32_t> rounded{3, -3, 0, 1, 16777216, 0, 7, 9};
+    const std::vector<int32_t> truncated{2, -2, 0, 1, 16777216, 0, 7, 8};
     struct layout {
         std::string name;
         std::vector<int32_t> dims;
         int zeros;  // extra zeros that make the storage sparse
+        const std::vector<int32_t>& as_int;
     };
-    for (const layout& l : {layout{"FULR", {8, 1, 1}, 0}, layout{"SPSR", {8, 1, 1}, 3}, layout{"NEWRL", {8}, 0},
-                            layout{"NEWSP", {8}, 3}}) {
+    for (const layout& l : {layout{"FULR", {8, 1, 1}, 0, rounded}, layout{"SPSR", {8, 1, 1}, 3, truncated},
+                            layout{"NEWRL", {8}, 0, rounded}, layout{"NEWSP", {8}, 3, rounded}}) {
         SCOPED_TRACE(l.name);
         std::vector<float> v = reals;
         for (int k = 0; k < l.zeros; ++k) v[static_cast<std::size_t>(k * 2 + 1)] = 0.0f;
@@ -49,7 +52,7 @@ TEST_F(RoundTrip, ValuesAreConvertedOnTheWayIn) {
         std::vector<int32_t> as_int(8, -1);
         get(51, l.name, arrays_of(as_int), {8});
         for (std::size_t k = 0; k < 8; ++k) {
-            EXPECT_EQ(as_int[k], v[k] == 0.0f ? 0 : rounded[k]) << k;
+            EXPECT_EQ(as_int[k], v[k] == 0.0f ? 0 : l.as_int[k]) << k;
         }
         std::vector<double> as_double(8, -1.0);
         get(51, l.name, arrays_of(as_double), {8});

@@ -7,6 +7,7 @@
 
 #include "base/termination.h"
 #include "model/string_store.h"
+#include "rungekutta/rungekutta.h"
 #include "statements/aritherror.h"
 #include "statements/assertion_reports.h"
 #include "statement_model.h"
@@ -117,6 +118,24 @@ TEST_F(Assertions, WarnModeCountsAndThinsTheReports) {
     EXPECT_EQ(writes.size(), 14u);
     EXPECT_EQ(writes.back().headin, "0014");
     EXPECT_EQ(kv_dict_str_int::dict_str_int_get(termination::module_state().warning_count, "failed assertion", 0), 7);
+}
+
+// A failing position gives up an adaptive Runge-Kutta step whether it is reported or not: here
+// the warnings are used up, so nothing is printed for it. (A run reaches this only with more than
+// five warned assertion failures across the steps of an adaptive integration.)
+TEST_F(Assertions, UnreportedFailureStillGivesUpTheStep) {
+    auto& rk = rungekutta::rkenv();
+    rk.init(m_str::str("DoPri54"));
+    rk.activateadaptivestepsize(true);
+    rk.istep = 2;
+    rk.firstpass = false;
+    mgbas1::vars().doasch = "w";
+    mgbas1::assertions().naswn = mgbas1::assertions().mxaswn + 1;
+    const auto o = fail("pos", 1);
+    EXPECT_EQ(count(o.out, "%% Assertion \"pos\" does not hold\n"), 0) << o.out;
+    EXPECT_TRUE(rk.earlyabort);
+    EXPECT_EQ(rk.aborttrigger, 2);
+    rk.reset();
 }
 
 TEST_F(Assertions, ValuesFileLimitsAndNonAssertions) {

@@ -355,13 +355,15 @@ TEST_F(set_expression_eval, caller_and_element_file_must_agree) {
         const char* caller;
         int32_t eltun;
         bool doelements;
+        bool justdosize;
         const char* message;
     };
     const std::vector<bad_call> cases{
-        {"mg", 7, false, "E-Expect ELTUN zero for MGST"},
-        {"mr", 0, false, "E-Expect ELTUN nonzero for MRSST"},
-        {"xx", 0, false, "E-Unexpected CALLER: xx"},
-        {"mg", 0, true, "E-Do not allow both JustDoSize and DoElements true"},
+        {"mg", 7, false, false, "E-Expect ELTUN zero for MGST"},
+        {"mr", 0, true, false, "E-Expect ELTUN nonzero for MRSST"},
+        {"mr", 0, false, true, "E-Expect ELTUN nonzero for MRSST"},
+        {"xx", 0, false, false, "E-Unexpected CALLER: xx"},
+        {"mg", 0, true, true, "E-Do not allow both JustDoSize and DoElements true"},
     };
     for (const auto& c : cases) {
         std::mt19937 random(5);
@@ -372,7 +374,7 @@ TEST_F(set_expression_eval, caller_and_element_file_must_agree) {
         args.setno = nsets + 1;
         args.eltun = c.eltun;
         args.doelements = c.doelements;
-        args.justdosize = c.doelements;
+        args.justdosize = c.justdosize;
         mgstexp_result r;
         std::string e(60, ' ');
         const auto o = must_stop([&] { mgstexp(args, r, e); });
