@@ -7,10 +7,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "power/power_fixture.h"
-#include "support/servant_runs.h"
 #include "support/child.h"
+#include "support/servant_runs.h"
 
 namespace {
 
