@@ -155,9 +155,12 @@ void levels_and_newton(run_startup::program_run& r, values& v) {
         const auto& t = mrmgcom1::vars();
         bool levels_variable = false;
         for (int32_t i = 1; i <= t.numvc; ++i) levels_variable = levels_variable || t.vclev(i) != 0;
-        // A run from existing Equations and SLC files has its levels too: the SLC file holds
-        // the start values of every coefficient.
-        v.dolev = levels_variable;
+        if (v.files.usoebc) {
+            say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV "
+                "files.");
+        } else {
+            v.dolev = levels_variable;
+        }
     }
     if (!v.pgdsim) r.model.head.pgdocp = false;
     v.delnewtavailable = false;

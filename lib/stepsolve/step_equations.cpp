@@ -203,12 +203,6 @@ void take_back(const mgsim_kv::step_arguments& r, stepsolve::mgeqb_arguments& a)
     a.errmes = r.errmes;
 }
 
-// The step whose equations the levels information goes with: the first of the run, unless a
-// complementarity step is being redone.
-bool levels_step(const stepsolve::mgeqb_arguments& a) {
-    return a.ksinta == 1 && a.kstepa == 1 && !cplog2::vars().cprdos;
-}
-
 // Steps 4 to 10 of the organisation; false when the step ends without a solve.
 bool organise(stepsolve::mgeqb_arguments& a, std::string& errmes) {
     auto& st = mgmnz::vars();
@@ -216,7 +210,7 @@ bool organise(stepsolve::mgeqb_arguments& a, std::string& errmes) {
     const auto& counters = mgrun1::counters();
     const auto& rf = run_files::vars();
     const auto& pf = mgpf1::vars();
-    const bool first_step = levels_step(a);
+    const bool first_step = a.ksinta == 1 && a.kstepa == 1 && !cplog2::vars().cprdos;
     float xx1 = 0.0f, xx2 = 0.0f;
     kvcpu(xx1, errmes);
     if (mgmemwf::vars().nzshm && a.svef) {
@@ -287,13 +281,8 @@ void mgeqb(stepsolve::mgeqb_arguments& a) {
     check_condensed_counts(errmes);
     if (fixed::trim(run.method) != "path" && run.docbc) {
         if (!organise(a, errmes)) return;
-    } else {
-        if (mgmemwf::vars().nzshm) shared_store_back(errmes);
-        // The first step of a run from an existing Equations file organises no equations, yet
-        // its Solution file describes the variables' levels as a run that did would, once.
-        if (!run.docbc && mgsim_kv::facts().usoebc && levels_step(a) && mgrun1::counters().kmstsl == 1) {
-            write_levels_information(a, errmes);
-        }
+    } else if (mgmemwf::vars().nzshm) {
+        shared_store_back(errmes);
     }
     if (mgdebg::is_on(259) && mgrun1::counters().fstpas && run.fmrhsc) check_columns_and_tear(errmes);
     mgsim_kv::step_arguments r = road_arguments(a);

@@ -47,7 +47,8 @@ TEST_F(power_restart_sets, the_files_describe_the_sets_of_the_slc_file_as_the_ru
         SCOPED_TRACE(debug);
         const auto again = run("again", "use equations file kept ;\nuse slc file saving ;\n", debug);
         ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
-        EXPECT_EQ(differing("saving.sl4", "again.sl4"), std::set<std::string>{});
+        // The levels information (VCLE) only: a run from saved files has no levels results.
+        EXPECT_EQ(differing("saving.sl4", "again.sl4"), std::set<std::string>{"VCLE"});
         EXPECT_EQ(differing("saving.slc", "again.slc"), std::set<std::string>{});
         EXPECT_EQ(differing("saving-upd.har", "again-upd.har"), std::set<std::string>{});
         const auto h = headers("again.slc");

@@ -291,7 +291,7 @@ TEST_F(trade_run, both_solution_file_styles_hold_the_same_results) {
 }
 
 // A run that saves its Equations file, and runs from that file and its SLC file (the BCV
-// file found beside it): the same results, levels and updated data bit for bit. The substitution
+// file found beside it): the same results and updated data bit for bit. The substitution
 // equation has no rows in the program, so the file holds the condensed blocks only.
 TEST_F(trade_run, a_run_from_its_saved_equations_file_repeats_it) {
     const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
@@ -300,11 +300,8 @@ TEST_F(trade_run, a_run_from_its_saved_equations_file_repeats_it) {
     ASSERT_TRUE(fs::exists(dir.file("base.eq4")));
     const auto again = run("again", command_file("again", "gragg", "2 4 6", shocks, "use equations file base ;\n"));
     ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
-    const auto sa = headers("again.sl4"), sb = headers("base.sl4");
-    for (const char* header : {"CUMS", "LEVB", "LEVA"}) {
-        ASSERT_TRUE(sa.contains(header)) << header;
-        EXPECT_EQ(sa.at(header).reals(), sb.at(header).reals()) << header;
-    }
+    EXPECT_TRUE(contains(again.out, "Levels results will not be available since are")) << again.out;
+    EXPECT_EQ(headers("again.sl4").at("CUMS").reals(), headers("base.sl4").at("CUMS").reals());
     const auto ub = headers("base-upd.har"), ua = headers("again-upd.har");
     for (const char* header : {"VFAC", "VFLO", "WLEV", "PLEV", "GAPL"}) {
         EXPECT_EQ(ua.at(header).reals(), ub.at(header).reals()) << header;
