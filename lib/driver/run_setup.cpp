@@ -33,6 +33,7 @@
 #include "runfiles/run_files.h"
 #include "runfiles/run_new_files.h"
 #include "rwd/display_blocks.h"
+#include "rwd/gams_names.h"
 #include "sets/element_store_startup.h"
 #include "startup/start_up.h"
 #include "startup/startup_checks.h"
@@ -208,6 +209,7 @@ void run_files_of_the_run(run_startup::program_run& r, values& v, std::string& e
     f.usenwt = r.model.options.usenwt;
     f.prognv = r.id.prognv;
     f.dsppw = r.model.options.dsppw;
+    gams_names::refuse_alike();
     f.before_first_file = [&r, &v](const run_new_files::new_files& own) {
         run_file_names::refuse_conflicts(r, v, own);
     };
@@ -288,6 +290,7 @@ data_files::run_settings data_settings(const run_startup::program_run& r, const 
     s.nsint = v.files.nsint;
     s.autacc = v.files.autacc;
     s.dopostsimpass1 = v.dopostsimpass1;
+    s.dopostsimpass3 = v.dopostsimpass3;
     return s;
 }
 

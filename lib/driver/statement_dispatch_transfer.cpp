@@ -23,6 +23,7 @@
 #include "rwd/set_writes.h"
 #include "rwd/table_writes.h"
 #include "rwd/value_writes.h"
+#include "rwd/values_by_index.h"
 #include "statements/array_headings.h"
 #include "statements/mgchel.h"
 #include "statements/statement_text.h"
@@ -87,6 +88,15 @@ void write_gams(const call& c, std::string& errmes) {
         a.stn[ii] = c.fullargsetno[ii];
         a.d[ii] = std::max(1, m.ssz(c.fullargsetno[ii]));
         size *= a.d[ii];
+        // Only the element or the subset the WRITE names, at their places in the full set.
+        const int32_t set = c.argsetno[ii], element = c.argeltno[ii];
+        if (element <= 0 && set == a.stn[ii]) continue;
+        for (int32_t p = 1; p <= (element > 0 ? 1 : m.ssz(set)); ++p) {
+            int32_t place = 0;
+            mgss2bs(element > 0 ? element : p, set, a.stn[ii], c.numsstouse, place, errmes);
+            if (error_text::is_error(errmes)) return;
+            a.picks[ii].push_back(place);
+        }
     }
     kvrwk::kvarwi8(c.variable ? size : m.cssize(c.csno), errmes);
     if (error_text::is_error(errmes)) return;

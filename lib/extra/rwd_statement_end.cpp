@@ -34,7 +34,7 @@ void header_array_conflicts(call& c, int32_t fileno) {
             return;
         }
         if (m.wrhd(w) == allsets_header) {
-            c.semantic(" Cannot write again to this file since is an.\\\\n  an earlier WRITE(ALLSETS) to this file.");
+            c.semantic(" Cannot write again to this file since is\\\\n  an earlier WRITE(ALLSETS) to this file.");
             return;
         }
     }

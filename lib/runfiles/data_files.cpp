@@ -224,6 +224,12 @@ std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, boo
         if (f == 0 || !pgdowr || fixed::trim(t.fltyp(f)) != "new") continue;
         uses.push_back({n.name, "new " + named_data_file("file", n)});
     }
+    // A new file that an extra statement names in quotes has no "file" statement.
+    for (int32_t f = 1; pgdowr && f <= t.numfl; ++f) {
+        if (!t.flsm(f).value || fixed::trim(t.fltyp(f)) != "new" || fixed::trim(t.flstat(f)) != "a") continue;
+        uses.push_back({std::string(fixed::trim(t.flanam(f))),
+                        "new " + data_file_use(t.fllnam(f)) + " (named by an extra statement)"});
+    }
     for (auto& u : updated_files(t, doud)) uses.push_back(std::move(u));
     return uses;
 }
@@ -360,6 +366,20 @@ void refuse_name_conflicts(mrmgcom1::variables& t, int32_t f, std::string_view k
     }
 }
 
+// Every statement that writes to new file f is a post-simulation WRITE (and there is one).
+bool written_only_after_simulation(const mrmgcom1::variables& t, int32_t f) {
+    bool any = false;
+    for (int32_t ig = 1; ig <= t.numig; ++ig) {
+        if (t.igtp(ig) != "wr" || t.wrfln(t.igtbn(ig)) != f) continue;
+        if (t.igpostsim(ig) != "y") return false;
+        any = true;
+    }
+    for (int32_t r = 1; r <= t.numtr; ++r) {
+        if (t.trfln2(r) == f) return false;
+    }
+    return any;
+}
+
 // Names, opens and (for a new file) completes logical file f.
 void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u, const data_files::run_settings& s,
                     phase3_context& c, std::string& errmes) {
@@ -369,6 +389,13 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
     const bool isslave = mslave::vars().isslave;
     if (!t.flsm(f).value || kind == "wuv") return;
     if (kind == "new" && (!s.pgdowr || isslave)) return;
+    // Without the post-simulation writes the file would be left holding nothing but its
+    // creation information.
+    if (kind == "new" && !s.dopostsimpass3 && written_only_after_simulation(t, f)) {
+        kv_output::kv_to_out('t', 0, R"(\\n (New data file with logical name ')", lname, "' not created:");
+        kv_output::kv_to_out_1('t', 0, "  its only WRITEs are post-simulation ones, which this run does not do.)");
+        return;
+    }
     bool named = c.iscmdf;
     if (fixed::trim(t.flstat(f)) == "a") {
         fixed::assign(afn(t, f, 1), t.flanam(f));

@@ -54,6 +54,7 @@ struct run_settings {
     std::string suifil = std::string(512, ' ');
     bool anyinu = false;          // some FORMULA(INITIAL) data is updated
     bool dopostsimpass1 = false;  // the first post-simulation pass is to be done
+    bool dopostsimpass3 = false;  // the post-simulation reads, formulas and writes are done
 };
 
 // Lines of the report file numbered across the run's input and output files.
@@ -93,7 +94,8 @@ bool same_file_name(std::string_view a, std::string_view b);
 // kind: what a log opened before the model's files are known must not be.
 std::vector<file_conflicts::use> file_statement_names();
 // The data files the run will write, each with the statement naming it: the new files of
-// "file" statements when the run writes new files (pgdowr), and the updated versions of
+// "file" statements and of extra statements that name their file themselves when the run
+// writes new files (pgdowr), and the updated versions of
 // "updated file" statements when it updates its data (doud).
 std::vector<file_conflicts::use> written_files(const mrmgcom1::variables& t, bool pgdowr, bool doud);
 // The updated versions of "updated file" statements alone, when the run updates its data (doud).

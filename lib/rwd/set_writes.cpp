@@ -8,6 +8,7 @@
 #include "base/kv_output.h"
 #include "base/termination.h"
 #include "har/put_routines.h"
+#include "rwd/gams_names.h"
 #include "rwd/item_tables.h"
 #include "rwd/text_lines.h"
 #include "tables/mrmgcom1.h"
@@ -151,7 +152,14 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
         }
     }
     std::string line = csdim > 0 ? "PARAMETER " : "SCALAR ";
-    line += trimmed(a.csname).substr(0, 10);
+    const std::string declared = gams_names::declared(a.csname);
+    line += declared;
+    if (declared != trimmed(a.csname)) {
+        kv_output::kv_to_out('t', 0, R"(\\n %%WARNING. ')", trimmed(a.csname), "' is declared as '", declared,
+                             "' in the GAMS file (a name there has at most ", std::to_string(gams_names::length),
+                             " characters).");
+        termination::kvwrn("in", 1);
+    }
     for (int32_t k = 0; k < csdim; ++k) {
         if (gmshsa) line += (k == 0 ? "(" : ",") + trimmed(m.stnam(a.stn[k])) + (k == csdim - 1 ? ")" : "");
     }
@@ -160,8 +168,15 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
     text_lines::put(actun, std::string(nl) + line + std::string(nl));
 
     std::array<int32_t, 7> size{1, 1, 1, 1, 1, 1, 1};
+    std::array<int32_t, 7> count{1, 1, 1, 1, 1, 1, 1};
     int64_t total = 1;
-    for (int32_t k = 0; k < csdim; ++k) total *= (size[k] = std::max(m.ssz(a.stn[k]), 0));
+    for (int32_t k = 0; k < csdim; ++k) {
+        size[k] = std::max(m.ssz(a.stn[k]), 0);
+        count[k] = a.picks[k].empty() ? size[k] : static_cast<int32_t>(a.picks[k].size());
+        total *= count[k];
+    }
+    // The position in set stn[k] of the at'th element written.
+    const auto position = [&a](int32_t k, int32_t at) { return a.picks[k].empty() ? at : a.picks[k][at - 1]; };
     const std::array<int32_t, 7>& ext = a.dattp == 'r' ? a.d : a.id;
     std::array<int32_t, 7> at{1, 1, 1, 1, 1, 1, 1};
     bool written = false;
@@ -169,7 +184,7 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
         int64_t pos = 0;
         int64_t stride = 1;
         for (int32_t k = 0; k < 7; ++k) {
-            pos += (at[k] - 1) * stride;
+            pos += ((k < csdim ? position(k, at[k]) : at[k]) - 1) * stride;
             stride *= ext[k];
         }
         const float value = a.dattp == 'r' ? a.arr[static_cast<std::size_t>(pos)]
@@ -177,13 +192,13 @@ void mgwrig(int32_t actun, const gams_array& a, bool report, bool wrsets, std::s
         if (value != 0.0f || (n == total && !written)) {
             std::string out;
             for (int32_t k = 0; k < csdim; ++k)
-                out += (k > 0 ? "." : "") + ("\"" + trimmed(rwd_tables::element_name(a.stn[k], at[k])) + "\"");
+                out += (k > 0 ? "." : "") + ("\"" + trimmed(rwd_tables::element_name(a.stn[k], position(k, at[k]))) + "\"");
             if (csdim > 0) out += "  ";
             text_lines::put(actun, out + " " + fortran_format::format_real("E20.12", value));
             written = true;
         }
-        for (int32_t k = 0; k < csdim && ++at[k] > size[k]; ++k) at[k] = 1;
+        for (int32_t k = 0; k < csdim && ++at[k] > count[k]; ++k) at[k] = 1;
     }
     text_lines::put(actun, std::string(nl) + "/;");
-    if (report) rprwhs("w", "r", csdim, std::span<const int32_t>(size.data(), csdim), false, "    ", 78, errmes);
+    if (report) rprwhs("w", "r", csdim, std::span<const int32_t>(count.data(), csdim), false, "    ", 78, errmes);
 }

@@ -4,9 +4,11 @@
 // read back by the independent reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -706,3 +708,69 @@ TEST_F(extra_statements, a_set_of_one_element_after_many_implied_subsets_or_post
 }
 
 }  // namespace
+
+// A new file that an extra statement names in quotes is one of the run's results: a second
+// result of its name, from a "file" statement or another extra statement, is refused before
+// anything is written: the run leaves only its log.
+TEST_F(extra_statements, a_new_file_named_twice_through_an_extra_statement_is_refused_first) {
+    const struct {
+        std::string extra, file;
+    } cases[] = {
+        {"xfile (new) XH \"output.har\" ;\nxwrite MADE to file XH header \"PRT\" ;\n", "output.har"},
+        {"xfile (new) XH \"output.har\" ;\nxwrite MADE to file XH header \"ZZZ1\" ;\n", "output.har"},
+        {"xfile (new, gams) XG \"output.har\" ;\nxwrite MADE to file XG ;\n", "output.har"},
+        {"xfile (new, gams) XG \"out.txt\" ;\nxwrite MADE to file XG ;\n", "out.txt"},
+        {"xfile (new, text, spreadsheet) XT \"out.txt\" ;\nxwrite (table) MADE to file XT ;\n", "out.txt"},
+        {"xfile (new) XA \"twice.har\" ;\nxfile (new, gams) XB \"twice.har\" ;\n"
+         "xwrite MADE to file XA header \"ZZZ1\" ;\nxwrite MADE to file XB ;\n",
+         "twice.har"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        fs::remove_all(dir.str());
+        fs::create_directories(dir.str());
+        const auto r = run(c.extra);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "E-File name conflict")) << r.out;
+        EXPECT_TRUE(contains(r.out, "'" + c.file + "'")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(named by an extra statement)")) << r.out;
+        strings left;
+        for (const auto& e : fs::directory_iterator(dir.str())) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (strings{"in.txt", "input.har", "run.cmf", "run.log", "tmp"}));  // the log is kept
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    }
+}
+
+// The values of one PARAMETER of a GAMS file by their element names ("a"."b"), read back
+// from its lines.
+std::map<std::string, float> gams_values(const std::string& text, const std::string& declaration) {
+    std::map<std::string, float> values;
+    const auto start = text.find(declaration);
+    if (start == std::string::npos) return values;
+    std::istringstream lines(text.substr(start, text.find("/;", start) - start));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const auto gap = line.find("  ");
+        if (line.empty() || line[0] != '"' || gap == std::string::npos) continue;
+        values[line.substr(0, gap)] = std::stof(line.substr(gap));
+    }
+    return values;
+}
+
+// A GAMS-form WRITE of an element or a subset of an argument lists only those values, under
+// the names of the full sets.
+TEST_F(extra_statements, a_gams_write_of_an_element_or_a_subset_lists_only_its_values) {
+    const auto r = run("xfile (new, gams) XG \"songs.gms\" ;\nxwrite MADE(\"songs\",ZONE) to file XG ;\n"
+                       "xfile (new, gams) XH \"haul.gms\" ;\nxwrite MADE(HAUL,\"vale\") to file XH ;\n"
+                       "xfile (new, gams) XW \"whole.gms\" ;\nxwrite MADE to file XW ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string declared = "PARAMETER MADE(WARE,ZONE)";
+    using values = std::map<std::string, float>;
+    EXPECT_EQ(gams_values(test_support::read_file(dir.file("songs.gms")), declared),
+              (values{{"\"songs\".\"hill\"", 30.0f}, {"\"songs\".\"vale\"", 15.0f}, {"\"songs\".\"coast\"", 3.0f}}));
+    EXPECT_EQ(gams_values(test_support::read_file(dir.file("haul.gms")), declared),
+              (values{{"\"songs\".\"vale\"", 15.0f}}));
+    EXPECT_EQ(gams_values(test_support::read_file(dir.file("whole.gms")), declared).size(), 8u);
+}

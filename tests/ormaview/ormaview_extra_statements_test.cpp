@@ -18,6 +18,7 @@
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 #include "view_database.h"
 
 namespace {
@@ -496,7 +497,7 @@ TEST_F(ormaview_extra, refused_statements_say_what_they_expected) {
         {har + "xwrite SAVING to file XS header \"AB01\" ;\nxwrite (allsets) to file XS ;", 7,
          {"Cannot WRITE(ALLSETS) to this file since is\n   an earlier write to this same file."}},
         {har + "xwrite (allsets) to file XS ;\nxwrite SAVING to file XS header \"AB01\" ;", 7,
-         {"Cannot write again to this file since is an.\n   an earlier WRITE(ALLSETS) to this file."}},
+         {"Cannot write again to this file since is\n   an earlier WRITE(ALLSETS) to this file."}},
         {har + "xwrite SAVING to file XS header \"abcd\" ;\nxwrite CAPSTOCK to file XS header \"ABCD\" ;", 7,
          {"Header 'ABCD' has already been used on the WRITE file with\n   logical name 'XS'."}},
         {gams + "xwrite (all,r,LANDS) SAVING(r) to file XG ;", 6,
@@ -851,3 +852,19 @@ TEST_F(ormaview_extra, a_heading_reference_at_the_end_of_a_group_in_an_element_i
 }
 
 }  // namespace
+
+// A GAMS file declares an array under the first ten characters of its name: the run says so
+// in its log when that cuts the name, and only then.
+TEST_F(ormaview_extra, a_name_cut_for_a_gams_file_is_named_in_the_log) {
+    const auto r = run(view_test::small_database(), good_cmf + "xfile (new, gams) XG \"long.gms\" ;\n"
+                                                               "xwrite IMPSTATEMKT to file XG ;\n"
+                                                               "xwrite IMPHOME to file XG ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string gams = test_support::read_file(dir.file("long.gms"));
+    EXPECT_TRUE(contains(gams, "PARAMETER IMPSTATEMK(GOODS,LANDS) ")) << gams;
+    EXPECT_TRUE(contains(gams, "PARAMETER IMPHOME(")) << gams;
+    const std::string log = test_support::read_file(dir.file("run.log"));
+    const std::string warning = "%%WARNING. 'IMPSTATEMKT' is declared as 'IMPSTATEMK' in the GAMS file";
+    EXPECT_EQ(test_support::count_of(log, warning), 1u) << log;
+    EXPECT_FALSE(contains(log, "'IMPHOME' is declared as")) << log;
+}

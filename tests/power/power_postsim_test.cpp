@@ -220,8 +220,11 @@ TEST_F(power_postsim, an_extra_write_to_a_new_file_moves_the_closure_after_it) {
 }
 
 // "-nps" or "postsim = no ;": no post-simulation job. The run ends after the simulation with
-// its results and updated data; POWGAP is created but GAPV is not written, and the SLC file
-// has only the pre-simulation values.
+// its results and updated data; POWGAP, which only the job writes, is not created (the log
+// says so), and the SLC file has only the pre-simulation values.
+const std::string not_created = "(New data file with logical name 'POWGAP' not created:\n"
+                                "   its only WRITEs are post-simulation ones, which this run does not do.)";
+
 TEST_F(power_postsim, nps_leaves_the_job_out) {
     const struct {
         std::string name, statement;
@@ -240,14 +243,23 @@ TEST_F(power_postsim, nps_leaves_the_job_out) {
         EXPECT_FALSE(contains(r.out, "Formula for 'GAPV'"));
         EXPECT_EQ(headers(c.name + ".sl4").at("CUMS").reals(), (std::vector<float>{3.0f, 300.0f}));
         EXPECT_EQ(scalar(headers(c.name + "-upd.har"), "VVAL"), 4.0f);
-        ASSERT_TRUE(fs::exists(dir.file(c.name + "-gap.har")));
-        EXPECT_FALSE(headers(c.name + "-gap.har").contains("GAPV"));
+        EXPECT_FALSE(fs::exists(dir.file(c.name + "-gap.har")));
+        EXPECT_TRUE(contains(log(c.name), not_created)) << r.out;
         const std::vector<std::string> names = order(c.name + ".slc");
         EXPECT_GE(position(names, "0004"), 0);
         EXPECT_EQ(position(names, "0005"), -1);
         EXPECT_EQ(position(names, "U001"), -1);
         EXPECT_LT(position(names, "STNM"), position(names, "CSNM"));  // "all": the sets with the other tables
     }
+}
+
+// Without a simulation the post-simulation part is left out too, and POWGAP is not created.
+TEST_F(power_postsim, a_run_without_simulation_does_not_create_the_gap_file) {
+    const auto r = run("nosim", command_file("nosim", "euler", "1", "simulation = no ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Are not doing a simulation so the postsim")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("nosim-gap.har")));
+    EXPECT_TRUE(contains(log("nosim"), not_created)) << r.out;
 }
 
 // POWGAP is a new file without a name in the model: a Command file must name it, and the

@@ -40,6 +40,8 @@ TEST_F(SetWrites, GamsParameterSkipsZerosAndWritesItsSetsOnce) {
     const auto o = run([&] { mgwrig(0, a, false, true, setdn, true, "prices", errmes); });
     EXPECT_EQ(o.out,
               " \n SET REG /\n  \n usa\n eu\n \n /;\n"
+              " \n  %%WARNING. 'PRICES_AND_MORE' is declared as 'PRICES_AND' in the GAMS file (a name there has"
+              " at most 10 characters).\n"
               " \n PARAMETER PRICES_AND(REG,COM) prices /\n  \n"
               " \"usa\".\"food\"     0.150000000000E+01\n"
               " \"eu\".\"mfg\"    -0.200000000000E+01\n"
