@@ -13,6 +13,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
+#include "base/new_results.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -43,14 +44,15 @@ void say(std::string_view text) { kv_output::kv_to_out_1('t', 0, text); }
 
 // The value of the statement that begins with `phrase` (its fourth word) without `suffix`;
 // empty when there is no such statement. `suffix` becomes the one the statement writes, in
-// its letter case, when it writes one.
-std::string statement_name(std::string_view phrase, std::string& suffix, std::string& errmes) {
+// its letter case, when it writes one; `written` the value as the statement writes it.
+std::string statement_name(std::string_view phrase, std::string& suffix, std::string& written, std::string& errmes) {
     bool found = false;
     std::string name(file_name_length, ' ');
     int32_t ival = 0;
     float rval = 0.0f;
     cmpsc(phrase, 'c', 4, found, name, ival, rval, kvcm::vars().store, errmes);
     if (!found) return {};
+    written = fixed::trim(name);
     suffix = cut_suffix(name, suffix, errmes);
     return std::string(fixed::trim(name));
 }
@@ -84,9 +86,9 @@ bool same_file(std::string_view saved, std::string_view spfile, std::string_view
 
 // The Environment file to be saved is the one the closure comes from: refused before the
 // simulation, naming both statements.
-[[noreturn]] void refuse_saving_over_the_closures_file(const closure_saving::save_request& r, std::string_view envnam,
+[[noreturn]] void refuse_saving_over_the_closures_file(const closure_saving::save_request& r, std::string_view written,
                                                        std::string& errmes) {
-    say("\\\\n %% The statements \"" + r.envstatement + " ;\" and \"save environment file " + std::string(envnam) +
+    say("\\\\n %% The statements \"" + r.envstatement + " ;\" and \"save Environment file " + std::string(written) +
         " ;\"\\\\n    name the same file: a run cannot save its closure over the Environment file it reads.");
     if (r.modenv) {
         refuse("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being "
@@ -100,11 +102,12 @@ bool same_file(std::string_view saved, std::string_view spfile, std::string_view
 // suffixes as written.
 char command_file_choice(const closure_saving::save_request& r, std::string& envsuf, std::string& lusuf,
                          std::string& envnam, std::string& lunam, std::string& errmes) {
-    envnam = statement_name("save Environment file", envsuf, errmes);
+    std::string written;
+    envnam = statement_name("save Environment file", envsuf, written, errmes);
     if (!envnam.empty() && !r.envstatement.empty() && same_file(envnam, r.spfile, envsuf, errmes)) {
-        refuse_saving_over_the_closures_file(r, envnam, errmes);
+        refuse_saving_over_the_closures_file(r, written, errmes);
     }
-    lunam = statement_name("save LU file", lusuf, errmes);
+    lunam = statement_name("save LU file", lusuf, written, errmes);
     if (!lunam.empty()) {
         if (r.useolu) {
             refuse("\\\\n Cannot save an LU file when are using one.", "E-Cannot save LU file if using one", errmes);
@@ -212,10 +215,11 @@ std::vector<file_conflicts::use> closure_saving::written_files(std::string& errm
     const statements_left_untaken untaken(kvcm::vars().store);
     const auto add = [&](std::string_view phrase, std::string_view code, std::string_view what, bool lu) {
         std::string suffix = file_suffix(code, errmes);
-        std::string name = statement_name(phrase, suffix, errmes);
+        std::string written;
+        std::string name = statement_name(phrase, suffix, written, errmes);
         if (name.empty()) return;
         if (lu) name = with_command_file_root(name, errmes);
-        uses.push_back({name + suffix, std::string(what) + R"( (")" + std::string(phrase) + " " + name + R"( ;"))"});
+        uses.push_back({name + suffix, std::string(what) + R"( (")" + std::string(phrase) + " " + written + R"( ;"))"});
     };
     add("save Environment file", "env", "Environment file", false);
     add("save LU file", "lu", "LU file", true);
@@ -241,7 +245,11 @@ void nvesvkv(const closure_saving::save_request& r, const environment_file::clos
             const std::string saved = units::file_name(r.savun);
             clseq(r.savun, "keep", errmes);
             termination_types::remove_if_run_fails(saved);
+            new_results::note_new_file(saved);
         }
     }
-    if (savean == 'l' || savean == 'b') savelu = save_to(r, c, true, lunam, lusuf, iscmdf, errmes);
+    if (savean == 'l' || savean == 'b') {
+        savelu = save_to(r, c, true, lunam, lusuf, iscmdf, errmes);
+        if (savelu) new_results::note_new_file(units::file_name(r.savun));
+    }
 }

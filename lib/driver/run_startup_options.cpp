@@ -11,6 +11,7 @@
 #include "base/kvbas1_variables.h"
 #include "base/memory_checks.h"
 #include "base/mgdebg.h"
+#include "base/new_results.h"
 #include "base/random_numbers.h"
 #include "base/run_control.h"
 #include "base/run_lock.h"
@@ -27,7 +28,6 @@
 #include "multistep/mslave.h"
 #include "multistep/newton_settings.h"
 #include "runfiles/auxiliary_files.h"
-#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
 #include "startup/command_file_inputs.h"
@@ -63,7 +63,7 @@ void new_command_file(program_options::settings& o, std::string& errmes) {
     mgrwcmf(kv.cmdfil, newname, errmes);
     if (!p.newcmffilewritten) return;
     fixed::assign(kv.cmdfil, newname);
-    data_files::note_new_file(newname);
+    new_results::note_new_file(newname);
 }
 
 // The new Command file takes its name once its statements have named the files the run

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/mgdebg.h"
+#include "base/new_results.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "cmdfile/cmf_parameters.h"
@@ -20,7 +21,6 @@
 #include "har/creation_info.h"
 #include "har/write_style.h"
 #include "multistep/mslave.h"
-#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "simfiles/history_records.h"
 #include "simfiles/text_headers.h"
@@ -42,7 +42,7 @@ bool open_new(int32_t unit, std::string_view name, std::string_view ftype, std::
     bool openok = false;
     opflpn(unit, name, "new", ftype, openok, errmes);
     if (openok) termination_types::set_file_handle(unit, what, "delete");
-    if (openok) data_files::note_new_file(name);
+    if (openok) new_results::note_new_file(name);
     return openok;
 }
 

@@ -10,6 +10,7 @@
 #include "base/installation_constants.h"
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
+#include "base/new_results.h"
 #include "base/kvbas1_variables.h"
 #include "base/units.h"
 #include "base/run_control.h"
@@ -42,29 +43,6 @@ unit_state& run_units() {
 report_count& vars() {
     static run_state::registered<report_count> r;
     return r;
-}
-
-created_files& created() {
-    static run_state::registered<created_files> c;
-    return c;
-}
-
-void note_new_file(std::string_view name) { created().names.emplace_back(fixed::trim(name)); }
-
-void remove_created_files() {
-    std::vector<std::string> said;
-    for (const std::string& name : created().names) {
-        if (std::find(said.begin(), said.end(), name) != said.end()) continue;
-        // Only the run's own staged file goes, never an earlier file of the name. The fatal
-        // exit has already removed the results whose units it closed.
-        const bool removed = units::is_staged(name) ? units::remove_file(name) == 0 : units::was_withdrawn(name);
-        if (!removed) continue;
-        said.push_back(name);
-        const char* earlier = ";\\\\n the earlier file of that name stays as it was.)";
-        kv_output::kv_to_out('t', 0, "(Ran with error so new file ", name, " is not kept",
-                             units::file_exists(name) ? earlier : ".)");
-    }
-    created().reset();
 }
 
 bool same_file_name(std::string_view a, std::string_view b) {
@@ -261,7 +239,7 @@ void note_original_files(const mrmgcom1::variables& t) {
 
 void delete_if_run_fails(int32_t unit) {
     termination_types::set_file_handle(unit, "new data file", "delete");
-    note_new_file(units::file_name(unit));
+    new_results::note_new_file(units::file_name(unit));
 }
 
 void report_data_file(int32_t rptun, bool isha, std::string_view use, std::string_view lname, int32_t unit,
@@ -500,7 +478,7 @@ void open_data_file(mrmgcom1::variables& t, int32_t f, data_files::unit_state& u
     } else {
         clseq(unit, "keep", errmes);
     }
-    data_files::note_new_file(afn(t, f, 1));
+    new_results::note_new_file(afn(t, f, 1));
     fixed::assign(afs(t, f, 1), "d");
 }
 

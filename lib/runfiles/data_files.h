@@ -64,20 +64,6 @@ struct report_count {
 };
 report_count& vars();
 
-// The new data files this run created (their actual names). Closed after their creation and
-// reopened by the WRITE statements, they would outlive a failing run half written: the end
-// of a run in error removes them (their staged temporaries).
-struct created_files {
-    std::vector<std::string> names;
-    void reset() { *this = created_files(); }
-};
-created_files& created();
-// Notes a result just opened, so that a failed run that removes it says so.
-void note_new_file(std::string_view name);
-// Removes every new file of the run noted (its data files and the results noted) that has not
-// taken its name, each named as it goes; called by the end of a run in error.
-void remove_created_files();
-
 // Rows 1..numfl are logical files; row numfl+1 the extra data.
 inline std::string& afn(mrmgcom1::variables& t, int32_t row, int32_t slot) {
     return t.afn(row)[static_cast<std::size_t>(slot - 1)];

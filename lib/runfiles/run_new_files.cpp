@@ -9,6 +9,7 @@
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
 #include "base/mgdebg.h"
+#include "base/new_results.h"
 #include "base/run_cleanup.h"
 #include "base/run_control.h"
 #include "base/termination.h"
@@ -187,7 +188,7 @@ void new_equations_file(run_new_files::settings& s, const command_file_root& roo
     if (!openok) stop("E-Could not open Equations file ", errmes);
     // A failed run leaves no half-made Equations file behind.
     termination_types::set_file_handle(f.mgun1.eqsun, "Equations file", "delete");
-    data_files::note_new_file(mgbas1::vars().eqsfil);
+    new_results::note_new_file(mgbas1::vars().eqsfil);
     f.mglg1.eqsop = true;
     kviefn(0, f.mgun1.eqsun, "New Equations file is", errmes);
     kvfnrp("equations file", f.mgun1.eqsun, errmes);

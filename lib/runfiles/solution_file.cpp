@@ -9,6 +9,7 @@
 #include "base/kv_callinfo.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
+#include "base/new_results.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -25,7 +26,6 @@
 #include "har/put_routines.h"
 #include "har/write_style.h"
 #include "multistep/mslave.h"
-#include "runfiles/data_files.h"
 #include "runfiles/run_files.h"
 #include "simfiles/history_records.h"
 #include "simfiles/text_headers.h"
@@ -144,7 +144,7 @@ void create(run_new_files::settings& s, bool cmrtok, std::string_view cmroot, st
     if (!openok) stop("E-Unable to open Solution file", errmes);
     // A run that fails leaves no Solution file behind.
     termination_types::set_file_handle(files.mgun1.slnun, "Solution file", "delete");
-    data_files::note_new_file(slnfil);
+    new_results::note_new_file(slnfil);
     kviefn(0, files.mgun1.slnun, "Solution file is", errmes);
     files.mglg1.slnop = true;
     s.lslnf = nlfnam(slnfil, 512, errmes);

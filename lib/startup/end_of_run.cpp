@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
 #include "base/kvbas1_variables.h"
+#include "base/new_results.h"
 #include "base/run_control.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
@@ -19,7 +20,6 @@
 #include "files/unit_pool.h"
 #include "har/duplicate_headers.h"
 #include "multistep/mslave.h"
-#include "runfiles/data_files.h"
 #include "rungekutta/rk_output.h"
 #include "startup/command_line_log.h"
 #include "statements/arithmetic_checks.h"
@@ -236,7 +236,7 @@ void finish(std::string& errmes) {
     if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
     if (error_text::is_error(errmes)) {
         rk_keep_accuracy_file();
-        data_files::remove_created_files();
+        new_results::remove_created_files();
     }
 
     char logch = 'n';

@@ -99,6 +99,12 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
          {"  %% The same file has been given for the Environment file (\"save Environment file kept ;\")\n"
           "   'kept.en4' and the Environment file (\"modify closure from environment file kept ;\")\n",
           "(E-File name conflict)"}},
+        // Another spelling of the same name: the refusal quotes the statement as written.
+        {"saved over the file modified, spelt otherwise", "modify closure from environment file kept ;\n",
+         "save Environment file KEPT.EN4 ;\n",
+         {" %% The statements \"modify closure from environment file kept ;\" and \"save Environment file "
+          "KEPT.EN4 ;\"\n",
+          "(E-Modify/Save Environment file must not have same name)"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +112,39 @@ TEST_F(trade_run, closure_files_that_cannot_be_used_end_the_run) {
         EXPECT_EQ(r.exit_status, 1) << r.out;
         for (const std::string& m : c.messages) EXPECT_TRUE(contains(r.out, m)) << m << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.file("bad.sl4")));
+    }
+}
+
+// A run that saves its closure and then fails (a closure that leaves the LHS structurally
+// singular) keeps neither saved file and names each as not kept; an earlier file of a name
+// stays as it was.
+TEST_F(trade_run, the_saved_closure_files_of_a_run_that_fails_are_named_as_not_kept) {
+    const std::string swapped = "exogenous supf pnum ;\nrest endogenous ;\nswap supf(\"toil\",\"dale\") = "
+                                "wfac(\"toil\",\"dale\") ;\n";
+    const std::string shocked = "shock supf(\"plant\",\"fen\") = 10 ;\nshock wfac(\"toil\",\"dale\") = 3 ;\n";
+    const std::vector<std::string> saved = {"swenv.en4", "swlu.lu4"};
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier files of the names" : "new names");
+        for (const std::string& f : saved) {
+            if (earlier) std::ofstream(dir.file(f)) << "earlier " << f;
+            else fs::remove(dir.file(f));
+        }
+        const auto r = run("sw", command_file("sw", "euler", "1", shocked,
+                                              "save Environment file swenv ;\nsave LU file swlu ;\n", swapped));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "( Saved Environment file 'swenv.en4'.)")) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-One row or column of LHS Matrix has no entries)")) << r.out;
+        const std::string stays = earlier ? ";\n  the earlier file of that name stays as it was.)" : ".)";
+        for (const std::string& f : saved) {
+            SCOPED_TRACE(f);
+            EXPECT_TRUE(contains(r.out, "(Ran with error so new file " + f + " is not kept" + stays)) << r.out;
+            if (earlier) {
+                EXPECT_EQ(test_support::read_file(dir.file(f)), "earlier " + f);
+            } else {
+                EXPECT_FALSE(fs::exists(dir.file(f)));
+            }
+        }
+        EXPECT_FALSE(fs::exists(dir.file("sw.sl4")));
     }
 }
 
