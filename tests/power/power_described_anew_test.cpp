@@ -195,9 +195,10 @@ TEST_F(power_described_anew, information_files_of_a_run_without_simulation) {
 
 
 // A post-simulation formula that draws random numbers, run in the job's second and third
-// passes: both start from the same seed and draw the same number, which the file of the WRITE
-// holds. With a seed the Command file gives, that is the run's own seed; a run that draws its
-// seed draws a fresh one for the job.
+// passes (debug option 14 has every statement carried out, so the second pass runs it too):
+// both start from the same seed and draw the same number, which the file of the WRITE holds.
+// With a seed the Command file gives, that is the run's own seed; a run that draws its seed
+// draws a fresh one for the job.
 TEST_F(power_described_anew, a_post_simulation_formula_draws_the_same_numbers_in_its_passes) {
     const std::string program = described("draws", test_support::test_program("draws_test_model"), [](json& s) {
         for (json& st : s["statements"]) {
@@ -207,7 +208,8 @@ TEST_F(power_described_anew, a_post_simulation_formula_draws_the_same_numbers_in
     for (const auto& [name, seed, own_seed] :
          {std::tuple{"given", "randomize = 4321 ;\n", true}, std::tuple{"drawn", "randomize = yes ;\n", false}}) {
         SCOPED_TRACE(name);
-        const auto r = run(name, command_file(name, "euler", "2", seed), {}, program);
+        const auto r = run(name, command_file(name, "euler", "2", std::string(seed) + "debug options = 14 ;\n"), {},
+                           program);
         ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
         std::istringstream lines(r.err);
         std::string start;
