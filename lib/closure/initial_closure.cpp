@@ -324,7 +324,7 @@ private:
     }
 
     [[noreturn]] void too_many_variables(char clfltp, int32_t onvar) {
-        say("\\\\n The closure specified to use or modify is not\\\\n  suitable since it relates to a model with");
+        say("\\\\n The closure specified to use or modify is not\\\\n suitable since it relates to a model with");
         say(" " + std::to_string(onvar) + " variables but the current model only has " +
             std::to_string(s_.table.nvar) + " variables\\\\n  in the condensed system.");
         // This program writes a Solution file in block records only under debug option 184: the

@@ -98,7 +98,7 @@ void size_report() {
     say(m_str::str(" [NUMIG=") + n(t.numig) + ", MMNIG=" + n(t.mmnig) + "]");
     say(m_str::str(" [NUMFL=") + n(t.numfl) + ", MMNFL=" + n(t.mmnfl) + "]");
     say(m_str::str(" [NUMWR=") + n(t.numwr) + ", MMNWR=" + n(t.mmnwr) + "]");
-    say(m_str::str(" [NUMTR=") + n(t.numtr) + ", MMNTR=" + n(t.mmntr) + "]");
+    say(m_str::str(" [NUMTR=") + n(t.numtr) + ", MMNTR=" + n(t.mmntr) + "]\\\\n");
 }
 
 // What the run does, from what the program can do and the options chosen.

@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "driver/run_setup.h"
 #include "driver/run_sim_phases.h"
+#include "driver/run_sim_restart_sets.h"
 #include "driver/statement_dispatch.h"
 #include "files/sequential_files.h"
 #include "model/solution_storage.h"
@@ -35,10 +36,11 @@ namespace {
 void sets_from_bcv_file(std::string& errmes) {
     auto& m = mrmgcom1::vars();
     const int32_t bcvun = run_files::vars().mgun1.bcvun;
+    const int32_t model_sets = m.numst, model_subsets = m.numss;
     int32_t numstf = 0, numssf = 0, nssmpf = 0;
     mgntb1(bcvun, m.numst, m.numss, numstf, numssf, nssmpf, errmes);
     stop_on_error(errmes);
-    if (m.mmnst < numstf) mrmgcom1::allst("d", numstf, errmes);
+    if (m.mmnst < numstf) mrmgcom1::grow_sets_for_file(numstf, errmes);
     if (m.numss < numssf) {
         // The earlier run's extra statements added subsets; the file's maps are read for them all.
         if (m.mmnss < numssf) mrmgcom1::allss("d", numssf, errmes);
@@ -62,6 +64,10 @@ void sets_from_bcv_file(std::string& errmes) {
     if (pvinc3::vars().mmel < neltf + 1) pvinc3::allel("d", neltf + 1, errmes);
     mgrtb2(bcvun, echo1, errmes);
     stop_on_error(errmes);
+    // The model's own sets and subsets keep what its description files say of them.
+    read_set_descriptions(bcvun, model_sets + 1, model_subsets + 1, echo1, errmes);
+    stop_on_error(errmes);
+    drop_post_simulation_sets(model_sets);
 }
 
 // Every coefficient's values from the BCV file, which is then closed and kept.

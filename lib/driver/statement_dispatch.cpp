@@ -1,5 +1,6 @@
 #include "driver/statement_dispatch.h"
 
+#include <span>
 #include <vector>
 
 #include "base/clock.h"
@@ -245,6 +246,33 @@ void echo(const call& c, std::string& errmes) {
     say("Write(TABLE) beginning " + quoted(text));
 }
 
+// Under debug switch 234 the writes keep no coefficient allocated: a WRITE or DISPLAY of one
+// freed before it has nothing to write. Returns such a coefficient of the statement (a table's
+// column among them), or 0.
+int32_t freed_for_the_writes(const call& c) {
+    const auto& m = mrmgcom1::vars();
+    if (mgdebg::debg(234) == 0) return 0;
+    if (!(c.is("wr") || c.is("ds")) || c.csno <= 0 || c.one_set > 0 || c.all_sets) return 0;
+    // Every column of a table is looked at, whatever its first column is.
+    const bool table = c.is("wr") && m.wrtabletype(c.t) != "n";
+    if (c.variable && !table) return 0;
+    const std::span<const int32_t> read = table ? mrmgcom1::table_columns(c.t) : std::span<const int32_t>(&c.csno, 1);
+    for (const int32_t csno : read) {
+        if (csno > 0 && !m.csisallocated(csno)) return csno;
+    }
+    return 0;
+}
+
+// The write passed over, said as a counted warning in place of its echo.
+void tell_freed(const call& c, int32_t csno, std::string& errmes) {
+    const std::string text = statement_text_of(c, errmes);
+    if (error_text::is_error(errmes)) return;
+    say(std::string(" %%W-Not ") + (c.is("ds") ? "displaying " : "writing ") + text + ": the values of " +
+        quoted(name_of(mrmgcom1::vars().csnam(csno))) +
+        " are not in memory (under debug option 234 the writes keep no coefficient allocated).");
+    termination::kvwrn("in", 1);
+}
+
 }  // namespace
 
 namespace {
@@ -289,12 +317,15 @@ void run_statement(int32_t ignopassedin, std::string& errmes) {
     }
     open_file(c, errmes);
     if (error_text::is_error(errmes)) return;
+    if (const int32_t freed = freed_for_the_writes(c); freed > 0) return tell_freed(c, freed, errmes);
     if (d.echo1) echo(c, errmes);
     if (error_text::is_error(errmes)) return;
 
-    const bool release = statement_dispatch::transfer(c, errmes);
-    if (error_text::is_error(errmes)) return;
-    if (release && !c.brought_forward) mgchmemaftig(c.ig, errmes);
+    // Only the transfers of values end with the release and the closing time stamp; the writes
+    // of sets, GAMS, mapping and TABLE writes and the READs of mappings return before them.
+    const bool values_moved = statement_dispatch::transfer(c, errmes);
+    if (error_text::is_error(errmes) || !values_moved) return;
+    if (!c.brought_forward) mgchmemaftig(c.ig, errmes);
     if (mgdebg::debg(242) != 0) time_stamp("Ended");
 }
 

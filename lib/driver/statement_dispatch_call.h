@@ -46,7 +46,8 @@ struct call {
 
 // The transfer of a statement that is due (the READ of later passes, writes of sets, GAMS
 // and mapping writes, TABLE writes, values to any destination, READs into coefficients).
-// Returns true when the statement's coefficient memory may now be released.
+// Returns true when values were read into a coefficient or written from one or from a variable:
+// the statement's coefficient memory may then be released and its end stamped.
 bool transfer(call& c, std::string& errmes);
 
 }  // namespace statement_dispatch

@@ -172,14 +172,14 @@ void refuse_unallocated(const call& c, int32_t csno) {
         std::string(fixed::trim(m.igpostsim(c.ig))) + "\". The description files are damaged: make them anew.");
 }
 
-// Whether coefficient csno, which the WRITE or DISPLAY reads, has its values in place. Under
-// debug switch 234 the writes keep no coefficient allocated: a WRITE of one released before it
-// is passed over without a word, a table's or a GAMS file's as any other; so is a statement
-// done ahead of its place in the low-memory mode. Any other coefficient unallocated there comes
-// from damaged description files: `lists` names the headers of the table file that list it.
+// Whether coefficient csno, which the WRITE or DISPLAY reads, has its values in place: a
+// statement done ahead of its place in the low-memory mode is passed over (one not in memory
+// under debug switch 234 is told before the transfer). Any other coefficient unallocated
+// there comes from damaged description files: `lists` names the headers of the table file that
+// list it.
 bool values_in_place(const call& c, int32_t csno, std::string_view lists, std::string& errmes) {
     const auto& m = mrmgcom1::vars();
-    if (m.csisallocated(csno) || mgdebg::debg(234) != 0) return m.csisallocated(csno);
+    if (m.csisallocated(csno)) return true;
     if (!mgbas1::modes().datamaniplowmem) {
         refuse_unallocated(c, csno);
         fatal(caller, "E-Coefficient to be written/displayed is not allocated", termination::reached_by_input, errmes);

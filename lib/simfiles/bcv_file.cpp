@@ -1,5 +1,6 @@
 #include "simfiles/bcv_file.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "base/error_text.h"
@@ -150,5 +151,39 @@ void mgrtb2(int32_t bcvun, bool echo1, std::string& errmes) {
     rdste2(bcvun, "ha", t, eladfound, avail, sizestel, errmes);
     if (!fixed::begins_with(errmes, 'E') && !avail) fixed::assign(errmes, "E-RDSTE2:Elements not on BCV file");
     if (fixed::begins_with(errmes, 'E')) termination::error_stop("MGRTB2", errmes, termination::ordinary_error);
+    echo_after(echo1, errmes);
+}
+
+namespace {
+
+// Entries from..n of c from the texts of `header` when the file has the header; a header of
+// another count than n is a damaged file.
+void optional_texts(int32_t bcvun, std::string_view header, mrmgcom1::column<std::string>& c, int32_t from, int32_t n,
+                    std::initializer_list<std::string_view> letters, std::string& errmes) {
+    if (n < from || !har_files::file_has_header(bcvun, header)) return;
+    const int32_t found = header_size(bcvun, header, errmes);
+    if (found != n) {
+        kv_output::kv_to_out('t', 0, "\\\\n %% BCV file ", units::file_name(bcvun), ": header \"", header, "\" holds ",
+                             std::to_string(found), " entries where ", std::to_string(n), " were expected.");
+        stop(caller, "E-BCV file does not fit the model", termination::ordinary_error, errmes);
+    }
+    mrmgcom1::column<std::string> texts = mrmgcom1::text_column(static_cast<int32_t>(c.fill().size()));
+    texts.assign(n, c.fill());
+    axt_read::texts(caller, bcvun, header, texts, n);
+    if (letters.size() > 0) axt_read::check_letters(caller, bcvun, header, texts, n, letters);
+    for (int32_t k = from; k <= n; ++k) c(k) = texts(k);
+}
+
+}  // namespace
+
+void read_set_descriptions(int32_t bcvun, int32_t first_set, int32_t first_subset, bool echo1, std::string& errmes) {
+    auto& m = mrmgcom1::vars();
+    kvseha("off", errmes);
+    optional_texts(bcvun, "STLB", m.stlb, first_set, m.numst, {}, errmes);
+    optional_texts(bcvun, "STIM", m.stistm, first_set, m.numst, {}, errmes);
+    optional_texts(bcvun, "STPS", m.stpostsim, first_set, m.numst, {"y", "n"}, errmes);
+    optional_texts(bcvun, "SSPS", m.sspostsim, first_subset, m.numss, {"y", "n"}, errmes);
+    const int32_t names = har_files::file_has_header(bcvun, "STEL") ? header_size(bcvun, "STEL", errmes) : 0;
+    optional_texts(bcvun, "LSTL", pvinc3::vars().longstel, 1, names, {}, errmes);
     echo_after(echo1, errmes);
 }

@@ -16,3 +16,8 @@ void mgrtb1(int32_t bcvun, int32_t numstf, std::span<int32_t> tempszub, bool ech
 
 // The element status, positions and names of the model's sets from the BCV file.
 void mgrtb2(int32_t bcvun, bool echo1, std::string& errmes);
+
+// What the BCV file says of its sets from first_set and its subsets from first_subset on
+// (labels, intertemporal stems, post-simulation letters) and the long names of all its
+// elements, each when the file has it; after mgrtb2.
+void read_set_descriptions(int32_t bcvun, int32_t first_set, int32_t first_subset, bool echo1, std::string& errmes);

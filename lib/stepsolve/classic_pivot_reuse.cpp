@@ -386,7 +386,10 @@ void mgsim3(mgsim3_args& a) {
     t.maxposuse = store.mmnz48;
     const std::string_view setting = fixed::trim(a.modifypivotinfocmffile);
     t.maymodifypivotinfo = setting != "no";
-    t.modifypivotinfoonlyifallabove = setting == "above" || nzshm || mg48or::vars().use48orig;
+    // A shared store takes in only new entries above the diagonal blocks unless the Command
+    // file asks for those in them too, as its echo then says.
+    t.modifypivotinfoonlyifallabove =
+        setting == "above" || (nzshm && setting != "yes") || mg48or::vars().use48orig;
     if (mgdebg::is_on(47) && t.maymodifypivotinfo) {
         say(t.modifypivotinfoonlyifallabove
                 ? " [Release 10 reuse of pivots idea - call LU48B if all\\\\n  \"new\" entries are above (but not IN) "

@@ -1,6 +1,8 @@
 #include "tables/set_tables.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/kv_callinfo.h"
 #include "base/termination.h"
@@ -62,6 +64,14 @@ void allst(std::string_view action, int32_t n1, std::string& errmes) {
     mralst(action, n, n, errmes);
     auto& m = vars();
     renew_run_columns(static_cast<set_run_columns&>(m), "ALLST ", action, m.mmnst, errmes);
+}
+
+void grow_sets_for_file(int32_t n1, std::string& errmes) {
+    auto& m = vars();
+    const auto& status = m.stelstorig.store();
+    const std::vector<std::string> kept(status.begin(), status.begin() + std::min<int64_t>(m.numst, m.stelstorig.size()));
+    allst("d", n1, errmes);
+    std::copy(kept.begin(), kept.end(), m.stelstorig.store().begin());
 }
 
 void mralss(std::string_view action, int32_t desval, int32_t minval, std::string& errmes) {

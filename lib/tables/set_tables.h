@@ -85,6 +85,10 @@ struct subset_run_columns {
 void mralst(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 // mralst(action, max(n1,1), max(n1,1)), then the per-run columns afresh, every size -1.
 void allst(std::string_view action, int32_t n1, std::string& errmes);
+// allst("d", n1) for the sets an earlier run's file brings, keeping stelstorig of sets
+// 1..numst: how the model's sets get their names decides later which set headers the
+// updated data files copy.
+void grow_sets_for_file(int32_t n1, std::string& errmes);
 // The same for the SUBSET group.
 void mralss(std::string_view action, int32_t desval, int32_t minval, std::string& errmes);
 void allss(std::string_view action, int32_t n1, std::string& errmes);

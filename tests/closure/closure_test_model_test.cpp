@@ -168,7 +168,7 @@ TEST_F(ClosureTestModel, AClosureFileOfAnotherModelIsRefused) {
     };
     const std::vector<row> rows = {
         {"closure_test_model", "steps",
-         {"\n  The closure specified to use or modify is not\n   suitable since it relates to a model with\n"
+         {"\n  The closure specified to use or modify is not\n  suitable since it relates to a model with\n"
           "  6 variables but the current model only has 4 variables\n   in the condensed system.\n",
           "(E-Inappropriate closure)"}},
         {"step_test_model", "keep",

@@ -184,8 +184,7 @@ TEST_F(run_setup_runs, table_of_runs) {
          "start with MMNZ = 1000 ;\nstart with MMNZ1 = 800 ;", {}, 0, {"(The program has completed without error.)"},
          {}, {}, {}},
         {"size report", &display_model, "run.cmf", "", {"-deb=81"}, 0,
-         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n"},
-         {" [NUMTR=0, MMNTR=1]\n \n", " [NUMTR=0, MMNTR=1]\n\n"}, {}, {}},
+         {"[NUMST=1, MMNST=51]", " [NUMSS=0, MMNSS=3000]", " [NUMTR=0, MMNTR=1]\n  \n"}, {}, {}, {}},
         // Debug option 165 leaves out the reserves for what the run adds itself.
         {"size report without the run's reserves", &display_model, "run.cmf", "", {"-deb=81", "-deb=165"}, 0,
          {"[NUMST=1, MMNST=1]", " [NUMSS=0, MMNSS=1]", " [NUMIG=2, MMNIG=2]"}, {}, {}, {}},

@@ -169,8 +169,8 @@ protected:
 };
 
 // Whether a statement runs in a pass, seen in its echo. The coefficient V is left
-// unallocated under debug switch 234, so a WRITE or DISPLAY of it that runs echoes and
-// then writes nothing; the READ of SC looks for a header that is absent.
+// unallocated under debug switch 234, so a WRITE or DISPLAY of it that runs says, in place
+// of its echo, that it writes nothing; the READ of SC looks for a header that is absent.
 TEST_F(StatementDispatch, PassDecisions) {
     struct row {
         int32_t ig;
@@ -225,7 +225,7 @@ TEST_F(StatementDispatch, PassDecisions) {
         const auto o = dispatch(c.ig);
         ASSERT_EQ(o.status, -1) << "statement " << c.ig << "\n" << o.out;
         const bool echoed = contains(o.out, "Reading SC") || contains(o.out, "Writing") ||
-                            contains(o.out, "Displaying V(REG,COM)");
+                            contains(o.out, "%%W-Not writing") || contains(o.out, "%%W-Not displaying V(REG,COM)");
         EXPECT_EQ(echoed, c.runs) << "statement " << c.ig << " pass " << static_cast<int>(c.p) << "\n" << o.out;
         close_output();
     }
@@ -267,7 +267,7 @@ TEST_F(StatementDispatch, PassDecisionsBySwitches) {
         const auto o = dispatch(c.ig);
         ASSERT_EQ(o.status, -1) << c.what << "\n" << o.out;
         const bool echoed = contains(o.out, "Reading SC") || contains(o.out, "Writing") ||
-                            contains(o.out, "Displaying");
+                            contains(o.out, "%%W-Not writing") || contains(o.out, "%%W-Not displaying");
         EXPECT_EQ(echoed, c.runs) << c.what << "\n" << o.out;
         mrmgcom1::vars().doig(c.ig) = "y";
         close_output();
@@ -332,15 +332,24 @@ TEST_F(StatementDispatch, ReadsFillTheCoefficientAndSkipAnAbsentHeader) {
 }
 
 // Echo without the echo switch stays quiet; an element argument is named in quotes; a
-// statement number above numig runs the statement it brings forward.
+// statement number above numig runs the statement it brings forward. A WRITE that debug
+// switch 234 leaves without its coefficient says so in place of its echo, echo or not.
 TEST_F(StatementDispatch, EchoAndBroughtForward) {
-    mgdebg::debg(234) = 1;
-    mrmgcom1::vars().csisallocated(1) = false;
+    const std::string passed_over = " %%W-Not writing V(\"eu\",COM): the values of \"V\" are not in memory";
     auto o = dispatch(write_v_eu);
     EXPECT_TRUE(contains(o.out, "Writing V(\"eu\",COM)")) << o.out;
     o = dispatch(write_v_eu + numig);
     EXPECT_TRUE(contains(o.out, "Writing V(\"eu\",COM)")) << o.out;
+    mgdebg::debg(234) = 1;
+    mrmgcom1::vars().csisallocated(1) = false;
+    o = dispatch(write_v_eu);
+    EXPECT_TRUE(contains(o.out, passed_over)) << o.out;
+    EXPECT_FALSE(contains(o.out, "Writing")) << o.out;
     mgrun1::dispatch().echo1 = false;
+    o = dispatch(write_v_eu);
+    EXPECT_TRUE(contains(o.out, passed_over)) << o.out;
+    mgdebg::debg(234) = 0;
+    mrmgcom1::vars().csisallocated(1) = true;
     o = dispatch(write_v_eu);
     EXPECT_FALSE(contains(o.out, "Writing")) << o.out;
 }
@@ -448,8 +457,8 @@ TEST_F(StatementDispatch, ExtraActions) {
         int32_t lsacno;
         const char* echo;
     };
-    const std::vector<row> cases = {{"wr", write_v_terminal, "wr", write_v_terminal, "Writing V(REG,COM)"},
-                                    {"ds", display_v, "??", 42, "Displaying V(REG,COM)"},
+    const std::vector<row> cases = {{"wr", write_v_terminal, "wr", write_v_terminal, "%%W-Not writing V(REG,COM)"},
+                                    {"ds", display_v, "??", 42, "%%W-Not displaying V(REG,COM)"},
                                     {"rd", read_sc_maybe, "??", 42, "does not exist"}};
     for (const auto& c : cases) {
         std::string lsactp = "  ";

@@ -1319,9 +1319,9 @@ TEST(test_model_low_memory, a_coefficient_used_before_any_statement_gives_it_val
 }
 
 // Debug option 234 in a data job (low memory): the writes do not keep their coefficients
-// allocated, and a WRITE of a coefficient released before it is passed over without a word.
-// A table write and a write to a GAMS file are passed over as the others are, rather than
-// ending the run as an internal error on their coefficient.
+// allocated, and a WRITE of a coefficient released before it is passed over with a counted
+// warning in place of its echo. A table write and a write to a GAMS file are passed over as
+// the others are, rather than ending the run as an internal error on their coefficient.
 TEST(test_model_low_memory, debug_234_passes_over_a_table_of_released_coefficients) {
     const std::string table = "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n"
                               "xwrite (table) ZONEMADE : BACKSUM to file XTAB ;\n"
@@ -1333,6 +1333,10 @@ TEST(test_model_low_memory, debug_234_passes_over_a_table_of_released_coefficien
         EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
         EXPECT_FALSE(contains(r.out, "(E-Coeff not allocated)")) << r.out;
         EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
+        EXPECT_EQ(contains(r.out, " %%W-Not writing ZONEMADE(ZONE): the values of \"ZONEMADE\" are not in memory"),
+                  debug)
+            << r.out;
+        EXPECT_EQ(contains(r.out, "Writing ZONEMADE("), !debug) << r.out;
         for (const char* file : {"table.txt", "table.gms"}) {
             const std::string written = test_support::read_file(dir.file(file));
             EXPECT_EQ(contains(written, "ZONEMADE"), !debug) << file << "\n" << written;

@@ -84,6 +84,23 @@ TEST_F(SetTables, GrowthWithinTheCapacityChangesNothingButAllstRenewsTheSizes) {
     EXPECT_EQ(m.ssz.store(), std::vector<int32_t>(3, -1));
 }
 
+// A unit test: no simulation model here reads set names from a file, so no program run from
+// saved files grows the tables over such a set. The growth renews the sizes as allst does but
+// keeps how the model's sets got their names ("r" read from a file).
+TEST_F(SetTables, GrowthForTheSetsOfAFileKeepsTheModelsElementStatus) {
+    mrmgcom1::allst("p", 3, errmes);
+    fill_sets(3);
+    m.stelstorig(1) = "k";
+    m.stelstorig(2) = "r";
+    m.stelstorig(3) = "u";
+    mrmgcom1::grow_sets_for_file(6, errmes);
+    EXPECT_EQ(m.mmnst, 6);
+    EXPECT_EQ(m.stelstorig.store(), (std::vector<std::string>{"k", "r", "u", " ", " ", " "}));
+    EXPECT_EQ(m.ssz.store(), std::vector<int32_t>(6, -1));
+    EXPECT_EQ(m.stlb(3), fixed::make("label 3", 80));
+    EXPECT_TRUE(fixed::is_blank(errmes));
+}
+
 TEST_F(SetTables, ReallocationKeepsNothing) {
     mrmgcom1::allst("p", 2, errmes);
     fill_sets(2);

@@ -1,6 +1,7 @@
 // Runs of the main model on data that drive a formula numbered above 100 and a submatrix to a
-// refused division: the arithmetic-error report prints the failing operands and the whole
-// statement from the stored expressions of the table file, and the run ends with status 1.
+// refused division or logarithm: the arithmetic-error report prints the failing operands and
+// the whole statement from the stored expressions of the table file, and the run ends with
+// status 1.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -226,6 +227,29 @@ TEST_F(arithmetic_errors, a_submatrix_prints_its_term) {
                      "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
                      "Expression being evaluated is: (ALL,r,LANDS) -{[1 - AUX00272] * VDEP(r)} / NETINV(r) * kb(r)",
                      "[Have written Coefficient values to headers \"0001\" to \"0003\""});
+}
+
+// The submatrix of dpsave in E_u takes LOGE of UTILSAVE. With the saving parameter dpsave
+// endogenous (swapped with svqty) and amber's population nine times as large, the first Euler
+// step drives amber's UTILSAVE to -3, and the second step's submatrix refuses its logarithm:
+// the report prints the operand, and the Assert Fail file holds the coefficients of the term
+// (no variable, as for any submatrix), UTILSAVE with the operand printed.
+TEST_F(arithmetic_errors, a_submatrix_refuses_the_logarithm_of_a_negative_number) {
+    const std::string shocks = "swap dpsave = svqty ;\nshock pop(\"amber\") = 800 ;\n";
+    const auto r = run("run", command_file("run", "euler", "2", shocks), {}, "logarithm");
+    expect_lines(r, {"Error doing submatrix for variable \"dpsave\", in equation \"E_u\".",
+                     "Attempt to take LOGE of zero or of a negative number.", "value of LOGE argument is -3.000000",
+                     "index \"r\" from set \"LANDS\", value \"amber\" (element 1)",
+                     "Expression being evaluated is: (ALL,r,LANDS) -{LOGE[UTILSAVE(r)] * DPARSAVE(r) * dpsave(r)}",
+                     "[Have written Coefficient values to headers \"0001\" to \"0002\"",
+                     "(E-loge of zero or of a negative number)"});
+    auto h = headers("run-assert-arith-fail.har", "logarithm");
+    EXPECT_EQ(h.size(), 2u);
+    EXPECT_TRUE(h["0001"].has("coefficient DPARSAVE")) << h["0001"].head;
+    EXPECT_TRUE(h["0002"].has("coefficient UTILSAVE")) << h["0002"].head;
+    ASSERT_FALSE(h["0002"].reals().empty());
+    EXPECT_EQ(h["0002"].reals()[0], -3.0f);
+    EXPECT_FALSE(fs::exists(in("logarithm") + "/run.sl4"));
 }
 
 // Formula 40, VCB(i,j) = VDB(i,j) + SUM(l,LANDS, VXSB(i,j,l)) + ..., refuses nothing: with every

@@ -644,6 +644,39 @@ std::string written_without_time(const std::filesystem::path& dir, const std::st
     return text;
 }
 
+// Debug option 242 stamps the start and the end of each READ, WRITE and DISPLAY; the writes of
+// sets, GAMS files and tables return before the end of a transfer of values, so they have a
+// starting stamp only. The model's own statements end theirs.
+TEST_F(ormaview_extra, debug_242_stamps_the_end_of_a_transfer_of_values_only) {
+    struct stamp_case {
+        const char* statement;
+        std::size_t unended;
+    };
+    const std::vector<stamp_case> cases = {
+        {"xwrite SAVING to file XTXT ;\n", 0},
+        {"xwrite (set) LANDS to file XTXT ;\n", 1},
+        {"xwrite (set) LANDS to file XOUT header \"LNDS\" ;\n", 1},
+        {"xwrite IMPHOME to file XG ;\n", 1},
+        {"xwrite (table) IMPHOME : DOMHOME to file XTAB ;\n", 1},
+    };
+    const std::string files = "file XTXT = extra.txt ;\nxfile (new, text) XTXT ;\nfile XOUT = extra.har ;\n"
+                              "xfile (new) XOUT ;\nfile XG = extra.gms ;\nxfile (new, gams) XG ;\n"
+                              "file XTAB = table.txt ;\nxfile (new, text, sse) XTAB ;\n";
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    for (const stamp_case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const auto r = run(view_test::small_database(), good_cmf + "debug options = 242 ;\n" + files + c.statement);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::size_t started = count(r.out, " [Starting read/write/display ");
+        EXPECT_GT(started, c.unended);
+        EXPECT_EQ(count(r.out, " [Ended read/write/display "), started - c.unended) << r.out;
+    }
+}
+
 // Debug option 236, the minimum-memory mode of a data run: the coefficients that the
 // model's formulas use wait in scratch copies when the Command file's WRITEs and DISPLAYs
 // (plain, GAMS and table) and the range check of the data come to them, and each of these

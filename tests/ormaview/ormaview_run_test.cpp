@@ -962,6 +962,42 @@ TEST_F(ormaview_run, writes_the_same_summaries_in_minimum_memory) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// Debug option 234: the writes keep no coefficient allocated, so the low-memory mode frees
+// what only a later WRITE needs. Each WRITE left without its values says so as a counted
+// warning, never "Writing ..."; those that keep theirs write the same values as a run without
+// the switch.
+TEST_F(ormaview_run, debug_234_tells_each_write_it_passes_over) {
+    const view_test::database d = view_test::small_database();
+    ASSERT_EQ(run(d).exit_status, 0);
+    const auto plain = har_test::headers_of(dir.str(), "view.har");
+    fs::remove(dir.file("view.har"));
+    const auto r = run(d, good_cmf + "debug options = 234 ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = har_test::headers_of(dir.str(), "view.har");
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = r.out.find(part); at != std::string::npos; at = r.out.find(part, at + 1)) ++n;
+        return n;
+    };
+    std::size_t passed_over = 0;
+    for (const auto& [name, want] : view_test::expected(d)) {
+        SCOPED_TRACE(name);
+        if (h.count(name) != 0) {
+            EXPECT_TRUE(contains(r.out, "header \"" + name + "\".)")) << r.out;
+            EXPECT_EQ(h.at(name).values, plain.at(name).values);
+        } else {
+            EXPECT_TRUE(contains(r.out, " %%W-Not writing " + want.coefficient + "(")) << r.out;
+            ++passed_over;
+        }
+    }
+    EXPECT_GT(passed_over, 0u);
+    // One echo for each header written, one warning for each passed over.
+    EXPECT_EQ(count("\n Writing "), view_test::expected(d).size() - passed_over) << r.out;
+    EXPECT_EQ(count(" %%W-Not writing "), passed_over) << r.out;
+    EXPECT_TRUE(contains(r.out, "(There were " + std::to_string(passed_over) + " general warnings.)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "completed without warnings")) << r.out;
+}
+
 // A scratch directory that holds anything already is not this run's: refused, and its
 // files stay as they were.
 TEST_F(ormaview_run, refuses_a_scratch_directory_holding_other_files) {

@@ -126,10 +126,11 @@ inline std::vector<fs::path> files_with_extension(const fs::path& dir, const std
 
 // The names of the headers in which two header-array files differ (header missing on one
 // side, other shape, other long name or other values), read with the independent reader.
-inline std::set<std::string> differing_headers(const std::string& dir_a, const std::string& dir_b,
-                                               const std::string& file) {
-    const auto a = har_test::headers_of(dir_a, file);
-    const auto b = har_test::headers_of(dir_b, file);
+// `file_a` in `dir_a` against `file_b` in `dir_b`.
+inline std::set<std::string> differing_headers(const std::string& dir_a, const std::string& file_a,
+                                               const std::string& dir_b, const std::string& file_b) {
+    const auto a = har_test::headers_of(dir_a, file_a);
+    const auto b = har_test::headers_of(dir_b, file_b);
     std::set<std::string> out;
     for (const auto& [name, h] : a) {
         const auto it = b.find(name);
@@ -142,6 +143,11 @@ inline std::set<std::string> differing_headers(const std::string& dir_a, const s
         if (!a.contains(name)) out.insert(name);
     }
     return out;
+}
+
+inline std::set<std::string> differing_headers(const std::string& dir_a, const std::string& dir_b,
+                                               const std::string& file) {
+    return differing_headers(dir_a, file, dir_b, file);
 }
 
 // The tags of the block-record runs in which two sequential files differ: each record belongs
