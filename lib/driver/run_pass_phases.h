@@ -43,6 +43,7 @@ struct pass_settings {
     bool ucshm = false;    // data-file versions 3 and 4 are used
     bool lowmem = false;   // the program was generated for low memory (refuses extra statements)
     bool doud = false;     // final updates are done
+    bool randst = false;   // the random numbers' seed is drawn, not given
 };
 
 // The driver's values for the passes, kept for the whole run.

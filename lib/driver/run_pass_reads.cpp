@@ -28,11 +28,29 @@
 #include "runfiles/run_files.h"
 #include "sets/set_statement_state.h"
 #include "statements/action_timing.h"
+#include "tables/formula_seed.h"
 #include "tables/mrmgcom1.h"
 
 namespace run_passes {
 
 namespace {
+
+// Formulas with random values give the values of the preliminary pass again in the first
+// pass, and the post-simulation part's values of its second pass again in its third; a run
+// that draws its seed draws a fresh one for the post-simulation part.
+void restart_random_numbers(bool randst) {
+    const auto& k = mgrun1::counters();
+    const bool postsim_part = psimmod1::vars().postsimpass2 || mgrun1::dispatch().postsimpass3;
+    if (!pvinc1::run().prelim && !k.fstpas && !postsim_part) return;
+    if (psimmod1::vars().postsimpass2 && randst) {
+        std::string errmes(70, ' ');
+        kvsrnd(true, 0, errmes);
+    }
+    const auto& seed = mrmgcom1::vars().origseedvalues;
+    if (seed.size() == formula_random::seed_size) {
+        formula_random::put_seed(std::span<const int32_t, formula_random::seed_size>(seed.data(), seed.size()));
+    }
+}
 
 // Zero entries, echo, random numbers and the file versions of the pass.
 void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) {
@@ -51,11 +69,7 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     // A servant's first pass of its own calculation echoes as the run's first pass does.
     d.echo1 = r.prelim || s.postsimjob || ps.settings.echall ||
               (s.config.pgdsim && k.kstepa == 1 && k.ksinta == 1 && (k.kmstsl == 1 || mslave::vars().isslave));
-    // Formulas with random values give the values of the preliminary pass again.
-    const auto& seed = mrmgcom1::vars().origseedvalues;
-    if ((r.prelim || k.fstpas) && seed.size() == formula_random::seed_size) {
-        formula_random::put_seed(std::span<const int32_t, formula_random::seed_size>(seed.data(), seed.size()));
-    }
+    restart_random_numbers(ps.settings.randst);
     // A Command file's subtotals with Newton's method: the user's to mend, not the program's.
     if (pvinc5::sol().nsubto > 0 && s.config.newton) {
         termination::error_stop("REVERI", "E-Subtotals and Newton's method not compatible", termination::ordinary_error);

@@ -355,6 +355,7 @@ void hand_on(const run_startup::program_run& r, values& v, run_order::state& s, 
     p.doalli = mgdebg::is_on(14);
     p.lowmem = h.lowmem;
     p.doud = v.doud;
+    p.randst = o.randst;
     p.numigo = h.numig;
     p.numucs = r.model.numucs;
     p.exsuse = v.exsuse;

@@ -1,11 +1,16 @@
-// The power program (and tests/power/twice, power with a second term of c_v in E_v) run on
+// The power program (and tests/power/twice, power with a second term of c_v in E_v, and
+// tests/power/draws, power whose post-simulation formula draws random numbers) run on
 // description files the description writer makes anew from power's source with a part
 // changed, the binary copied beside them, as a user's own model would have them.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -186,6 +191,42 @@ TEST_F(power_described_anew, information_files_of_a_run_without_simulation) {
     EXPECT_TRUE(contains(r.out, "(E-Condensation Information file not available without equations)")) << r.out;
     EXPECT_TRUE(contains(r.out, "write the SVI file (\"SVI file = ... ;\") too")) << r.out;
     EXPECT_FALSE(fs::exists(dir.file("nocdi")));
+}
+
+
+// A post-simulation formula that draws random numbers, run in the job's second and third
+// passes (debug option 14 has every statement carried out, so the second pass runs it too):
+// both start from the same seed and draw the same number, which the file of the WRITE holds.
+// With a seed the Command file gives, that is the run's own seed; a run that draws its seed
+// draws a fresh one for the job.
+TEST_F(power_described_anew, a_post_simulation_formula_draws_the_same_numbers_in_its_passes) {
+    const std::string program = described("draws", test_support::test_program("draws_test_model"), [](json& s) {
+        for (json& st : s["statements"]) {
+            if (st.contains("formula") && st["formula"] == "GAPV") st["random"] = true;
+        }
+    });
+    for (const auto& [name, seed, own_seed] :
+         {std::tuple{"given", "randomize = 4321 ;\n", true}, std::tuple{"drawn", "randomize = yes ;\n", false}}) {
+        SCOPED_TRACE(name);
+        const auto r = run(name, command_file(name, "euler", "2", std::string(seed) + "debug options = 14 ;\n"), {},
+                           program);
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        std::istringstream lines(r.err);
+        std::string start;
+        std::vector<std::string> draws;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("start seed ", 0) == 0) start = line.substr(11);
+            if (line.rfind("draw ", 0) == 0) draws.push_back(line.substr(5));
+        }
+        ASSERT_EQ(draws.size(), 2u) << r.err;
+        EXPECT_EQ(draws[0], draws[1]);
+        const std::string state = draws[0].substr(0, draws[0].rfind(' '));
+        EXPECT_EQ(state == start, own_seed) << start << " / " << state;
+        const float written = headers(std::string(name) + "-gap.har").at("GAPV").reals().at(0);
+        char bits[16];
+        std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<uint32_t>(written));
+        EXPECT_EQ(draws[1].substr(draws[1].rfind(' ') + 1), bits);
+    }
 }
 
 }  // namespace
