@@ -68,13 +68,13 @@ void free_lhs_store() {
 }
 
 // The results of the whole simulation: the accuracy summaries over the subintervals, the
-// timing table of a traced run, with three calculations the accumulated solution of every
-// shocked component against its shock, and the levels results.
+// timing table of a traced run, the levels results, and with three calculations the accumulated
+// solution of every shocked component against its shock.
 void simulation_results(const run_startup::program_run& r, const run_order::state& s) {
     run_sim::overall_accuracy_summaries(s);
     kv_callinfo::print_time_summary();
-    if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
     run_sim::levels_results(r, s);
+    if (pvinc5::sol().nmstsl == 3 && !mslave::vars().isslave) run_sim::shock_check("end", s);
     // With a third post-simulation pass the check ran there.
     if (!(s.config.dopostsimpass3 && s.postsim_done)) run_sim::homogeneity_simulation_check();
 }
