@@ -62,8 +62,8 @@ def ormasim_cmf():
 # selection) or ("solution", variable[, selection, sizes]); a selection gives per argument the
 # positions kept (None: all). A set: ("set", file, header, argument), the labels of that
 # argument there. `sets` are the argument sets a GAMS file declares. A GAMS file takes no
-# quantifier (gams False) and writes the whole coefficient or variable of a part (`whole`:
-# its source and sets). `by_elements`: a set mapping written as the names of its elements
+# quantifier (gams False) and declares a part under the whole coefficient's or variable's sets
+# (`whole`: its source and sets), listing the part's values only. `by_elements`: a set mapping written as the names of its elements
 # ("by_elements", the source of its positions, the codomain set). `last`: the last array of
 # that heading on the terminal.
 def obj(text, kind, source, post=False, sets=(), gams=True, name=None, whole=None, by_elements=False, last=False):
@@ -171,6 +171,28 @@ def select(values, dims, selection):
     # first index fastest: the last index outermost
     walk(len(dims) - 1, 0)
     return out
+
+
+def only_selected(values, dims, selection):
+    """The values with every position outside the selection zero (first index fastest)."""
+    if selection is None:
+        return values
+    strides = [math.prod(dims[:k]) for k in range(len(dims))]
+    out = [0.0] * len(values)
+    for at in range(len(values)):
+        if all(s is None or (at // strides[k]) % dims[k] in s for k, s in enumerate(selection)):
+            out[at] = values[at]
+    return out
+
+
+def part_of_whole(d, name, model, part, whole):
+    """A part as a GAMS file lists it: the whole item's values, zero outside the part."""
+    values = reference(d, name, model, whole)
+    if part[0] == "solution":
+        return only_selected(values, part[3], part[2])
+    h = har_headers(os.path.join(d, part[1]))[part[2]]
+    dims = [int(x) for x in h["dims"].split(",")] if h["dims"] else []
+    return only_selected(values, dims, part[3])
 
 
 def solution_values(d, name, variable):
@@ -359,8 +381,8 @@ def check_run(d, name, model, file_kind, checks, out):
                     want = reference(d, name, model, o["source"][1])
                 if o["whole"]:
                     source, whole_sets = o["whole"]
+                    want = part_of_whole(d, name, model, o["source"], source)
                     o = dict(o, sets=whole_sets)
-                    want = reference(d, name, model, source)
                 _, declared, sets, values, description = item if item[0] == "parameter" else (None, item[1], [], {}, "")
                 if declared != o["name"][:10] or sets != o["sets"]:
                     problems.append("%s: declared as %s(%s)" % (what, declared, ",".join(sets)))
