@@ -148,8 +148,8 @@ void combine_slot(const run_order::state& s, int32_t ksubto, std::string& errmes
 }
 
 // Slot ksubto of a pass with a solve: widened, backsolved, combined into the calculation.
-void backsolve_slot(const generated_program::description& d, run_passes::pass_state& ps, int32_t ksubto,
-                    bool first, std::string& errmes) {
+void backsolve_slot(const generated_program::description& d, run_passes::pass_state& ps, const run_order::state& s,
+                    int32_t ksubto, bool first, std::string& errmes) {
     const auto& k = mgrun1::counters();
     auto& p = pvinc5::sol();
     multistep::pass_slot slot;
@@ -177,6 +177,8 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
                                  : std::string(fixed::trim(mgbas1::vars().iwkfil)),
                k.ksint, k.kmstsl, f.mglg1.uwkop, false, f.slcun, errmes);
         stop_on_error(errmes);
+        // The step dump of a pass without reads shows the values the step starts from.
+        value_dump(s, "cs");
     }
     std::string tempch(4, ' ');
     posfil(f.mgun1.axsun, "BBSL", tempch, errmes);
@@ -262,7 +264,7 @@ void backsolve(const generated_program::description& d, run_startup::program_run
                 v.action.report("[CPU for extrapolation is ", "Elapsed time for extrapolation is:");
             }
         } else {
-            backsolve_slot(d, ps, ksubto, first, errmes);
+            backsolve_slot(d, ps, s, ksubto, first, errmes);
         }
         first = false;
         // A Runge-Kutta step given up here goes straight to its updates.

@@ -128,6 +128,8 @@ void value_dump(const run_order::state& s, std::string_view kind) {
 }
 
 void data_phase_dump(const run_order::state& s) {
+    // A simulation pass without reads dumps its coefficients once its backsolve has read them.
+    if (s.config.pgdsim && !pvinc1::run().docbc && !pvinc1::run().prelim && !s.postsimjob) return;
     value_dump(s, "cs");
     if (s.postsimjob && mgrun1::dispatch().postsimpass3) value_dump(s, "vc");
 }

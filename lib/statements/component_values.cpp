@@ -224,7 +224,8 @@ void mgdcuvalls(std::string_view csvctp, std::string& errmes) {
             } else if ((pass3 ? m.cspostsim(cs) == "n" : m.cspostsim(cs) == "y") || !m.csisallocated(cs)) {
                 continue;
             }
-            dump_one("cs", cs, prefix + (updated ? "U" : "C") + std::to_string(cs), name_of(m.csnam(cs)), errmes);
+            // An updated coefficient shows the values its step's update gives, those the next step starts from.
+            dump_one(csvctp, cs, prefix + (updated ? "U" : "C") + std::to_string(cs), name_of(m.csnam(cs)), errmes);
         }
     } else if (csvctp == "vc") {
         for (int32_t vc = 1; vc <= m.numvc; ++vc) {

@@ -6,6 +6,7 @@
 // variables' results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ TEST_F(power_value_dump, every_step_and_pass_adds_its_values) {
     EXPECT_FLOAT_EQ(value_of(h, "I1M1S1C1"), 1.0f);
     EXPECT_FLOAT_EQ(value_of(h, "I1M1S2C1"), 1.5f);
     EXPECT_FLOAT_EQ(value_of(h, "I1M1S2C2"), 2.5f);
+    // The updated coefficients: the values the step's update gives, which the next step starts from.
+    EXPECT_FLOAT_EQ(value_of(h, "I1M1S1U1"), 1.5f);
+    EXPECT_FLOAT_EQ(value_of(h, "I1M1S1U2"), 2.5f);
+    EXPECT_FLOAT_EQ(value_of(h, "I1M1S2U1"), 2.0f);
+    EXPECT_FLOAT_EQ(value_of(h, "I1M1S2U2"), 5.875f);
     // The step solutions: c_u 0.5 in each step, c_v 1.5 and then 3.375.
     EXPECT_FLOAT_EQ(value_of(h, "I1M1S1V1"), 0.5f);
     EXPECT_FLOAT_EQ(value_of(h, "I1M1S1V2"), 1.5f);
@@ -69,6 +75,36 @@ TEST_F(power_value_dump, every_step_and_pass_adds_its_values) {
     const auto plain = run("plain", command_file("plain", "euler", "2"));
     ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
     EXPECT_FALSE(fs::exists(dir.file("plain-DumpCUV.har")));
+}
+
+// Gragg's method with 2 and 4 steps: the first step of the second calculation reuses the
+// first calculation's first step and reads no data, yet its coefficients are the start values
+// (not the values the first calculation ended with), and in each calculation a step's updated
+// coefficients are the values the next step starts from.
+TEST_F(power_value_dump, every_calculation_starts_from_the_start_values_and_each_step_from_the_last_update) {
+    const auto r = run("gragg", command_file("gragg", "gragg", "2 4", "debug options = 248 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto h = headers("gragg-DumpCUV.har");
+    const std::vector<std::pair<int, int>> calculations{{1, 3}, {2, 5}};  // Gragg's n steps take n + 1 passes
+    for (const auto& [calculation, passes] : calculations) {
+        const std::string at = "I1M" + std::to_string(calculation) + "S";
+        for (int cs = 1; cs <= 4; ++cs) {
+            SCOPED_TRACE(at + " coefficient " + std::to_string(cs));
+            EXPECT_EQ(value_of(h, at + "1C" + std::to_string(cs)), 1.0f);
+            for (int step = 1; step < passes; ++step) {
+                EXPECT_EQ(value_of(h, at + std::to_string(step) + "U" + std::to_string(cs)),
+                          value_of(h, at + std::to_string(step + 1) + "C" + std::to_string(cs)))
+                    << "step " << step;
+            }
+        }
+    }
+    // The order within the first step of the second calculation stays C, V, U.
+    const auto names = order("gragg-DumpCUV.har");
+    const auto place = [&names](const std::string& header) {
+        return std::find(names.begin(), names.end(), header) - names.begin();
+    };
+    EXPECT_LT(place("I1M2S1C4"), place("I1M2S1V1"));
+    EXPECT_LT(place("I1M2S1V4"), place("I1M2S1U1"));
 }
 
 }  // namespace
