@@ -97,8 +97,11 @@ TEST_F(simulation, a_search_depth_of_zero_searches_as_depth_one) {
     EXPECT_EQ(headers("depth0.sl4").at("CUMS").values, headers("depth1.sl4").at("CUMS").values);
     const auto zero = headers("depth0-upd.har"), one = headers("depth1-upd.har");
     ASSERT_EQ(zero.size(), one.size());
-    for (const auto& [name, h] : one)
-        if (!contains(h.head, "type=c")) EXPECT_EQ(zero.at(name).values, h.values) << name;
+    for (const auto& [name, h] : one) {
+        if (!contains(h.head, "type=c")) {
+            EXPECT_EQ(zero.at(name).values, h.values) << name;
+        }
+    }
 }
 
 // Zero entries of the LHS are left out at every step by default: "IZ1 = no ;" keeps them at
