@@ -141,7 +141,7 @@ TEST_F(ClosureTestModel, ASubsetArgumentChoosesTheSubsetsComponents) {
 // Command file gives.
 TEST(ClosureAtTheTerminal, TheModificationDialogueTakesEveryKindOfName) {
     struct row {
-        std::string program, command, said;
+        std::string program, command, said, answer = "";  // answer: the line typed when asked
     };
     const std::vector<row> rows = {
         {"closure_test_model", "?", " sw <v1> <v2>      SWap v1 and v2 (two variables).\n"},
@@ -160,6 +160,7 @@ TEST(ClosureAtTheTerminal, TheModificationDialogueTakesEveryKindOfName) {
          "  All of the 2 component(s) of 'tdry' are exogenous.\n"
          "  None of the 1 component(s) of 'levy' are exogenous.\n"},
         {"closure_test_model", "wn qout", " The following component(s) of 'qout' are endogenous.\n  2, 3\n"},
+        {"closure_test_model", "save", " (Opened new header file 'mine.en4'.)\n (Environment saved.)\n", "mine"},
         {"closure_test_model", "f", " (Finished specifying closure.)\n"},
         {"step_test_model", "sn xout", "  (All components of 'xout' chosen to be endogenous.)\n"},
         {"step_test_model", "sw fshift xout",
@@ -171,7 +172,7 @@ TEST(ClosureAtTheTerminal, TheModificationDialogueTakesEveryKindOfName) {
         // Start from all endogenous (closure_test_model) or all exogenous, then modify.
         std::string input = program == "closure_test_model" ? "\nn\nm\n" : "\nx\nm\n";
         for (const row& r : rows)
-            if (r.program == program) input += r.command + "\n";
+            if (r.program == program) input += r.command + "\n" + (r.answer.empty() ? "" : r.answer + "\n");
         if (program == "closure_test_model") input += "u\nn\n0.1\n";
         test_support::scratch_dir dir;
         const auto result = test_support::run_child(test_support::test_program(program), {}, dir.str(), input);
@@ -189,6 +190,11 @@ TEST(ClosureAtTheTerminal, TheModificationDialogueTakesEveryKindOfName) {
         EXPECT_FALSE(contains(result.out, "argument info is not available")) << result.out;
         if (program == "closure_test_model") {
             EXPECT_TRUE(contains(result.out, "(E-No shock statements)")) << result.out;
+            // The closure saved in the dialogue: qout's exogenous components 1, 4, 5 and 6 (its
+            // list) and pgood's 2 and 3.
+            const std::string dump = har_test::oracle_dump(dir.str(), "mine.en4");
+            EXPECT_TRUE(contains(dump, "longname Exogenous components\nvalues 4 2 2 0\n")) << dump;
+            EXPECT_TRUE(contains(dump, "longname LIST for Exogenous components\nvalues 1 4 5 6 2 3\n")) << dump;
         }
     }
 }
