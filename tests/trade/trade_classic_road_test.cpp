@@ -254,6 +254,25 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     EXPECT_EQ(count_of(checks, " [DEBG(54). Checked restored LHS is ok]"), calls - 1) << checks;
 }
 
+// Debug switch 180 with failed reuses: each fresh analysis takes the pivot sequence held, also
+// when a later step's pivots are the ones in force (their area follows the LHS copy that the
+// fresh analysis rewrites). The run completes with the results of the failed reuses analysed
+// afresh.
+TEST_F(trade_classic_road, a_failed_reuse_analyses_with_the_pivots_held) {
+    const results want = solved("failing", command_file("failing", "gragg", "2 4 6", shocks,
+                                                        "KorvineLU = no ;\ndebug options = 38 ;\n"));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "held";
+    const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks, "KorvineLU = no ;\ndebug options = 38 180 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    // The analysis with the pivots held has other blocks than a fresh one: other arithmetic.
+    expect_agree(results_of(headers(name + ".sl4")), want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    EXPECT_EQ(count_of(text, "DEBG(38). Pretending reuse in LU48B failed."), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "Calling LU48AG with JOB=2"), calls - 1) << text;
+}
+
 // With debug switch 54 every failed reuse checks the LHS it restored against the copy kept
 // before the reuse, entry by entry; the restored LHS equals it at every step.
 TEST_F(trade_classic_road, a_failed_reuse_checks_the_restored_lhs) {
