@@ -273,6 +273,31 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_with_the_pivots_held) {
     EXPECT_EQ(count_of(text, "Calling LU48AG with JOB=2"), calls - 1) << text;
 }
 
+// Debug switch 8 on the LU28 form: each growth estimate is a number followed by one full stop,
+// also a whole value whose real form ends in its point (a large shock makes the later steps'
+// estimates exceed a million).
+TEST_F(trade_classic_road, the_lu28_growth_estimates_end_in_one_full_stop) {
+    const std::string name = "growth";
+    const auto r = run(name, command_file(name, "euler", "3", "shock supf(\"toil\",\"dale\") = 4000 ;\n",
+                                          "KorvineLU = no ;\nM28 = yes ;\ndebug options = 8 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::regex line(R"(\n  \("Growth" estimate from LU28[AB] is (\S+)\)\n)");
+    std::size_t lines = 0, whole = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line); it != std::sregex_iterator(); ++it) {
+        ++lines;
+        std::string value = (*it)[1];
+        ASSERT_TRUE(value.ends_with('.')) << value;
+        value.pop_back();
+        EXPECT_FALSE(value.ends_with('.')) << value;
+        std::size_t used = 0;
+        const double v = std::stod(value, &used);
+        EXPECT_EQ(used, value.size()) << value;
+        if (v >= 1e6 && v < 1e7) ++whole;
+    }
+    EXPECT_EQ(lines, 3u) << r.out;
+    EXPECT_GT(whole, 0u) << r.out;
+}
+
 // With debug switch 54 every failed reuse checks the LHS it restored against the copy kept
 // before the reuse, entry by entry; the restored LHS equals it at every step.
 TEST_F(trade_classic_road, a_failed_reuse_checks_the_restored_lhs) {
