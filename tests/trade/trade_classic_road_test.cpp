@@ -298,6 +298,20 @@ TEST_F(trade_classic_road, the_lu28_growth_estimates_end_in_one_full_stop) {
     EXPECT_GT(whole, 0u) << r.out;
 }
 
+// Diagonal pivots only (debug switch 154) with a threshold no diagonal entry meets (207 with
+// "Pivot parameter = 0.5 ;"): the analysis falls back to the full block, the flag it returns is
+// a note, and the run ends with the default road's results (other pivots: to rounding).
+TEST_F(trade_classic_road, no_acceptable_diagonal_pivot_is_a_note) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "diagonal";
+    const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks,
+                                          "KorvineLU = no ;\ndebug options = 154 207 ;\nPivot parameter = 0.5 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n   [After call to lu48a, INFO(1) = 4.]\n"), 1u) << r.out;
+    expect_agree(results_of(headers(name + ".sl4")), want);
+}
+
 // With debug switch 54 every failed reuse checks the LHS it restored against the copy kept
 // before the reuse, entry by entry; the restored LHS equals it at every step.
 TEST_F(trade_classic_road, a_failed_reuse_checks_the_restored_lhs) {
