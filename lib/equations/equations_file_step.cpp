@@ -9,6 +9,7 @@
 #include "base/m_str.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/termination_types.h"
 #include "base/units.h"
 #include "files/result_files.h"
 #include "files/sequential_files.h"
@@ -82,6 +83,8 @@ void mgoreq(const mgoreq_args& a, bool& kpeqs, std::string& errmes) {
               a.cvcncp, a.totrow, s.eqnz, s.eqcoef.view(), s.eqrow.view(), a.totcol, a.colptr, errmes);
         kviefn(0, a.eqsun, "Equations file is", errmes);
         kpeqs = true;
+        // Written in full, the file stays after a later error (the end of the run keeps it).
+        termination_types::set_file_handle(a.eqsun, "Equations file", "keep");
         if (faults.rowaez) {
             kv_output::kv_to_out_1('t', 0,
                                    "\\\\n %% Because all entries in one or more rows of the Equations file   are zero "

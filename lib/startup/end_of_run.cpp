@@ -20,6 +20,8 @@
 #include "files/unit_pool.h"
 #include "har/duplicate_headers.h"
 #include "multistep/mslave.h"
+#include "runfiles/run_files.h"
+#include "tables/run_options.h"
 #include "rungekutta/rk_output.h"
 #include "startup/command_line_log.h"
 #include "statements/arithmetic_checks.h"
@@ -224,6 +226,24 @@ void servant_finished_file(std::string& errmes) {
 
 }  // namespace
 
+namespace {
+
+// A new Equations file written in full is kept after an error: its matrix helps to find what
+// made the run fail.
+void keep_equations_file() {
+    if (!run_files::vars().mglg1.kpeqs) return;
+    const std::string file(fixed::trim(mgbas1::vars().eqsfil));
+    if (!units::is_staged(file)) return;  // an Equations file the run read, or one already removed
+    std::string errmes(80, ' ');
+    // A name the file cannot take is reported there, and the file goes with the others.
+    publish_result(file, errmes);
+    if (error_text::is_error(errmes)) return;
+    kv_output::kv_to_out('t', 0, "(Ran with error but new file ", file,
+                         " is kept: it holds the left-hand side of the first step.)");
+}
+
+}  // namespace
+
 void finish(std::string& errmes) {
     char dupfat = ' ';
     char dupocc = ' ';
@@ -236,6 +256,7 @@ void finish(std::string& errmes) {
     if (!error_text::is_error(errmes) && !kvbas1_variables::vars().kvinternalerroroccurred) publish_results(errmes);
     if (error_text::is_error(errmes)) {
         rk_keep_accuracy_file();
+        keep_equations_file();
         new_results::remove_created_files();
     }
 

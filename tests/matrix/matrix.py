@@ -451,7 +451,9 @@ def verdict(r, out, d, name, cmf, before, entries_before):
     # A verdict of the whole run (too low an accuracy at the end, among others) comes once the
     # results are complete, and keeps them (the top README's file contract).
     if r.returncode == 1 and "(The results of this run were complete before the error and are kept.)" not in out:
-        kept = [n for n in new if not n.endswith(".log")]
+        # An Equations file written in full stays, named so, whatever stops the run after it.
+        eqs_kept = lambda n: n.endswith(".eq4") and ("(Ran with error but new file %s is kept" % n) in out
+        kept = [n for n in new if not n.endswith(".log") and not eqs_kept(n)]
         if changed:
             return None, "status 1 changed earlier files %s: %s" % (" ".join(changed), first_error(out))
         if kept:

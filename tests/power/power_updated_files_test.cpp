@@ -158,22 +158,27 @@ TEST_F(power_updated_files, the_intermediate_versions_are_named_and_tried_at_the
 // A closure that leaves c_v's column of the matrix empty stops the run before its first step,
 // after it made its Equations, Solution, SLC, new and updated data files and tried the
 // intermediate versions: each result is named once as not kept, the intermediate versions
-// (removed as soon as they were tried) are not, and only the inputs and the log are left.
+// (removed as soon as they were tried) are not; the Equations file, written in full before the
+// stop, is kept and named so, and is left with the inputs and the log.
 TEST_F(power_updated_files, a_failed_run_names_the_results_it_removes_and_not_the_intermediate_versions) {
     command_options o;
     o.closure = "exogenous c_u c_v ;\nrest endogenous ;\nshock c_u = 1 ;\n";
     const auto r = run("bad", command_file("bad", "gragg", "2 4 6", "equations file = bad ;\n", o));
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "(E-One row or column of LHS matrix has no entries)")) << r.out;
-    for (const char* name : {"bad.eq4", "bad.sl4", "bad.slc", "bad-gap.har", "bad-upd.har"}) {
+    for (const char* name : {"bad.sl4", "bad.slc", "bad-gap.har", "bad-upd.har"}) {
         EXPECT_EQ(count_of(r.out, std::string("(Ran with error so new file ") + name + " is not kept.)"), 1u)
             << name << "\n" << r.out;
     }
-    EXPECT_EQ(count_of(r.out, "(Ran with error so new file"), 5u) << r.out;
+    EXPECT_EQ(count_of(r.out, "(Ran with error so new file"), 4u) << r.out;
+    EXPECT_EQ(count_of(r.out, "(Ran with error but new file bad.eq4 is kept: it holds the left-hand side of the "
+                              "first step.)"),
+              1u)
+        << r.out;
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"bad.cmf", "bad.log", "power.har", "tmp"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.cmf", "bad.eq4", "bad.log", "power.har", "tmp"}));
 }
 
 }  // namespace

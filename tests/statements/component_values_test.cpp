@@ -178,7 +178,8 @@ TEST_F(ComponentValues, StepDumpHeaders) {
     };
     EXPECT_EQ(headers("cs"), (std::vector<std::string>{"I1M2S3C2:csV"}));
     EXPECT_EQ(writes[0].wrun, 44);
-    EXPECT_EQ(headers("uc"), (std::vector<std::string>{"I1M2S3U2:csV"}));
+    // An updated coefficient is written from its update array, the values the next step starts from.
+    EXPECT_EQ(headers("uc"), (std::vector<std::string>{"I1M2S3U2:ucV"}));
     EXPECT_EQ(headers("vc"), (std::vector<std::string>{"I1M2S3V1:vcx"}));
     d.postsimjob = true;
     d.postsimpass3 = true;

@@ -188,7 +188,13 @@ def verdict(setup, run, clean):
             return ""
     if "E-" not in out:
         return "status 1 without an E- line: %s" % matrix.first_error(out)
-    kept = [n for n in new if n not in setup.logs and n not in setup.options.get("kept", [])]
+    # An Equations file written in full stays after a later failure, named so, and is the clean
+    # run's file.
+    equations = [n for n in new if n.endswith(".eq4") and ("(Ran with error but new file %s is kept" % n) in out]
+    for n in equations:
+        if run["outputs"].get(n) != clean.get(n):
+            return "status 1 kept %s other than the clean run's: %s" % (n, matrix.first_error(out))
+    kept = [n for n in new if n not in setup.logs and n not in setup.options.get("kept", []) and n not in equations]
     if kept and not published:
         return "status 1 left new files %s: %s" % (" ".join(kept), matrix.first_error(out))
     for message in re.findall(r"not kept|kept[^\n]*", out):

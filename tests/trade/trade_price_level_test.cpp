@@ -108,4 +108,27 @@ TEST_F(trade_run, the_price_level_free_matrix_is_singular_to_single_precision_fr
     EXPECT_EQ(solved_too.exit_status, 0) << solved_too.out;
 }
 
+// A run that stops at the singular matrix after writing its Equations file keeps that file:
+// the matrix in it is the one a sound closure's run saves, header for header.
+TEST_F(trade_run, a_run_stopped_after_writing_its_equations_file_keeps_it) {
+    const auto saved = run("saved", command_file("saved", "euler", "1", shocks, "equations file = saved ;\n"));
+    ASSERT_EQ(saved.exit_status, 0) << saved.out;
+    const auto failed = run("failed", command_file("failed", "euler", "1", shocks,
+                                                   "KVLUTreatAsZero = 1e-6 ;\nequations file = failed ;\n", level_free));
+    EXPECT_EQ(failed.exit_status, 1) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "(E-LHS numerically singular)")) << failed.out;
+    EXPECT_TRUE(contains(failed.out, "(Ran with error but new file failed.eq4 is kept: it holds the left-hand side "
+                                     "of the first step.)"))
+        << failed.out;
+    EXPECT_FALSE(contains(failed.out, "new file failed.eq4 is not kept")) << failed.out;
+    EXPECT_FALSE(fs::exists(dir.file("failed.sl4")));
+    ASSERT_TRUE(fs::exists(dir.file("failed.eq4")));
+    const auto kept = headers("failed.eq4");
+    const auto sound = headers("saved.eq4");
+    for (const char* header : {"VARS", "VNCP", "NROW", "NONZ", "RPOS", "CPTR"}) {
+        ASSERT_TRUE(kept.contains(header)) << header;
+        EXPECT_EQ(kept.at(header).values, sound.at(header).values) << header;
+    }
+}
+
 }  // namespace
