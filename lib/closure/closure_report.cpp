@@ -122,7 +122,8 @@ private:
         for (int32_t v = 1; v <= c.numcvc; ++v) {
             if (variable_type_[static_cast<std::size_t>(v - 1)] != type) continue;
             const int32_t endogenous = of(endcmp_, v);
-            if (endogenous == c.cvcncp(v)) {
+            // A variable without components has none of either kind.
+            if (endogenous == c.cvcncp(v) && endogenous > 0) {
                 ++a;
             } else if (endogenous > 0) {
                 ++s;
@@ -140,7 +141,8 @@ private:
                                  ".)");
         }
         if (s == 0) {
-            at.code = a == e ? 'o' : 'b';
+            // A type of size 0 has no rows and no components, so no count can differ.
+            at.code = a == e || size(at) == 0 ? 'o' : 'b';
         } else {
             const int64_t z = size(at);
             at.code = z * e == z * a + k ? '?' : 'b';

@@ -17,7 +17,7 @@ struct setting {
     bool usoebc = false;                // an old LU file may be used (the run starts from an Equations file)
     bool ludecomposetranspose = false;  // the LHS is factorised as its transpose
     bool pgdsim = true;                 // the program simulates
-    bool ssinav = false;                // subset information available to the terminal choices
+    bool ssinav = true;                 // subset information available to the terminal choices
     std::string prognv;                 // program name and version for saved files
     std::string model, modid;           // the model's identification (8 and 60 characters)
     int32_t versn = 0;

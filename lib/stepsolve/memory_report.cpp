@@ -137,7 +137,8 @@ void mgtmem(const mgtmem_args& a, std::string& errmes) {
                                : "\\\\n Total memory currently used for all arrays is approximately ",
                          megabytes_text(memorymb, errmes), " megabytes.");
     if (a.pgdsim || a.svef) {
-        if (use.mmnz == 1 && use.mmnz1 == 1 && use.mmnz2 == 1) {
+        // A store given back keeps one entry per array; one not yet allocated has none.
+        if (use.mmnz <= 1 && use.mmnz1 <= 1 && use.mmnz2 <= 1) {
             kv_output::kv_to_out_1('t', 0,
                                    " [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The\\\\n  "
                                    "associated arrays are not allocated.]");

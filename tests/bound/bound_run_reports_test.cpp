@@ -138,9 +138,9 @@ TEST_F(BoundRunReports, TheStatesOfASubintervalAreCheckedBeforeItsAccuracySummar
     EXPECT_LT(face, judged);
 }
 
-// The memory report after the results are written: the left-hand-side store was given back
-// (one entry per array), which the report says instead of sizes that no store has.
-TEST_F(BoundRunReports, TheMemoryReportAfterTheStoreIsGivenBackSaysItIsNotAllocated) {
+// The memory reports before the left-hand-side store is allocated and after it was given back
+// (one entry per array) say so instead of sizes that no store has.
+TEST_F(BoundRunReports, TheMemoryReportsWithoutAStoreSayItIsNotAllocated) {
     const auto r = run("fall", model_file("fall.cmf"));
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     const std::string given_back = "[Deallocated MMNZ memory before MGCMST call (MGGSBS1).]";
@@ -153,8 +153,14 @@ TEST_F(BoundRunReports, TheMemoryReportAfterTheStoreIsGivenBackSaysItIsNotAlloca
         const std::string after = text.substr(at);
         EXPECT_EQ(count(after, not_allocated), 1) << after;
         EXPECT_FALSE(contains(after, "[This includes memory relating to current values:")) << after;
-        // The report of the run's largest store before it comes with its sizes.
+        // The report of the run's largest store before it comes with its sizes, and the first
+        // report, made before the store is allocated, says so too, not sizes of 0.
         EXPECT_TRUE(contains(text.substr(0, at), "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]")) << text;
+        EXPECT_FALSE(contains(text, "MMNZ=0")) << text;
+        const std::size_t first = text.find("Total memory currently used for all arrays is approximately");
+        const std::size_t first_end = text.find("[Add about 5-10 megabytes", first);
+        ASSERT_NE(first_end, std::string::npos) << text;
+        EXPECT_TRUE(contains(text.substr(first, first_end - first), not_allocated)) << text.substr(first);
     }
 }
 

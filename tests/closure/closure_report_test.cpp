@@ -44,8 +44,8 @@ protected:
 
 TEST_F(ClosureReport, TypesInOrderOfArgumentCount) {
     // xflow: exogenous 1-3, endogenous 4-6; pzone endogenous; gdpx exogenous; hole has no
-    // components; tstep: exogenous 2, endogenous 1 and 3.
-    equations({{1, 2}, {2}, {}, {1}, {3, 2}, {6}, {6}}, "cccnccc");
+    // components, nor has the equation over VOID rows; tstep: exogenous 2, endogenous 1 and 3.
+    equations({{1, 2}, {2}, {}, {1}, {3, 2}, {6}, {6}, {4}}, "cccncccc");
     const std::vector<int32_t> excmp{3, 0, 1, 0, 1}, endcmp{3, 2, 0, 0, 2};
     const std::vector<int32_t> exlst{1, 2, 3, 2}, endlst{4, 5, 6, 1, 3};
     const auto o = run_state::run([&] { enecl(excmp, endcmp, 4, exlst, 5, endlst, errmes); });
@@ -55,8 +55,7 @@ TEST_F(ClosureReport, TypesInOrderOfArgumentCount) {
         "  ?? Possible closure problem here ??\n Exogenous\n gdpx\n  ;\n"
         " \n ! ZONE  [Size: 2.]\n !1 equations\n !1 variables with ALL components endogenous\n"
         " Endogenous\n pzone\n  ;\n"
-        " \n ! VOID  [Size: 0.]\n !0 equations\n !1 variables with ALL components endogenous\n"
-        "  ?? Possible closure problem here ??\n Endogenous\n  ;\n"
+        " \n ! VOID  [Size: 0.]\n !1 equations\n !0 variables with ALL components endogenous\n"
         " \n ! STEP  [Size: 3.]\n !2 equations\n !0 variables with ALL components endogenous\n"
         " !1 var with SOME endog components.  (Total these endog comps is 2.)\n"
         " !Total equations here is 6. Total endog comps here is 2.\n"
@@ -67,8 +66,8 @@ TEST_F(ClosureReport, TypesInOrderOfArgumentCount) {
         "  ?? Possible closure problem here ??\n Endogenous\n xflow\n  4 - 6\n  ;\n Exogenous\n xflow\n  1 - 3\n  ;\n"
         " \n ! PICK*ZONE  [Size: 2x2=4.]\n !1 equations\n !0 variables with ALL components endogenous\n"
         "  ?? Possible closure problem here ??\n"
-        " \n  There may be a problem with the following 5 argument types:\n"
-        "   SCALARS (ie MACROS)\n   VOID\n   STEP\n   WARE*ZONE\n   PICK*ZONE\n"
+        " \n  There may be a problem with the following 4 argument types:\n"
+        "   SCALARS (ie MACROS)\n   STEP\n   WARE*ZONE\n   PICK*ZONE\n"
         "  Of course there may be problems with other argument types.\n";
     EXPECT_TRUE(o.out.starts_with(expected)) << o.out;
     EXPECT_TRUE(contains(o.out, "kvd3.5.2.6")) << o.out;

@@ -50,6 +50,11 @@ TEST_F(ClosureSetupRun, ABadClosureEndsTheRunWithItsReport) {
           " ! WARE*ZONE  [Size: 3x2=6.]\n", "  ?? Possible closure problem here ??\n",
           "\n  %% E-Environment not ok for using.\n", "    (You require 1 more exogenous.)\n",
           "(E-Unexpected input in non-recovery mode)"}},
+        // hole(VOID) has no components: its type can be no closure problem.
+        {"exogenous hole pzone ;\nrest endogenous ;\n",
+         {" ! VOID  [Size: 0.]\n !0 equations\n !0 variables with ALL components endogenous\n \n ! STEP",
+          "  There may be a problem with the following 3 argument types:\n   SCALARS (ie MACROS)\n   STEP\n",
+          "(E-Unexpected input in non-recovery mode)"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.cmf);

@@ -1,8 +1,8 @@
 // The closure tests' model run end to end (programs/closure_test_model.cpp, description source
 // models/test_closure): its Command file's closure, shocks in every value form and subtotals
 // give the shock list and subtotals file worked out by hand, a saved closure is taken back in
-// both file styles, and a bad closure or shock statement ends the run with its message and
-// without the files the run would have written.
+// both file styles, a bad closure or shock statement ends the run with its message and
+// without the files the run would have written, and the closure is typed at the terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +116,86 @@ TEST_F(ClosureTestModel, ASavedClosureIsTakenBackInBothFileStyles) {
         EXPECT_TRUE(contains(result.out, "\n  THE UNDERLYING MODEL IS 'TESTCLOS'.\n")) << result.out;
         EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 2 3 2 1\nshocked 0 0 2 0\n10 1\n11 1\n");
         EXPECT_FALSE(exists("sim.sbt"));
+    }
+}
+
+// DRY (salt, wool) is a subset of GOOD: qout(DRY,SITE) is salt and wool at both sites,
+// columns 2, 3, 5 and 6, and qout(DRY,"vale") the last two of them.
+TEST_F(ClosureTestModel, ASubsetArgumentChoosesTheSubsetsComponents) {
+    const auto result = run("exogenous qout(DRY,SITE) pgood levy ;\nrest endogenous ;\n"
+                            "save environment file keep ;\nshock qout(DRY,\"vale\") = uniform 1 ;\n");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "(The following components of 'qout' have been chosen to be exogenous :\n"
+                                     "  2-3, 5-6\n"))
+        << result.out;
+    EXPECT_EQ(test_support::read_file(dir.file("sim.shk")), "exogenous 4 3 0 1\nshocked 2 0 0 0\n5 1\n6 1\n");
+    const std::string dump = har_test::oracle_dump(dir.str(), "keep.en4");
+    EXPECT_TRUE(contains(dump, "header OREL layout=2I type=i storage=FULL dims=4,1\n"
+                               "longname LIST for Exogenous components\nvalues 2 3 5 6\n"))
+        << dump;
+}
+
+// The closure typed at the terminal, without a Command file: names with set, subset and
+// element arguments, the listing, help and swap commands and the refusals of a line, each
+// seen after the command that gives it. The run then stops at the shocks, which only a
+// Command file gives.
+TEST(ClosureAtTheTerminal, TheModificationDialogueTakesEveryKindOfName) {
+    struct row {
+        std::string program, command, said, answer = "";  // answer: the line typed when asked
+    };
+    const std::vector<row> rows = {
+        {"closure_test_model", "?", " sw <v1> <v2>      SWap v1 and v2 (two variables).\n"},
+        {"closure_test_model", "sx (GOOD", " Expecting ')' to end arguments\n \n  Ignoring the rest of this input line.\n"},
+        {"closure_test_model", "sx LEVR", "  'LEVR' is not one of the variables.\n"},
+        {"closure_test_model", "sx qout(\"corn\",SITE)",
+         "  (The following components of 'qout' have been chosen to be exogenous :\n  1, 4\n"},
+        {"closure_test_model", "sx pgood(DRY)",
+         "  (The following components of 'pgood' have been chosen to be exogenous :\n  2-3\n"},
+        {"closure_test_model", "sx qout(DRY,\"vale\")",
+         "  (The following components of 'qout' have been chosen to be exogenous :\n  5-6\n"},
+        {"closure_test_model", "sx tdry", "  [ Current closure is valid, namely,\n    there are 8 exogenous and 4 endogenous.]\n"},
+        {"closure_test_model", "wx",
+         " The following component(s) of 'qout' are exogenous.\n  1, 4 - 6\n"
+         " The following component(s) of 'pgood' are exogenous.\n  2, 3\n"
+         "  All of the 2 component(s) of 'tdry' are exogenous.\n"
+         "  None of the 1 component(s) of 'levy' are exogenous.\n"},
+        {"closure_test_model", "wn qout", " The following component(s) of 'qout' are endogenous.\n  2, 3\n"},
+        {"closure_test_model", "save", " (Opened new header file 'mine.en4'.)\n (Environment saved.)\n", "mine"},
+        {"closure_test_model", "f", " (Finished specifying closure.)\n"},
+        {"step_test_model", "sn xout", "  (All components of 'xout' chosen to be endogenous.)\n"},
+        {"step_test_model", "sw fshift xout",
+         "  All 3 component(s) of variable 'fshift' set endogenous.\n \n"
+         "  All 3 component(s) of variable 'xout' set exogenous.\n"},
+    };
+    for (const std::string program : {"closure_test_model", "step_test_model"}) {
+        SCOPED_TRACE(program);
+        // Start from all endogenous (closure_test_model) or all exogenous, then modify.
+        std::string input = program == "closure_test_model" ? "\nn\nm\n" : "\nx\nm\n";
+        for (const row& r : rows)
+            if (r.program == program) input += r.command + "\n" + (r.answer.empty() ? "" : r.answer + "\n");
+        if (program == "closure_test_model") input += "u\nn\n0.1\n";
+        test_support::scratch_dir dir;
+        const auto result = test_support::run_child(test_support::test_program(program), {}, dir.str(), input);
+        EXPECT_EQ(result.exit_status, 1) << result.out;
+        std::size_t at = 0;
+        for (const row& r : rows) {
+            if (r.program != program) continue;
+            at = result.out.find("\n " + r.command + "\n", at);
+            ASSERT_NE(at, std::string::npos) << r.command << "\n" << result.out;
+            const std::size_t next = result.out.find("> Next command", at);
+            const std::size_t said = result.out.find(r.said, at);
+            EXPECT_TRUE(said != std::string::npos && said < next) << r.command << "\n" << r.said << "\n" << result.out;
+            ++at;
+        }
+        EXPECT_FALSE(contains(result.out, "argument info is not available")) << result.out;
+        if (program == "closure_test_model") {
+            EXPECT_TRUE(contains(result.out, "(E-No shock statements)")) << result.out;
+            // The closure saved in the dialogue: qout's exogenous components 1, 4, 5 and 6 (its
+            // list) and pgood's 2 and 3.
+            const std::string dump = har_test::oracle_dump(dir.str(), "mine.en4");
+            EXPECT_TRUE(contains(dump, "longname Exogenous components\nvalues 4 2 2 0\n")) << dump;
+            EXPECT_TRUE(contains(dump, "longname LIST for Exogenous components\nvalues 1 4 5 6 2 3\n")) << dump;
+        }
     }
 }
 

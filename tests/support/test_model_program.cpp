@@ -19,6 +19,7 @@
 #include "files/unit_pool.h"
 #include "model/solution_storage.h"
 #include "model/string_store.h"
+#include "model/subset_maps.h"
 #include "runfiles/run_files.h"
 #include "sets/element_store_startup.h"
 #include "sets/set_statement_state.h"
@@ -65,13 +66,17 @@ void sets_and_storage(run_startup::program_run& r, generated_program::sequencer 
     mgrfe(run_files::vars().mgun1.axtun, t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgtem(t.mmnst, t.numst, t.stelst, t.stadd, t.stszub, el2un, r.errmes);
     mgmels(t.mmnst, t.numst, t.stelst, r.errmes);
-    // The stand-in runs its sets once, without the preliminary pass's stores of a generated
-    // program: sizes, subsets and names are not settled at run time.
+    // The stand-in runs its sets once, as its preliminary pass, without the stores of a
+    // generated program: sizes, subsets and names are not settled at run time. Its SUBSET
+    // statements are due in that pass, so they place their maps there.
     auto& st = set_statement::vars();
-    st.dopre = st.runtsz = st.runtss = st.runtel = false;
-    // As the preliminary pass of a program: the string stores start with one character.
+    st.dopre = true;
+    st.runtsz = st.runtss = st.runtel = false;
+    // As the preliminary pass of a program: the string stores start with one character and
+    // the subset maps with one entry.
     pvinc4::allchcsmem("p", 1, r.errmes);
     psimmod2::allchcsmemps("p", 1, r.errmes);
+    pvinc6::allssm("p", 1, r.errmes);
     pvinc1::run().prelim = true;
     generated_program::sequencer_args a;
     a.axtun = run_files::vars().mgun1.axtun;
