@@ -1216,4 +1216,33 @@ TEST_F(BoundComplementarity, AServantRefusesAccurateShocksItsListDoesNotCount) {
 }
 
 }  // namespace
+// An accurate run that ends in another state than the approximate run: a market fall that ends
+// just short of the floor (the approximate run ends on it) is close enough and goes on with a
+// note; with a tolerance too tight for that, the held price ends a rounding below its floor and
+// the run stops.
+TEST_F(BoundComplementarity, AnAccurateRunInAnotherStateIsNotedWhenCloseAndRefusedWhenNot) {
+    struct row {
+        const char* name;
+        std::string extra;
+        int status;
+        std::vector<std::string> shown;
+    };
+    const std::string fall = "method = gragg ;\nsteps = 4 8 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -24.99999 ;\ncomplementarity steps_approx_run = 10 ;\n";
+    const row rows[] = {
+        {"close", "", 0,
+         {"%\\INFORMATION. Complementarity StdFloor: State 1 after",
+          "approx run, but states are sufficiently close to be ok."}},
+        {"tight", "complementarity tolerance = 1e-12 ;\n", 1,
+         {"%% Complementarity StdFloor: State 1 after accurate", "PSTD after accurate simulation is 3.000000.",
+          "This is lower than specified lower bound of 3.000000", "(E-Problem with accurate simulation)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, fall + c.extra));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& text : c.shown) EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+}
+
 }  // namespace bound_test
