@@ -12,6 +12,10 @@ std::size_t at(int32_t position) { return static_cast<std::size_t>(position); }
 
 bool taken(int32_t j) { return lu50flo_types::used_col[at(j)] != 0; }
 
+// The first node of each kind is examined whatever the depth, so that a depth of 0 searches
+// as 1 does instead of finding no pivot and leaving the whole block to the dense phase.
+bool within(float bound, int32_t examined) { return examined == 0 || bound > static_cast<float>(examined); }
+
 // The record of the column examined next is asked for while the one before is costed.
 void prefetch_column(const std::vector<ivec_p>& cols, int32_t j) {
     if (j == 0) return;
@@ -64,7 +68,7 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
     // one is its successor, which stays the first when the one before is deleted.
     const float cost_nodes = static_cast<float>(i) * (0.1f * static_cast<float>(depth)) / static_cast<float>(e_.m);
     rb_tree::rb_node_t* next = rb_tree::minimum(e_.known_costs);
-    for (int32_t k = 0; next != rb_tree::nilptr && cost_nodes > static_cast<float>(k); ++k) {
+    for (int32_t k = 0; next != rb_tree::nilptr && within(cost_nodes, k); ++k) {
         rb_tree::rb_node_t* node = next;
         next = rb_tree::successor(node);
         if (next != rb_tree::nilptr) prefetch_column(e_.cols, next->column);
@@ -76,7 +80,7 @@ void pivot_search::search(int32_t i, int32_t& ipiv, int32_t& jpiv) {
 
     const float stale_nodes = static_cast<float>(int64_t{depth} * i) / static_cast<float>(e_.m);
     int32_t next_stale = e_.stale.first();
-    for (int32_t l = 0; next_stale != 0 && stale_nodes > static_cast<float>(l); ++l) {
+    for (int32_t l = 0; next_stale != 0 && within(stale_nodes, l); ++l) {
         rb_tree::rb_node_t* node = &e_.piv_costs[at(next_stale)];
         if (node->cost - 2.0f > best) break;
         const int32_t j = next_stale;

@@ -1,7 +1,8 @@
 // The main model on the classic solve road ("KorvineLU = no ;"): a later step's LHS has an
 // entry that the first step's lacked, which the reuse of pivots takes into the saved pivot
 // information, and the store grows exactly as far as the LU48 routines ask (debug switch
-// 128), in the analysis and in the factorisation; the reports of the debug switches and
+// 128), in the analysis and in the factorisation, or the analysis compresses after a few
+// growths (unless debug switch 138); the reports of the debug switches and
 // options of the reuse and the scaling.
 #include <gtest/gtest.h>
 
@@ -272,6 +273,25 @@ TEST_F(classic_road, debug_switch_128_grows_the_store_to_exactly_what_the_analys
     if (by_rate.size() > 1) {
         EXPECT_GT(by_rate[1].first, by_rate[0].second);
     }
+}
+
+// A store that the analysis must grow again and again, each time by exactly what it asks (the
+// slow rate): after three growths it stops growing and compresses its files instead, with
+// room enough for the rest. Debug switch 138 keeps it growing, with memory to spare.
+TEST_F(classic_road, the_analysis_compresses_after_a_few_growths_unless_switch_138_is_set) {
+    const std::string small = "share_memory yes ;\nlu48 compress = no ;\nlu48 increase_mmnz = slow ;\n"
+                              "start with MMNZ = 100 ;\n";
+    const std::string early = "\n  %%INFORMATION. Have increased MMNZ etc a few times before. So, \n"
+                              "      instead of increasing MMNZ etc,\n     are turning on compression within LU48AG and\n"
+                              "      continuing with the same MMNZ etc values.\n";
+    const std::string switched = ran("switched", small + "debug options = 106 ;\n");
+    EXPECT_EQ(count_of(switched, early), 1u) << switched;
+    // The fifth request is the one refused.
+    const std::string before = switched.substr(0, switched.find(early));
+    EXPECT_EQ(analysis_growths(before).size(), 5u) << before;
+    const std::string growing = ran("growing", small + "debug options = 106 138 ;\n");
+    EXPECT_FALSE(contains(growing, "%%INFORMATION")) << growing;
+    EXPECT_GT(analysis_growths(growing).size(), analysis_growths(switched).size()) << growing;
 }
 
 // Debug switch 113 counts the compactions that the analysis on the store made: none when the

@@ -78,6 +78,32 @@ TEST_F(simulation, the_factorisation_settings_change_the_store_the_factors_need)
     }
 }
 
+// A search depth of 0 still looks at one candidate of each kind at every pivot, as depth 1
+// does, so its factors are those of depth 1 and no block goes whole to the dense phase.
+TEST_F(simulation, a_search_depth_of_zero_searches_as_depth_one) {
+    const std::regex needed(R"(\n  \(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by LU48 is (\d+)\.\)\n)");
+    std::vector<std::vector<std::string>> sizes;  // by depth, each step's store
+    for (const std::string depth : {"0", "1"}) {
+        const auto r = run("depth" + depth, command_file("depth" + depth, "euler", "2", shock, "KVLUSearchDepth = " + depth + " ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "\n  Search depth for LU is set to " + depth + "\n")) << r.out;
+        sizes.emplace_back();
+        for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), needed); it != std::sregex_iterator(); ++it)
+            sizes.back().push_back((*it)[1].str());
+        EXPECT_EQ(sizes.back().size(), 2u) << r.out;
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+    // The same pivots: the same arithmetic.
+    EXPECT_EQ(headers("depth0.sl4").at("CUMS").values, headers("depth1.sl4").at("CUMS").values);
+    const auto zero = headers("depth0-upd.har"), one = headers("depth1-upd.har");
+    ASSERT_EQ(zero.size(), one.size());
+    for (const auto& [name, h] : one) {
+        if (!contains(h.head, "type=c")) {
+            EXPECT_EQ(zero.at(name).values, h.values) << name;
+        }
+    }
+}
+
 // Zero entries of the LHS are left out at every step by default: "IZ1 = no ;" keeps them at
 // the first step, "KZ2 = yes ;" at the second, and the step that keeps them forms more
 // nonzeros (the second step says how many) and needs a larger store for its factors. The
