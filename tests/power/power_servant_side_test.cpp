@@ -245,6 +245,7 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     const std::vector<failure_case> cases = {
         {"servant-set.ms0", "E-Unable to open Slave Set file"},
         {"servant-job.ms0", "E-Unable to open Slave Job file"},
+        {"servant-slc.ms0", "E-Could not open existing SlaveSLCFile"},
     };
     int n = 0;
     for (const failure_case& c : cases) {
