@@ -48,9 +48,10 @@ void one_pass(state& s, phases& p) {
         if (go(phase::reads_and_formulas)) enter(phase::equations_entry, s, p);
         return;
     }
+    if (!s.combination && (!go(phase::pass_banner) || !go(phase::restart_from_files))) return;
+    // The combination pass too: it takes no Euler step and asks for no correction.
+    if (s.config.newton && !go(phase::newton_setup)) return;
     if (!s.combination) {
-        if (!go(phase::pass_banner) || !go(phase::restart_from_files)) return;
-        if (s.config.newton && !go(phase::newton_setup)) return;
         if (!go(phase::reads_and_formulas) || !go(phase::equations_entry)) return;
         // The job's passes compute values only; its first makes the equations once more when
         // their Newton errors are reported at the end, and organises them without a solve.

@@ -109,17 +109,20 @@ void information_files_at(std::string_view stage, const run_startup::program_run
     if (stage == "closure" && o.wrcli) information_file("cli", o.clifil, errmes);
 }
 
-// The data file still open for WRITE statements is closed first: the closure may read it.
+// The form letter of the WRITE statements' data file handed to use as one character and
+// kept back.
+void with_write_form(data_files::unit_state& u, const std::function<void(char&)>& use) {
+    char lffowr = fixed::trim(u.lffowr).empty() ? ' ' : u.lffowr[0];
+    use(lffowr);
+    u.lffowr = std::string(1, lffowr);
+}
+
+// The data file still open for WRITE statements is closed, and marked so, before the
+// closure: a closure values file may be that file, which must be complete to be read. The
+// shocks then find no file open.
 void close_write_file(std::string& errmes) {
     auto& u = data_files::run_units();
-    if (u.lfnowr == 0) return;
-    if (fixed::trim(u.lffowr) == "h") {
-        clnwhf(u.wrun, "keep", errmes);
-    } else {
-        clseq(u.wrun, "keep", errmes);
-    }
-    u.lfnowr = 0;
-    u.lffowr = " ";
+    with_write_form(u, [&](char& lffowr) { multistep::close_write_file(u.lfnowr, lffowr, u.wrun, u.wrfsno, errmes); });
 }
 
 // Runs set_up; in a closure analysis (analyse) an error in it gives the run back, after the
@@ -268,9 +271,7 @@ void shocks(run_startup::program_run& r, std::string& errmes) {
     run.usenwt = r.model.options.usenwt;
     multistep::shock_sources sources;
     sources.command_file = [&r](std::string& e) { shock_statements(r, e); };
-    char lffowr = fixed::trim(u.lffowr).empty() ? ' ' : u.lffowr[0];
-    mgshk(run, sources, u.lfnowr, lffowr, errmes);
-    u.lffowr = std::string(1, lffowr);
+    with_write_form(u, [&](char& lffowr) { mgshk(run, sources, u.lfnowr, lffowr, errmes); });
     stop_on_error(errmes);
     subtotals(errmes);
     v.shdone = true;

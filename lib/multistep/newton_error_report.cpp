@@ -44,6 +44,7 @@ void mgrele(const multistep::newton_error_terms& t, std::string& errmes) {
     bool found = false;
     int32_t pos = 0;
     gicfd("$del_Newton", t.cvcnam != nullptr ? *t.cvcnam : none, 1, t.numcvc, found, pos, errmes);
+    // The driver asks for the report only when the model has the Newton variable.
     if (!found) {
         say(" Variable $del_newton not found.");
         return;

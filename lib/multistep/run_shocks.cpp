@@ -226,6 +226,18 @@ void runge_kutta_check(std::string& errmes) {
 
 }  // namespace
 
+void multistep::close_write_file(int32_t& lfnowr, char& lffowr, int32_t wrun, int32_t wrfsno, std::string& errmes) {
+    if (lfnowr == 0) return;
+    if (lffowr == 'h') {
+        clnwhf(wrun, "keep", errmes);
+    } else {
+        clseq(wrun, "keep", errmes);
+    }
+    mrmgcom1::vars().afs(lfnowr)[at(wrfsno)] = wrfsno >= 3 && wrfsno <= 7 ? "d" : "k";
+    lfnowr = 0;
+    lffowr = ' ';
+}
+
 void mgshk(const multistep::shock_run& run, const multistep::shock_sources& sources, int32_t& lfnowr, char& lffowr,
            std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGSHK"};
@@ -234,16 +246,7 @@ void mgshk(const multistep::shock_run& run, const multistep::shock_sources& sour
     bool isrec = false, iscmdf = false;
     kvrec(isrec, errmes);
     kvcmdf(iscmdf, errmes);
-    if (lfnowr != 0) {
-        if (lffowr == 'h') {
-            clnwhf(run.wrun, "keep", errmes);
-        } else {
-            clseq(run.wrun, "keep", errmes);
-        }
-        mrmgcom1::vars().afs(lfnowr)[at(run.wrfsno)] = run.wrfsno >= 3 && run.wrfsno <= 7 ? "d" : "k";
-        lfnowr = 0;
-        lffowr = ' ';
-    }
+    multistep::close_write_file(lfnowr, lffowr, run.wrun, run.wrfsno, errmes);
     auto& c = pvinc1::vars();
     int32_t tcol = 0;
     inttot(c.numcvc, c.cvcncp.store(), tcol, errmes);

@@ -38,6 +38,11 @@ struct shock_run {
     bool usenwt = false;    // Newton corrections are used
 };
 
+// The data file still open for WRITE statements (logical file lfnowr, 0 none; form lffowr,
+// 'h' header-array) closed and kept on its unit wrun, and its actual-file slot wrfsno marked
+// closed: "d" for slots 3 to 7, "k" for the others. Both lfnowr and lffowr are cleared.
+void close_write_file(int32_t& lfnowr, char& lffowr, int32_t wrun, int32_t wrfsno, std::string& errmes);
+
 }  // namespace multistep
 
 // lfnowr, lffowr: the logical file (0 none) and form ("h" header-array) of the data file

@@ -32,6 +32,8 @@ void nvrens(int32_t nwens, bool autacc, int32_t nwensalloksubint, std::string& e
     kv_callinfo::call_frame frame(name);
     bool closing_text = true;
     if (!autacc) {
+        // A guard: the driver counts the warnings of accepted subintervals only under
+        // automatic accuracy.
         if (nwensalloksubint != 0) {
             error_return("E-Expect NWENSAllOKSubint=0", errmes);
             return;

@@ -214,8 +214,8 @@ TEST_F(run_order_test, newton_correction_passes_count_as_passes_not_steps) {
     EXPECT_EQ(run(c), "s1a1c1p0 s1a1c1p1 s1a1c1p2 s1a1c2p1x");
     EXPECT_EQ(corrections, 2);
     EXPECT_EQ(updates, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {1, 2}, {2, 3}, {2, 4}}));
-    // The preliminary pass and the 2 steps; never a correction pass.
-    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "newton_setup"), 3);
+    // The preliminary pass, the 2 steps and the combination pass; never a correction pass.
+    EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "newton_setup"), 4);
     EXPECT_EQ(std::count(t.phases.begin(), t.phases.end(), "reads_and_formulas"), 5);  // preliminary, 2 steps, 2 corrections
 }
 

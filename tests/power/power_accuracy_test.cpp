@@ -499,6 +499,25 @@ TEST_F(power_accuracy, a_typed_correction_at_the_first_of_several_calculations_i
     EXPECT_FALSE(fs::exists(dir.file("nwtcalcs.sl4")));
 }
 
+// Under the NWT option the extrapolation pass of each subinterval asks nothing and takes no
+// Euler step: the 12 Euler steps of the two subintervals ask once each, and with the usual
+// shocks alone the run does the arithmetic of the run without the option.
+TEST_F(power_accuracy, the_nwt_option_asks_nothing_on_the_extrapolation_passes) {
+    const std::string program = test_support::test_program("newton_test_model");
+    const std::string steps = "subintervals = 2 ;\n";
+    std::string answers;
+    for (int k = 0; k < 12; ++k) answers += "u\n0\n";
+    const auto asked = run("nwtext", newton_command_file("nwtext", "euler", "NWT = yes ;\n" + steps, "2 4"), {},
+                           program, answers);
+    ASSERT_EQ(asked.exit_status, 0) << asked.out << asked.err;
+    EXPECT_EQ(count_of(asked.out, "  How many (if any) subsequent Newton corrections do you want?"), 12u) << asked.out;
+    EXPECT_EQ(count_of(asked.out, "---> Beginning the extrapolation."), 2u) << asked.out;
+    EXPECT_FALSE(contains(asked.out, "Newton correction step")) << asked.out;
+    const auto plain = run("nwtnone", newton_command_file("nwtnone", "euler", steps, "2 4"), {}, program);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out << plain.err;
+    EXPECT_EQ(comparable_dump("nwtext-upd.har", "nwtext"), comparable_dump("nwtnone-upd.har", "nwtnone"));
+}
+
 // Newton's method chosen by "method = newton ;" (no option needed) does not go with automatic
 // accuracy either: the step statements refuse the pair before the set-up could (one step
 // count against three), whether the steps are given or not.
