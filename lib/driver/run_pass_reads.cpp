@@ -16,6 +16,7 @@
 #include "base/termination.h"
 #include "driver/run_pass_phases.h"
 #include "driver/run_setup.h"
+#include "driver/run_sim_master.h"
 #include "driver/run_sim_phases.h"
 #include "driver/run_sim_restart.h"
 #include "driver/statement_dispatch.h"
@@ -59,9 +60,11 @@ void pass_settings_of_the_pass(const pass_state& ps, const run_order::state& s) 
     auto& d = mgrun1::dispatch();
     std::string errmes(70, ' ');
     // The values the updates of the pass before left, for the statements of this one: every
-    // pass but the simulation's first (the first of a later calculation or subinterval too).
+    // pass but the simulation's first (the first of a later calculation or subinterval too,
+    // unless a master has left every calculation before it to its servants).
     const bool later_pass = psimmod1::vars().postsimpass1 || k.kstepa > 1 || k.kmstsl > 1 || k.ksint > 1;
-    if (!psimmod1::vars().postsimpass2 && !mgrun1::dispatch().postsimpass3 && later_pass && !r.prelim) {
+    if (!psimmod1::vars().postsimpass2 && !mgrun1::dispatch().postsimpass3 && later_pass && !r.prelim &&
+        !run_sim::keeps_first_pass_values()) {
         mgutcall(errmes);
     }
     // The preliminary pass builds no equations: it leaves the zero-entries choice as it is.

@@ -242,6 +242,11 @@ void skip_first_calculation(run_order::state& s) {
     s.leave_calculation = true;
 }
 
+bool keeps_first_pass_values() {
+    const auto& k = mgrun1::counters();
+    return is_master() && planned(1) && k.kstepa == 1 && k.kmstsl > 1 && k.kmstsl <= pvinc5::sol().nmstsl;
+}
+
 bool servants_stop_before_update(run_startup::program_run& r, const run_order::state& s) {
     if (!mslave::vars().ismaster) return false;
     std::string& errmes = r.errmes;

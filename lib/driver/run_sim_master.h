@@ -20,6 +20,11 @@ void start_servants(run_startup::program_run& r, const run_order::state& s);
 // After the elapsed-time line of the first solve: a master whose first calculation is a
 // servant's leaves it.
 void skip_first_calculation(run_order::state& s);
+// The first pass of a master's own calculation when every calculation before it is a
+// servant's: the master made no update in the attempt, so it keeps the values of the first
+// calculation's first pass (those at the start of the subinterval) rather than taking
+// updated values that no pass computed.
+bool keeps_first_pass_values();
 // Before the update of every pass: the servants' stop files (after a pause under debug
 // switch 142); true when the master must stop, once it has waited for the servants, and the
 // step goes to its end without the update.

@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kv_callinfo.h"
+#include "base/kv_output.h"
 #include "base/mgdebg.h"
 #include "base/os_services.h"
 #include "base/run_cleanup.h"
@@ -180,7 +181,7 @@ bool kvisslavejobfinished(int32_t thiskmstsl, std::string& /*errmes*/) {
 namespace {
 
 // Names that a master or a servant makes in a work directory. An existing directory holding
-// anything else is the user's, and is refused rather than emptied.
+// anything else is the user's, and is refused as such.
 bool protocol_name(const std::string& name) {
     return name.starts_with("servant-") || name.starts_with("master-") ||
            name.starts_with(std::string(fixed::trim(vars().slavemgmnzworkshortname)));
@@ -198,8 +199,8 @@ std::string foreign_entry(const fs::path& dir) {
     return {};
 }
 
-// Removes every entry inside dir (a directory this run made or found holding protocol
-// files only); false when one could not be removed.
+// Removes every entry inside dir (a directory this run made); false when one could not be
+// removed.
 bool clear_directory(const fs::path& dir) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -219,6 +220,18 @@ bool clear_directory(const fs::path& dir) {
     termination::error_stop(caller, errmes, termination::ordinary_error);
 }
 
+// A work directory there before this run made it: another run's in this folder whose
+// Solution file has the same name but for its folder, or one an earlier run left. Neither
+// is this run's to empty.
+[[noreturn]] void refuse_found_directory(const fs::path& dir, std::string& errmes) {
+    kv_output::say(" %% The servant work directory " + dir.string() +
+                   " is already there. Another run in this folder may be using it\\n"
+                   "   (its Solution file has the same name but for the folder), or an earlier run left it.\\n"
+                   "   Give this run a Solution file of another name or, once no run uses the directory, remove it.");
+    fixed::assign(errmes, "E-Servant work directory " + dir.string() + " already exists");
+    termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);
+}
+
 }  // namespace
 
 void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
@@ -227,8 +240,9 @@ void makeslaveworkdir(int32_t thiskmstsl, std::string& errmes) {
     const fs::path dir(std::string(fixed::trim(vars().slaveworkdir[slot(thiskmstsl)])));
     std::error_code ec;
     const run_cleanup::creating stretch;  // an interrupt waits until the directory is registered
-    fs::create_directory(dir, ec);
+    const bool made = fs::create_directory(dir, ec);
     if (const std::string other = foreign_entry(dir); !other.empty()) refuse_directory("MAKESLAVEWORKDIR", dir, other, errmes);
+    if (!ec && !made && fs::is_directory(dir, ec)) refuse_found_directory(dir, errmes);
     if (ec || !fs::is_directory(dir, ec)) {
         fixed::assign(errmes, "E-Unable to create servant work directory " + dir.string());
         termination::error_stop("MAKESLAVEWORKDIR", errmes, termination::ordinary_error);

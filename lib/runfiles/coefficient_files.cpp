@@ -153,11 +153,12 @@ void create(run_new_files::settings& s, std::string_view tmdate, std::string& er
     s.wrudc = s.wravc = false;
     s.wrcvl = false;
     if (servant) {
-        // The master writes the SLC file; its name is all a servant needs.
+        // The master writes the SLC file; its name is all a servant needs. A servant started
+        // by hand on a work directory without it is the user's to mend.
         files.slcun = new_unit("SLCUN ", errmes);
         bool openok = false;
         opflpn(files.slcun, fixed::trim(mslave::vars().thisslaveslcinfofile), "old", "header", openok, errmes);
-        if (!openok) stop("E-Could not open existing SlaveSLCFile", errmes, termination::internal_error);
+        if (!openok) stop("E-Could not open existing SlaveSLCFile", errmes, termination::reached_by_input);
         fixed::assign(s.slcfil, fixed::trim(mslave::vars().thisslaveslcinfofile));
         return;
     }

@@ -83,8 +83,9 @@ TEST_F(servant_directories, OddNamesAreMadeAndRemovedAsOneName) {
 }
 
 // A directory of that name that holds files of its own is the user's: refused, untouched. One
-// left by an earlier run holds protocol files only and is taken.
-TEST_F(servant_directories, ExistingDirectoryWithOtherFilesIsRefused) {
+// holding protocol files only (another run's, or one an earlier run left) is refused too,
+// untouched: it is not this run's to empty.
+TEST_F(servant_directories, ExistingDirectoryIsRefused) {
     mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
     fs::create_directory(scratch.path() / "base-ms2");
     std::ofstream(scratch.path() / "base-ms2" / "notes.txt") << "mine";
@@ -98,8 +99,11 @@ TEST_F(servant_directories, ExistingDirectoryWithOtherFilesIsRefused) {
     fs::create_directory(scratch.path() / "base-ms3");
     std::ofstream(scratch.path() / "base-ms3" / "servant-log.ms0") << "earlier run";
     std::ofstream(scratch.path() / "base-ms3" / "kvxxx.w5k") << "earlier run";
-    const auto taken = run_state::run([&] { mslave_methods::makeslaveworkdir(3, errmes); });
-    EXPECT_EQ(taken.status, -1) << taken.out;
+    vars().dokmstslbyslave[2] = true;
+    const auto found = run_state::must_stop([&] { mslave_methods::makeslaveworkdir(3, errmes); });
+    EXPECT_TRUE(run_state::contains(found.out, "E-Servant work directory base-ms3 already exists")) << found.out;
+    EXPECT_EQ(test_support::read_file(scratch.file("base-ms3/servant-log.ms0")), "earlier run");
+    EXPECT_TRUE(fs::exists(scratch.path() / "base-ms3" / "kvxxx.w5k"));
 }
 
 TEST_F(servant_directories, MissingFilesAreNeitherRunningNorFinished) {

@@ -159,6 +159,8 @@ TEST_F(servant_wait_test, StopReportsThatEndTheMaster) {
         {"outrange", false, "E-Expect AUTAC0 true here"},
     };
     for (const row& r : rows) {
+        // Each row is a master of its own: one finding the last row's folders would be refused.
+        for (const std::string& dir : m.slaveworkdir) fs::remove_all(std::string(fixed::trim(dir)));
         make_work_dirs();
         start(2);
         start(3);

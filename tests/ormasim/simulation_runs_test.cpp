@@ -37,6 +37,12 @@ TEST(simulation_files, every_example_command_file_has_the_standard_closure) {
     EXPECT_GE(with, 1);
 }
 
+// The line of the largest residual ratio of a run's output.
+std::string residual_line(const std::string& out) {
+    const std::size_t at = out.find("Maximum residual ratio across whole simulation is");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
 // The accuracy summary's counts by code, in the summary's order (best first).
 std::vector<std::pair<std::string, long>> accuracy_counts(const std::vector<std::string>& summary) {
     std::vector<std::pair<std::string, long>> out;
@@ -289,10 +295,6 @@ TEST_F(simulation, the_example_with_servants_gives_the_one_process_results_bit_f
     const std::string cmf = source_file("example.cmf");
     const auto one = run("example", cmf, {}, "example-one");
     ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
-    const auto residual_line = [](const std::string& out) {
-        const std::size_t at = out.find("Maximum residual ratio across whole simulation is");
-        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
-    };
     ASSERT_FALSE(residual_line(one.out).empty()) << one.out;
     struct with_servants {
         const char* sub;
@@ -313,6 +315,52 @@ TEST_F(simulation, the_example_with_servants_gives_the_one_process_results_bit_f
             EXPECT_EQ(servant_runs::differing_beyond_identity(in("example-one"), in(c.sub), file),
                       std::set<std::string>{})
                 << c.sub << " " << file;
+        }
+    }
+}
+
+// Debug option 145 gives a servant the first calculation: the master leaves it after its first
+// step and computes a later one from the values at the start of the subinterval, with two
+// servants (calculations 1 and 2), with one servant of two calculations and over two
+// subintervals. The servant of the first calculation starts it from the SLC file's values where
+// one process goes on with its first pass's values in memory, so the cumulative results and the
+// updated data may differ from the one-process run's in their last bits (the tolerance).
+TEST_F(simulation, a_master_that_leaves_the_first_calculation_to_a_servant_computes_its_own) {
+    const std::string cmf = source_file("example.cmf");
+    struct first_to_servant {
+        const char* sub;
+        const char* alone;  // the one-process run of the same setting
+        std::string setting;
+        std::vector<std::string> words;  // for both runs
+        std::string servants;
+    };
+    const std::vector<first_to_servant> cases = {
+        {"first-of-three", "alone-three", "", {}, "servants = 2 ;\n"},
+        {"first-of-two", "alone-two", "", {"-steps=2,4"}, "servants = 1 ;\n"},
+        {"first-by-subinterval", "alone-sub", "subintervals = 2 ;\n", {}, "servants = 2 ;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sub);
+        const auto one = run("example", cmf + c.setting, c.words, c.alone);
+        ASSERT_EQ(one.exit_status, 0) << one.out << one.err;
+        const auto master = run("example", cmf + c.setting + c.servants + "debug options = 145 ;\n", c.words, c.sub);
+        ASSERT_EQ(master.exit_status, 0) << master.out << master.err;
+        EXPECT_TRUE(contains(master.out, "Servant to do multi-step calculation 1 started")) << master.out;
+        EXPECT_TRUE(contains(master.out, "Skipping rest of first multi-step calc")) << master.out;
+        const auto updated = headers("example-upd.har", c.alone);
+        EXPECT_EQ(headers("example-upd.har", c.sub).size(), updated.size());
+        std::vector<std::string> compared = {"CUMS"};
+        for (const auto& [name, h] : updated) {
+            if (contains(h.head, "type=r") && !servant_runs::run_identity().contains(name)) compared.push_back(name);
+        }
+        for (const std::string& name : compared) {
+            const std::string file = name == "CUMS" ? "example.sl4" : "example-upd.har";
+            const auto mine = headers(file, c.sub).at(name).reals();
+            const auto theirs = headers(file, c.alone).at(name).reals();
+            ASSERT_EQ(mine.size(), theirs.size()) << name;
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                ASSERT_NEAR(mine[i], theirs[i], 1e-5 * std::max(1.0f, std::fabs(theirs[i]))) << name << " " << i;
+            }
         }
     }
 }

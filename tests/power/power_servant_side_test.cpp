@@ -245,6 +245,7 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
     const std::vector<failure_case> cases = {
         {"servant-set.ms0", "E-Unable to open Slave Set file"},
         {"servant-job.ms0", "E-Unable to open Slave Job file"},
+        {"servant-slc.ms0", "E-Could not open existing SlaveSLCFile"},
     };
     int n = 0;
     for (const failure_case& c : cases) {
@@ -254,6 +255,7 @@ TEST_F(power_servant_side, a_servant_that_fails_writes_its_master_stop_and_finis
         fs::remove(dir.file(workdir + "/" + c.missing));
         const auto r = run_servant(3, workdir);
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, workdir + "/" + c.missing)) << r.out;  // the file is named
         const std::string stop = text(workdir + "/master-stop");
         EXPECT_EQ(stop.rfind(c.message, 0), 0u) << stop << r.out;
         EXPECT_EQ(stop.back(), '\n');

@@ -281,6 +281,37 @@ TEST_F(power_servants, killed_servant_ends_the_master) {
     EXPECT_EQ(servant_runs::work_directories_left(where, "long", 3), std::vector<std::string>{});
 }
 
+// Two runs in one folder whose Solution files have the same name but for their folders
+// ("a/out", "b/out") would share their servants' work directories: a run that finds such a
+// directory there already (another run's, before or while its servants run, or one an earlier
+// run left) is refused at its start, naming it and what to do, and leaves it as it was.
+TEST_F(power_servants, a_servant_directory_found_at_the_start_is_refused) {
+    const std::vector<std::vector<std::string>> found = {{}, {"servant-running.ms0", "servant-job.ms0"}};
+    for (const std::vector<std::string>& files : found) {
+        const std::string sub = "found" + std::to_string(files.size());
+        SCOPED_TRACE(sub);
+        const fs::path taken = dir.path() / sub / "out-ms2";
+        fs::create_directories(taken);
+        for (const std::string& f : files) std::ofstream(taken / f) << "another run\n";
+        std::string cmf = power_test::command_file("out", "gragg", "2 4 6", "servants = 2 ;\n");
+        const std::string plain = "solution file = out ;\n";
+        cmf.replace(cmf.find(plain), plain.size(), "solution file = b/out ;\n");
+        fs::create_directories(dir.path() / sub / "b");
+        const auto r = run_in(sub, "out", cmf);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "E-Servant work directory out-ms2 already exists")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Another run in this folder")) << r.out;
+        EXPECT_TRUE(contains(r.out, "remove it")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass number")) << r.out;
+        std::set<std::string> left;
+        for (const fs::directory_entry& e : fs::directory_iterator(taken)) left.insert(e.path().filename().string());
+        EXPECT_EQ(left, std::set<std::string>(files.begin(), files.end()));
+        for (const std::string& f : files) EXPECT_EQ(test_support::read_file((taken / f).string()), "another run\n");
+        EXPECT_FALSE(fs::exists(dir.path() / sub / "out-ms3"));
+        EXPECT_FALSE(fs::exists(dir.path() / sub / "b" / "out.sl4"));
+    }
+}
+
 TEST_F(power_servants, shell_characters_stay_in_the_name) {
     const std::vector<std::string> names = {"-odd name's $(touch x); `touch y`", "plain & | > out"};
     for (const std::string& name : names) {
