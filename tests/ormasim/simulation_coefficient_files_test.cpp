@@ -39,7 +39,7 @@ TEST_F(simulation, the_udc_and_avc_files_hold_every_coefficient_of_the_slc_file)
     EXPECT_TRUE(contains(slc.at("0003").head, " type=i ")) << slc.at("0003").head;
     EXPECT_EQ(udc.at("0003").values, slc.at("0003").values);
     EXPECT_EQ(avc.at("0003").values, slc.at("0003").values);
-    EXPECT_TRUE(avc.at("0003").has("longname FUELMAP        (Average values)")) << avc.at("0003").details.front();
+    EXPECT_TRUE(avc.at("0003").has("longname FUELMAP       (Average values)")) << avc.at("0003").details.front();
 }
 
 }  // namespace
