@@ -239,6 +239,7 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
 // The temporary UDC file of calculation kmstsl, opened new on a unit of its own.
 int32_t open_temporary_udc(const mgwacv_args& a, std::string& errmes) {
     const std::string full = coefficient_value_files::temporary_udc_name(a.udcfil, a.kmstsl, errmes);
+    if (full.size() > name_buffer) internal("E-NAME plus SUFFIX too long", errmes);
     int32_t unit = 0;
     std::string desc = "UDCTUN";
     kvuni2("new", unit, desc, errmes);
@@ -264,10 +265,7 @@ std::string coefficient_value_files::temporary_udc_name(std::string_view udcfil,
     std::string name = fixed::make(udcfil, name_buffer);
     kvomsf(name, ".udc", errmes);
     std::string full(fixed::trim(name));
-    if (!ends_with_ignoring_case(full, suffix)) {
-        if (full.size() + suffix.size() > name_buffer) internal("E-NAME plus SUFFIX too long", errmes);
-        full += suffix;
-    }
+    if (!ends_with_ignoring_case(full, suffix)) full += suffix;
     return full;
 }
 

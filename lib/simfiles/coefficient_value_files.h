@@ -44,7 +44,7 @@ struct run_links {
 };
 
 // The temporary UDC file of calculation kmstsl (1 to 3): the UDC file's name less ".udc",
-// then ".uc5", ".uc6" or ".uc7".
+// then ".uc5", ".uc6" or ".uc7" (the caller that opens it checks its length).
 std::string temporary_udc_name(std::string_view udcfil, int32_t kmstsl, std::string& errmes);
 
 }  // namespace coefficient_value_files
