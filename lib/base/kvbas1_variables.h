@@ -69,6 +69,7 @@ struct variables {
     bool pgknowscputimes = false;
     float totalcpuforreallocateslu48 = 0.0f;
     float totalcpuforcompressionslu48a = 0.0f;
+    int32_t compactionslu48ag = 0;  // LU50 compactions made by the latest analysis on the store
 
     // Environment values read once.
     bool envvaluekvdirknown = false;

@@ -202,7 +202,7 @@ void backsolve_slot(const generated_program::description& d, run_passes::pass_st
         // The step solution of the retained components, as the combination took it, for the
         // accuracy file.
         const state& v = vars();
-        mgesl(f.mgun1.slxun, k.kstep, k.nstep, ksubto, k.kmstsl, mgmemwf::vars().iscndwkfil, v.top.cnd.slxoncndwk,
+        mgesl(f.mgun1.slxun, k.kstep, k.npassa, ksubto, k.kmstsl, mgmemwf::vars().iscndwkfil, v.top.cnd.slxoncndwk,
               fixed::trim(mgmemwf::vars().cndwkfil), p.tsxlst, results, errmes);
         stop_on_error(errmes);
         f.mglg1.kpslx = true;

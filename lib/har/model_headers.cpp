@@ -147,6 +147,8 @@ void tmodel(int32_t unit, std::string_view model, int32_t versio, std::string_vi
 
 void wrvars(int32_t unit, std::string_view writetype, char whichvar, int32_t nvar, std::span<const std::string> var,
             std::span<const int32_t> vectle, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"WRVARS"};
+    kv_callinfo::call_frame frame(name);
     if (writetype == "4b") {
         write_4b_record("WRVARS", unit, {bytes_of("VARS")}, errmes);
         wr1c1b(unit, var, name_length, 1, nvar, installation_constant("WRVARS", "mmrlch", errmes), fill, errmes);
@@ -166,6 +168,8 @@ void wrvars(int32_t unit, std::string_view writetype, char whichvar, int32_t nva
 
 void rdvars(int32_t unit, bool knowreadtype, std::string_view readtype, std::string_view name1, int32_t& mmaxle,
             int32_t& nvar, std::span<std::string> var, std::span<int32_t> vectle, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"RDVARS"};
+    kv_callinfo::call_frame frame(name);
     const std::string style = style_of(unit, knowreadtype, readtype, errmes);
     std::string& tfilpb = kvbas1_variables::vars().tfilpb;
     int32_t ncounts = 0;

@@ -259,7 +259,7 @@ void mgexsl(const multistep::accuracy_report_setting& r, int32_t ksubto, std::sp
     }
 }
 
-void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t kmstsl, bool iscndwkfil,
+void mgesl(int32_t slnun, int32_t kstep, int32_t npass, int32_t ksubto, int32_t kmstsl, bool iscndwkfil,
            bool slxoncndwk, std::string_view cndwkfil, int32_t tsxlst, std::span<const float> step,
            std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGESL"};
@@ -301,10 +301,10 @@ void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t 
     }
     const auto heading = [&] {
         if (ksubto == 1) {
-            put(caller, slnun, "(/,'  ------> KSTEP = ',I3,' NSTEP = ',I3)", {kstep, nstep}, errmes);
+            put(caller, slnun, "(/,'  ------> KSTEP = ',I3,' NSTEP = ',I3)", {kstep, npass}, errmes);
         } else {
             put(caller, slnun, "(/,'  ------> KSTEP = ',I3,' NSTEP = ',I3,' SUBTOTAL = ',I3)",
-                {kstep, nstep, ksubto - 1}, errmes);
+                {kstep, npass, ksubto - 1}, errmes);
         }
     };
     // Walks the retained components: whole(v, first column, count) for a fully retained

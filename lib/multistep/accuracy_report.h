@@ -48,10 +48,10 @@ extrapolation_report accuracy_report(const accuracy_report_setting& setting, acc
 void mgexsl(const multistep::accuracy_report_setting& r, int32_t ksubto, std::span<const float> extsol,
             const multistep::retained_list& slx, multistep::accuracy_report_counts& counts, std::string& errmes);
 
-// The step solution of slot ksubto after pass kstep of nstep (step: one value per result
+// The step solution of slot ksubto after pass kstep of the calculation's npass passes (step: one value per result
 // column, as the step's combination takes it), and for the cumulative slot the running
 // solutions of calculation kmstsl in every slot, over the retained list of the CND Work file
 // (cndwkfil, tsxlst entries), to unit slnun.
-void mgesl(int32_t slnun, int32_t kstep, int32_t nstep, int32_t ksubto, int32_t kmstsl, bool iscndwkfil,
+void mgesl(int32_t slnun, int32_t kstep, int32_t npass, int32_t ksubto, int32_t kmstsl, bool iscndwkfil,
            bool slxoncndwk, std::string_view cndwkfil, int32_t tsxlst, std::span<const float> step,
            std::string& errmes);

@@ -264,25 +264,12 @@ void mgnfa(float val1, float val2, int32_t machf, int32_t& nfig, std::string& er
             for (int32_t i = 0; i < k; ++i) diff /= 10.0f;
         }
     } else if (ref < 1.0f) {
+        // A reference below 1 is finite and above 0 (0 only when both values are, and they
+        // are equal), so it reaches 1 within 46 steps. A reference that is not a number fails
+        // both tests and, its difference failing every test below, agrees to 0 figures.
         while (ref < 1.0f && k < most_steps) {
             ref *= 10.0f;
             ++k;
-        }
-        if (ref < 1.0f) {
-            if (val2 == 0.0f) {
-                nfig = machf;
-                return;
-            }
-            float a = std::abs(val1);
-            for (int32_t i = 0; i < most_steps; ++i) {
-                a *= 10.0f;
-                if (a >= 1.0f) {
-                    nfig = 0;
-                    return;
-                }
-            }
-            nfig = machf;
-            return;
         }
         if (k <= 20) {
             diff *= pow10f(k);

@@ -80,6 +80,8 @@ int32_t argument_count(std::string_view caller, int32_t n, std::span<const int32
 void wrvcal(int32_t lunit, std::string_view writetype, std::string_view whichvar, int32_t numvc,
             std::span<const int32_t> vcnind, int32_t dvcstn, std::span<const int32_t> vcstn,
             std::span<const std::string> vclb, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"WRVCAL"};
+    kv_callinfo::call_frame frame(name);
     header_writer w("WRVCAL", lunit, writetype, errmes);
     std::string description;
     if (w.ha()) {
@@ -99,6 +101,8 @@ void wrvcal(int32_t lunit, std::string_view writetype, std::string_view whichvar
 
 void wrvcst(int32_t wrunit, std::string_view writetype, int32_t numbvc, std::span<const std::string> vcstat,
             std::string& errmes) {
+    static const kv_callinfo::routine_name name{"WRVCST"};
+    kv_callinfo::call_frame frame(name);
     header_writer w("WRVCST", wrunit, writetype, errmes);
     w.texts("VCST", "VCSTAT(NUMBVC) c=condensed b=backsolved [condensed+backsolve var only]", vcstat, numbvc, 1);
 }
@@ -129,6 +133,8 @@ void wrvctp(int32_t wrunit, std::string_view writetype, std::string_view whichva
 void wreqi(int32_t lunit, std::string_view writetype, int32_t numeq, std::span<const std::string> eqnam,
            std::span<const int32_t> eqsz, std::span<const int32_t> eqnind, int32_t deqstn,
            std::span<const int32_t> eqstn, std::span<const std::string> eqlb, std::string& errmes) {
+    static const kv_callinfo::routine_name name{"WREQI"};
+    kv_callinfo::call_frame frame(name);
     const int32_t neqstn = argument_count("WREQI", numeq, eqnind, deqstn, "DEQSTN < NEQSTN", errmes);
     header_writer w("WREQI", lunit, writetype, errmes);
     w.texts("EQNM", "Equation block names", eqnam, numeq, 20);

@@ -37,6 +37,7 @@ struct store_form {
     int32_t numberreallocates = 0;
     float cpuforreallocates = 0.0f;
     float cpuforcompressions = 0.0f;
+    int32_t compactions = 0;
     lu48::block_times times{"LU48AG"};
     bool on(int32_t k) const { return k >= 1 && k <= mmdebg && debg[k - 1] != 0; }
     bool timed() const { return on(117) || on(127); }
@@ -284,7 +285,7 @@ void analysis::lu50ag_growing(lu50a_arguments& args, int32_t jb, int32_t NR, int
     arithmetic_check("before", jb);
     std::array<int32_t, 58> hold{};
     std::array<float, 11> hold_real{};
-    lu50ag_arguments g{store->mmdebg, store->debg, hold.data(), hold_real.data(), "no ", false, 0.0f, store->errmes};
+    lu50ag_arguments g{store->mmdebg, store->debg, hold.data(), hold_real.data(), "no ", false, 0.0f, 0, store->errmes};
     float pass_start = 0.0f;
     for (;;) {
         if (store->on(136)) debug_pause("About to call LU50AG. C/R to continue", 8, *store->errmes);
@@ -295,8 +296,10 @@ void analysis::lu50ag_growing(lu50a_arguments& args, int32_t jb, int32_t NR, int
         args.JCN = JCN.at(NE + 1);
         g.COMPRESSLU48A = kvbas1_variables::vars().compresslu48a;
         g.CPUFORCOMPRESSIONS = store->cpuforcompressions;
+        g.COMPACTIONS = store->compactions;
         lu50ag(args, g);
         store->cpuforcompressions = g.CPUFORCOMPRESSIONS;
+        store->compactions = g.COMPACTIONS;
         arithmetic_check("after", jb);
         if (args.INFO[0] != 11) break;
         const float cpu1 = lu48::cpu_seconds();
@@ -335,6 +338,7 @@ void lu48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const 
         kv_output::kv_to_out('t', 0, " CPU time for compressions in LU50A is ",
                              m_str::str_from_re(form.cpuforcompressions, "F12.2"), " seconds");
     run.totalcpuforcompressionslu48a += form.cpuforcompressions;
+    run.compactionslu48ag = form.compactions;
     if (reallocation_report && form.numberreallocates > 0) {
         kv_output::kv_to_out('t', 0, " There were ", num(form.numberreallocates), " reallocations of MMNZ etc in ",
                              "LU48AG", " via routine MGSVRAMNZ.");

@@ -4,6 +4,7 @@
 #include "sparselu/lu48_clean.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 
@@ -50,6 +51,7 @@ private:
     bool saved_form_fits(int32_t entries);
     int32_t column_end(int32_t j, int32_t entries) { return j < N ? column_start(j + 1) : entries + 1; }
     block_result analyse_block(const block& b) override;
+    void dependent_columns(const block& b);
 };
 
 bool& attempt_reuse() { return m_lu50flo::vars().attempt_reuse; }
@@ -215,18 +217,51 @@ bool clean_analysis::saved_form_fits(int32_t entries) {
 }
 
 // The package's pivot search; each block gets the reuse switch the analysis began with. The
-// first dependent columns it reports are renumbered as the given matrix's.
+// block's own search for dependent columns is not run: see dependent_columns.
 lu48::analysis_steps::block_result clean_analysis::analyse_block(const block& b) {
-    const bool reported_before = lindepj_.has_value();
+    std::optional<std::vector<int32_t>> not_searched{std::in_place};
     block_result r;
     m_lu50flo::lu48interface(b.nr, b.nc, b.nzb, LA - NE - b.k, A.at(NE + b.k + 1), IRN.at(NE + b.k + 1),
                              IW.at(M + b.j1), cntl5_.data(), icntl5_.data(), IW.at(b.j1), r.np, r.info5.data(),
-                             r.rinfo5, b.jb, lindepj_);
+                             r.rinfo5, b.jb, not_searched);
     all_reused_ = all_reused_ && attempt_reuse();
     attempt_reuse() = reuse_on_entry_;
-    if (!reported_before && lindepj_.has_value())
-        for (int32_t& c : *lindepj_) c = KEEP(M + b.j1 - 1 + c);
+    if (!lindepj_.has_value() && r.info5[4] < b.nr) dependent_columns(b);
     return r;
+}
+
+// Columns that depend on each other within a diagonal block need not do so in the matrix:
+// the rows of earlier blocks hold entries of them too. The form is block upper triangular,
+// so the columns of the blocks up to this one hold entries in no later row; as a square
+// matrix of their own they are searched afresh, and the dependent set found there is one of
+// the given matrix. The block's saved pivots and the reuse switch are left as its own search
+// left them.
+void clean_analysis::dependent_columns(const block& b) {
+    std::vector<int32_t> rows, starts;
+    std::vector<float> values;
+    for (int32_t j = 1; j <= b.j2; ++j) {
+        starts.push_back(static_cast<int32_t>(rows.size()) + 1);
+        const auto take = [&](int32_t p) {
+            rows.push_back(IRN(p));
+            values.push_back(A(NE + p));
+        };
+        for (int32_t p = IPTRD(j); p < IPTRD(j + 1); ++p) take(p);
+        for (int32_t q = IPTRO(j + 1) + 1; q <= IPTRO(j); ++q) take(q);
+    }
+    std::vector<m_lu50flo::pivot_save>& pivs = m_lu50flo::vars().pivs;
+    const m_lu50flo::pivot_save kept = pivs[static_cast<std::size_t>(b.jb - 1)];
+    attempt_reuse() = false;
+    const auto entries = static_cast<int32_t>(rows.size());
+    std::vector<int32_t> positions(starts.size());
+    std::array<int32_t, 7> info5{};
+    int32_t np = 0;
+    float rinfo5 = 0.0f;
+    m_lu50flo::lu48interface(b.j2, b.j2, entries, entries, values.data(), rows.data(), starts.data(), cntl5_.data(),
+                             icntl5_.data(), positions.data(), np, info5.data(), rinfo5, b.jb, lindepj_);
+    pivs[static_cast<std::size_t>(b.jb - 1)] = kept;
+    attempt_reuse() = reuse_on_entry_;
+    if (lindepj_.has_value())
+        for (int32_t& c : *lindepj_) c = KEEP(M + c);
 }
 
 }  // namespace

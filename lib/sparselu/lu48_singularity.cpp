@@ -85,10 +85,14 @@ bool eliminate_candidates(const block_input& block, const std::vector<int32_t>& 
 void singularity_analysis(const block_input& block, int32_t& np, std::optional<std::vector<int32_t>>& lindepj) {
     module& state = vars();
     const std::vector<int32_t>& jpiv = state.pivs[at(block.iblock - 1)].jpiv;
-    std::vector<int32_t> candidates;
+    // The column last found without pivot and the pivots before it: a dependent list.
+    const auto found_list = [&] {
+        std::vector<int32_t> list(1, state.singular_j);
+        list.insert(list.end(), jpiv.begin(), jpiv.begin() + state.nto_sing);
+        return list;
+    };
     for (int32_t p = 0;; ++p) {
-        candidates.assign(1, state.singular_j);
-        candidates.insert(candidates.end(), jpiv.begin(), jpiv.begin() + state.nto_sing);
+        const std::vector<int32_t> candidates = found_list();
         const bool dependent = eliminate_candidates(block, candidates, np);
         if (p >= state.nto_sing) {
             kv_output::kv_to_out_1('t', 0, "Fully analysed singularity. Please see below for involved components.");
@@ -96,11 +100,13 @@ void singularity_analysis(const block_input& block, int32_t& np, std::optional<s
             lindepj->insert(lindepj->end(), jpiv.begin(), jpiv.begin() + p);
             return;
         }
+        // Passes that end short name the last list found dependent (by this pass, or else
+        // by the one before it or the search), not a part of it that need not be dependent.
         if (!dependent || p == last_pass) {
             kv_output::kv_to_out_1('t', 0, "\\\\n   %%W-Failed to fully analyse singularity due to numerics");
             kv_output::kv_to_out_1(
                 't', 0, "   The following output will only contain a subset of the linear dependent system\\\\n");
-            lindepj.emplace(jpiv.begin(), jpiv.begin() + p);
+            lindepj.emplace(dependent ? found_list() : candidates);
             return;
         }
     }

@@ -21,8 +21,8 @@ struct block_input {
 
 // Starting from the first column the pivot search found without a pivot (singular_j) and
 // the pivots it made before it, eliminates the candidates in turn, each pass with the
-// column found dependent in front, until a pass confirms the set; sets lindepj to it (or
-// to what could be confirmed, with a warning) and np to the pivots of the last pass.
+// column found dependent in front, until a pass confirms the set; sets lindepj to it (or,
+// with a warning, to the last list found dependent) and np to the pivots of the last pass.
 void singularity_analysis(const block_input& block, int32_t& np, std::optional<std::vector<int32_t>>& lindepj);
 
 }  // namespace m_lu50flo

@@ -686,6 +686,7 @@ bool analysis::shortage(suspended_for file, int64_t needed) {
             compact(file);
             kvcpu(after, errmes);
             store->CPUFORCOMPRESSIONS += after - before;
+            ++store->COMPACTIONS;
             needed = needed_now();
         }
     }

@@ -47,6 +47,7 @@ struct lu50ag_arguments {
     std::string_view COMPRESSLU48A = "no ";    // "yes", "no" or "few"
     bool REALLOCREQUESTEDBUTNOTDONE = false;   // the caller could not lengthen the store
     float CPUFORCOMPRESSIONS = 0.0f;           // in and out: CPU seconds spent compacting
+    int32_t COMPACTIONS = 0;                   // in and out: compactions made
     std::string* ERRMES = nullptr;
 };
 
@@ -55,7 +56,8 @@ struct lu50ag_arguments {
 // when there is still no room the analysis saves its state, returns INFO(1) = 11 and asks
 // for LA >= HOLDINT50A(57). The caller lengthens A, IRN and JCN keeping their contents,
 // leaves every other argument (RINFO too) as it was and calls again with the longer LA: the
-// analysis goes on with the fill-in that found no room. INFO(2) counts the shortages. The
+// analysis goes on with the fill-in that found no room. INFO(2) counts the shortages,
+// COMPACTIONS the compactions made. The
 // density switch is not taken while more than 45000 rows remain. Faulty states end the run.
 void lu50ag(lu50a_arguments& args, lu50ag_arguments& store);
 

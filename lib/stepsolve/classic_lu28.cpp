@@ -3,6 +3,7 @@
 // fresh LU28A; a store too small goes to the frame's enlargement.
 #include <algorithm>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/clock.h"
@@ -56,7 +57,10 @@ void cpu_report(const call& c, std::string_view routine, std::string& errmes) {
 
 void growth_line(std::string_view routine) {
     if (mgdebg::debg(8) <= 0) return;
-    say(" (\"Growth\" estimate from ", routine, " is ", m_str::str_from_re(pvinc5::sol().simrw(1)), ".)");
+    // The real form of a whole value ends in its point, which then ends the sentence too.
+    std::string value = m_str::str_from_re(pvinc5::sol().simrw(1)).chars();
+    if (value.ends_with('.')) value.pop_back();
+    say(" (\"Growth\" estimate from ", routine, " is ", value, ".)");
 }
 
 // The length of the LHS copy at the top of the arrays; both arrays must hold the same. The

@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_output.h"
+#include "base/kvbas1_variables.h"
 #include "base/m_str.h"
 #include "base/mgdebg.h"
 #include "base/run_passes.h"
@@ -145,13 +146,16 @@ void mgsim5(mgsim5_args& a) {
         }
 
         if (mgdebg::is_on(113)) {
+            // LU48A compacts at every shortage it counts in INFO(2); the analysis on the store
+            // counts its shortages there too but compacts only as its policy says.
             const auto c = str_from_int(a.info[1]);
             if (mg48or::vars().use48orig) {
                 say(" [There were ", c, " compressions in LU48A.]");
             } else if (mgdebg::is_on(115)) {
                 say(" [", c, " compressions in LU48AG were suppressed by DEBG(115).]");
             } else {
-                say(" [There were ", c, " compressions in LU48AG.]");
+                say(" [There were ", str_from_int(kvbas1_variables::vars().compactionslu48ag),
+                    " compressions in LU48AG.]");
             }
         }
 

@@ -483,9 +483,10 @@ void mgsim3(mgsim3_args& a) {
         mgmnz::mgsvramnz("MGSIM3", "3", !nzshm, static_cast<int32_t>(needed), reallocnotdone, errmes);
     }
 
-    // Debug switch 180 analyses with the pivot sequence held. A later step's LHS copy ends the
+    // Debug switch 180 analyses with the pivot sequence held, also when the call comes back here
+    // after a failed reuse (use48ajob2 is then already set). A later step's LHS copy ends the
     // work file before the pivot information it follows, so the keep array is taken first.
-    const bool analyse_with_held_pivots = c.attempted && mgdebg::is_on(180);
+    const bool analyse_with_held_pivots = a.use48ajob2 || (c.attempted && mgdebg::is_on(180));
     if (analyse_with_held_pivots && a.nd48a && !t.ikeep1read) read_keep(t, errmes);
     if (a.rupiv && (a.nd48a || a.modifypivotinfo)) {
         record_pivot_lhs(a, t, errmes);

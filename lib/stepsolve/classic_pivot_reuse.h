@@ -36,7 +36,7 @@ struct mgsim3_args {
     bool ludecomposetranspose = false;      // the LHS is the transpose
     bool modifypivotinfo = false;           // out: the pivot information was modified
     bool modifypivotinfoallabove = false;   // out: all accepted new entries lie above the blocks
-    bool use48ajob2 = false;                // out: set (never cleared) under debug switch 180
+    bool use48ajob2 = false;                // in/out: set (never cleared) under debug switch 180
     bool ikeep1read = false;                // out: with use48ajob2, the keep array in force is in memory
     std::string modifypivotinfocmffile = "no";  // "no", "above" or "yes"
     std::string errmes = std::string(70, ' ');

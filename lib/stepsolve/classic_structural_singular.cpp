@@ -67,10 +67,10 @@ void print_lhs(std::string_view title, std::span<const float> eqcoef, std::span<
 }  // namespace
 
 void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std::span<int32_t> eqcol, int32_t slnun,
-            int32_t totrow, std::span<float> rhs, float newval, int32_t& lhsnz, const std::vector<std::string>& stsnge,
-            const std::vector<std::string>& stsngv, std::span<const int32_t> colptr, int32_t nprob,
-            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes,
-            bool transposed) {
+            int32_t totrow, std::span<float> rhs, std::size_t leading, float newval, int32_t& lhsnz,
+            const std::vector<std::string>& stsnge, const std::vector<std::string>& stsngv,
+            std::span<const int32_t> colptr, int32_t nprob, std::span<const int32_t> rowno,
+            std::span<const int32_t> colno, std::string& errmes, bool transposed) {
     static const kv_callinfo::routine_name name{"MGSING"};
     const kv_callinfo::call_frame frame(name);
     const auto at = [](auto& v, int64_t k) -> auto& { return v[static_cast<std::size_t>(k - 1)]; };
@@ -115,7 +115,8 @@ void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std
         at(eqcol, n + k) = at(colno, r);
     }
     lhsnz = n + nprob;
-    for (int32_t k = 1; k <= nprob; ++k) at(rhs, equation_of(k)) = newval;
+    for (std::size_t first = 0; leading > 0 && first + leading <= rhs.size(); first += leading)
+        for (int32_t k = 1; k <= nprob; ++k) at(rhs, int64_t{equation_of(k)} + static_cast<int64_t>(first)) = newval;
     if (mgdebg::debg(166) > 0) print_lhs("Modified LHS:", eqcoef, eqrow, eqcol, lhsnz, errmes);
 }
 
@@ -195,9 +196,14 @@ bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes)
     for (int32_t k = 1; k <= nprob; ++k) rows[static_cast<std::size_t>(k - 1)] = rowno(k);
     const auto& iww = sol.iww.store();
     const auto& colptr = sol.colptr.store();
+    // The solve takes the step's right-hand sides from the cumulative columns, the whole shock
+    // and each subtotal (the run's first step: the other calculations' are not solved).
+    const auto leading = static_cast<std::size_t>(sol.mmnrow);
+    const std::span<float> columns =
+        std::span<float>(sol.cumcol.store()).first(leading * static_cast<std::size_t>(sol.nsubto + 1));
     // P3: the store's smallest array bounds the entries, not MMNZ alone.
-    mgsing(store.minmmnz, store.eqcoef.view(), store.eqrow.view(), store.eqcol.view(), s.slnun, n,
-           sol.rhs.store(), 0.0f, lhsnz, stsnge, stsngv, colptr, nprob, rows,
+    mgsing(store.minmmnz, store.eqcoef.view(), store.eqrow.view(), store.eqcol.view(), s.slnun, n, columns,
+           leading, 0.0f, lhsnz, stsnge, stsngv, colptr, nprob, rows,
            std::span<const int32_t>(iww).subspan(static_cast<std::size_t>(5 * n + 1)), errmes, s.transposed);
     stsnge.clear();
     stsngv.clear();

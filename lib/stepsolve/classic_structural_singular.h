@@ -5,6 +5,7 @@
 // Euler step, the altered equations and variables on the Solution file (STSE, STSV).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,20 +47,21 @@ struct structural_singular_step {
 // After the analysis returned INFO(1) = -4 and the singular-matrix hook gave the run back
 // (errmes "E-LHS structurally singular"): the report from the keep array and pvinc5's iww as
 // the analysis left them, then the decision. True: the LHS in the store (mgmnz eqnz entries
-// at colptr) and pvinc5's rhs were modified and the run set up for one Euler step: analyse
+// at colptr) and the step's right-hand sides were modified and the run set up for one Euler step: analyse
 // again. False: errmes still holds the error text for the driver.
 bool mgsim_structural_singular(structural_singular_step& s, std::string& errmes);
 
 // Modifies the LHS held in coordinate form (lhsnz entries, columns rebuilt from colptr) and
-// the right-hand side: the headers STSE and STSV written first, the entries of the rows
+// the right-hand sides: the headers STSE and STSV written first, the entries of the rows
 // rowno(1..nprob) dropped, and for each K the entry 1.0 in row rowno(K), column
-// colno(rowno(K)) appended, rhs(rowno(K)) = newval. mmnz is the room of all three arrays.
+// colno(rowno(K)) appended, rhs(rowno(K)) = newval in every right-hand side (rhs holds them
+// column after column, `leading` rows each). mmnz is the room of all three arrays.
 // Arrays by element 1 (colno by row number, colptr with N + 1 entries). For a transposed LHS
 // (rows the variables, columns the equations) the unusable equations are the columns
 // colno(rowno(K)): their entries go and rhs(colno(rowno(K))) = newval, the same unit entries
 // then fixing the variables rowno(K).
 void mgsing(int32_t mmnz, std::span<float> eqcoef, std::span<int32_t> eqrow, std::span<int32_t> eqcol, int32_t slnun,
-            int32_t totrow, std::span<float> rhs, float newval, int32_t& lhsnz, const std::vector<std::string>& stsnge,
-            const std::vector<std::string>& stsngv, std::span<const int32_t> colptr, int32_t nprob,
-            std::span<const int32_t> rowno, std::span<const int32_t> colno, std::string& errmes,
-            bool transposed = false);
+            int32_t totrow, std::span<float> rhs, std::size_t leading, float newval, int32_t& lhsnz,
+            const std::vector<std::string>& stsnge, const std::vector<std::string>& stsngv,
+            std::span<const int32_t> colptr, int32_t nprob, std::span<const int32_t> rowno,
+            std::span<const int32_t> colno, std::string& errmes, bool transposed = false);

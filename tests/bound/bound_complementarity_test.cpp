@@ -979,6 +979,28 @@ TEST_F(BoundComplementarity, DebugDumpsOfTheApproximateRunCompareCumulativeAndFi
     }
 }
 
+// A subtotal sums the shocks it names, and the approximate run shocks $del_Comp too: after the
+// redone step has taken the held price just past its floor, the next step's correction
+// ((PFLR - PSTD) $del_Comp) brings it back. A subtotal that names both shocks is the approximate
+// run's cumulative solution (subtotal 1) bit for bit, through the redone step; the market
+// price's shock alone leaves the correction out.
+TEST_F(BoundComplementarity, ASubtotalOfEveryShockIsTheApproximateRunsSolution) {
+    const std::string cmf = fall_renamed("every") + "subtotal p_mrk $del_Comp = market and correction ;\n" +
+                            "subtotal p_mrk = market ;\n";
+    const auto r = run("every", cmf);
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(redo_progress(r.out).size(), 1u) << r.out;
+    const auto h = headers("every.sl4");
+    const std::vector<float> approximate = h.at(fixed_header(1)).reals();
+    const std::vector<float> every = h.at(fixed_header(2)).reals();
+    const std::vector<float> market = h.at(fixed_header(3)).reals();
+    ASSERT_EQ(approximate.size(), 2u);
+    EXPECT_EQ(every, approximate);
+    // p_std, then $sup_StdFloor: the correction's part of the held price's fall is a few 1E-4.
+    EXPECT_GT(std::abs(market[0] - approximate[0]), 1e-4f);
+    EXPECT_LT(std::abs(market[0] - approximate[0]), 1e-3f);
+}
+
 // Debug switch 131 in a redone step: the first subtotal's solution that the step kept on the
 // Current-step subtotals file is compared with the kept cumulative solution. With the
 // approximate solution as subtotal 1 they agree; with the market price's part as subtotal 1
@@ -1194,4 +1216,33 @@ TEST_F(BoundComplementarity, AServantRefusesAccurateShocksItsListDoesNotCount) {
 }
 
 }  // namespace
+// An accurate run that ends in another state than the approximate run: a market fall that ends
+// just short of the floor (the approximate run ends on it) is close enough and goes on with a
+// note; with a tolerance too tight for that, the held price ends a rounding below its floor and
+// the run stops.
+TEST_F(BoundComplementarity, AnAccurateRunInAnotherStateIsNotedWhenCloseAndRefusedWhenNot) {
+    struct row {
+        const char* name;
+        std::string extra;
+        int status;
+        std::vector<std::string> shown;
+    };
+    const std::string fall = "method = gragg ;\nsteps = 4 8 ;\nexogenous p_mrk ;\nrest endogenous ;\n"
+                             "shock p_mrk = -24.99999 ;\ncomplementarity steps_approx_run = 10 ;\n";
+    const row rows[] = {
+        {"close", "", 0,
+         {"%\\INFORMATION. Complementarity StdFloor: State 1 after",
+          "approx run, but states are sufficiently close to be ok."}},
+        {"tight", "complementarity tolerance = 1e-12 ;\n", 1,
+         {"%% Complementarity StdFloor: State 1 after accurate", "PSTD after accurate simulation is 3.000000.",
+          "This is lower than specified lower bound of 3.000000", "(E-Problem with accurate simulation)"}},
+    };
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, fall + c.extra));
+        EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+        for (const std::string& text : c.shown) EXPECT_TRUE(contains(r.out, text)) << text << "\n" << r.out;
+    }
+}
+
 }  // namespace bound_test

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kv_dict_str_int.h"
 #include "base/mgdebg.h"
+#include "base/termination.h"
 #include "support/run_state.h"
 
 namespace {
@@ -26,6 +28,7 @@ protected:
 };
 
 TEST_F(Richardson, FiguresOfAgreement) {
+    const float nan = std::nanf("");
     struct figures_case {
         float a, b;
         int32_t machf, nfig;
@@ -34,11 +37,33 @@ TEST_F(Richardson, FiguresOfAgreement) {
         {1.0f, 1.0000004f, 6, 6}, {123.4f, 123.5f, 6, 3}, {0.0f, 0.001f, 6, 0}, {1.0f, 1.2f, 6, 1},
         {50.5f, 50.6f, 6, 2},     {2.0f, 2.0f, 6, 6},     {1.0f, 3.0f, 6, 0},   {0.0123f, 0.01231f, 6, 3},
         {-7.0f, -7.001f, 6, 3},   {5.0f, 5.0001f, 4, 4},
+        // A value that is not a number agrees with nothing, itself included.
+        {nan, 1.0f, 6, 0},        {1.0f, nan, 6, 0},      {nan, nan, 6, 0},     {0.0f, nan, 6, 0},
+        {nan, 0.0f, 6, 0},        {nan, 1e-30f, 6, 0},
     };
     for (const figures_case& c : cases) {
         int32_t nfig = -9;
         mgnfa(c.a, c.b, c.machf, nfig, errmes);
         EXPECT_EQ(nfig, c.nfig) << c.a << " " << c.b << " machf " << c.machf;
+    }
+    EXPECT_EQ(fixed::trim(errmes), "");
+
+    // An infinite reference (the second value, the first not a number: any other first value
+    // meets the infinite reference's bound of agreement first) cannot be brought down to a
+    // figure: 0 figures and a warning, counted and printed once while errmes keeps its text.
+    termination::kvwrn("st", 0);
+    for (const int time : {1, 2}) {
+        SCOPED_TRACE(time);
+        int32_t nfig = -9;
+        const auto o = run_state::run([&] { mgnfa(nan, INFINITY, 6, nfig, errmes); });
+        EXPECT_EQ(o.status, -1);
+        EXPECT_EQ(nfig, 0);
+        EXPECT_EQ(fixed::trim(errmes), "W-Implied floating point overflow detected in routineMGNFA");
+        EXPECT_EQ(contains(o.out, "\n  %%Warning. Implied floating point overflow detected while extrapolating.\n"),
+                  time == 1)
+            << o.out;
+        EXPECT_EQ(kv_dict_str_int::dict_str_int_get(termination::module_state().warning_count, m_str::str("general")),
+                  1);
     }
 }
 

@@ -274,6 +274,21 @@ TEST_F(classic_road, debug_switch_128_grows_the_store_to_exactly_what_the_analys
     }
 }
 
+// Debug switch 113 counts the compactions that the analysis on the store made: none when the
+// Command file forbids them, though the store was short and grew; some when it allows them.
+TEST_F(classic_road, the_compression_count_is_of_compactions_made) {
+    const std::string small = "share_memory yes ;\nstart with MMNZ = 26100 ;\nstart with MMNZ1 = 26100 ;\n"
+                              "debug options = 106 113 ;\n";
+    const std::string none = ran("none", small + "lu48 compress = no ;\n");
+    EXPECT_TRUE(contains(none, " [Exit from LU50AG since must increase MMNZ, MMNZ1 and MMNZ2")) << none;
+    EXPECT_EQ(count_of(none, " [There were 0 compressions in LU48AG.]"), count_of(none, " [Calling LU48AG with LHSNZ="))
+        << none;
+    const std::string some = ran("some", small + "lu48 compress = yes ;\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(some, m, std::regex(R"( \[There were (\d+) compressions in LU48AG\.\])"))) << some;
+    EXPECT_GT(std::stoi(m[1].str()), 0) << some;
+}
+
 // The factorisation's growth is exact under debug switch 128 too, so the store holds the
 // factors with no room behind them; a later step whose new entry goes into a diagonal block
 // then enlarges the store for it and the run ends as a run with a store to spare does.

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "power/power_fixture.h"
 #include "support/child.h"
@@ -49,12 +51,40 @@ TEST_F(power_new_files, slc_system_coefficients_is_taken_with_a_warning) {
     EXPECT_EQ(fs::file_size(dir.file("sys.slc")), fs::file_size(dir.file("plain.slc")));
 }
 
+// Each step's block and the running solutions after it are headed by the pass and the number
+// of passes of the calculation: Gragg's 2 steps take 3 passes.
 TEST_F(power_new_files, the_accuracy_file_of_one_calculation_shows_its_steps) {
-    const auto r = run("one", command_file("one", "euler", "4", "extrapolation accuracy file = yes ;\ndebug options = 1 ;\n"));
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    const std::string xac = test_support::read_file(dir.file("one.xac"));
-    EXPECT_TRUE(contains(xac, " (Partial results from each of the 4 steps are shown here.)\n")) << xac;
-    EXPECT_TRUE(contains(r.out, "Extrapolation Accuracy file is 'one.xac'")) << r.out;
+    struct row {
+        const char* name;
+        const char* method;
+        const char* steps;
+        int passes;
+    };
+    const row rows[] = {{"one", "euler", "4", 4}, {"gragg", "gragg", "2", 3}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.name, command_file(c.name, c.method, c.steps,
+                                                "extrapolation accuracy file = yes ;\ndebug options = 1 ;\n"));
+        ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+        const std::string xac = test_support::read_file(dir.file(std::string(c.name) + ".xac"));
+        EXPECT_TRUE(contains(xac, std::string(" (Partial results from each of the ") + c.steps + " steps are shown here.)\n"))
+            << xac;
+        EXPECT_TRUE(contains(r.out, std::string("Extrapolation Accuracy file is '") + c.name + ".xac'")) << r.out;
+        const auto i3 = [](int v) {
+            const std::string t = std::to_string(v);
+            return std::string(3 - t.size(), ' ') + t;
+        };
+        std::vector<std::string> headings, want;
+        for (int k = 1; k <= c.passes; ++k) {
+            const std::string heading = "  ------> KSTEP = " + i3(k) + " NSTEP = " + i3(c.passes);
+            want.insert(want.end(), 2, heading);
+        }
+        std::istringstream lines(xac);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("  ------> KSTEP =")) headings.push_back(line);
+        }
+        EXPECT_EQ(headings, want) << xac;
+    }
 }
 
 // Without a "solution file" statement the Solution file takes the Command file's root; a

@@ -343,9 +343,9 @@ TEST_F(power_postsim, the_extrapolation_accuracy_file_reports_each_result) {
                          {"-deb=1"});
     ASSERT_EQ(sub.exit_status, 0) << sub.out << sub.err;
     const std::string slots = test_support::read_file(dir.file("xacsub.xac"));
-    EXPECT_TRUE(contains(slots, "  ------> KSTEP =   1 NSTEP =   2 SUBTOTAL =   1\n\n  FULSOL\n   --> variable 'c_v'\n"
+    EXPECT_TRUE(contains(slots, "  ------> KSTEP =   1 NSTEP =   3 SUBTOTAL =   1\n\n  FULSOL\n   --> variable 'c_v'\n"
                                 "     1.50000    \n   --> variable 'p_y'\n     0.00000    ")) << slots;
-    EXPECT_TRUE(contains(slots, "  MSTSOL\n\n  ------> KSTEP =   1 NSTEP =   2\n   --> variable 'c_v'\n     1.50000    \n"
+    EXPECT_TRUE(contains(slots, "  MSTSOL\n\n  ------> KSTEP =   1 NSTEP =   3\n   --> variable 'c_v'\n     1.50000    \n"
                                 "     1.50000    \n     0.00000    \n   --> variable 'p_y'\n     150.000    \n"
                                 "     0.00000    \n     150.000    ")) << slots;
     // Without debug option 164 only the cumulative results are reported; with it every subtotal too.

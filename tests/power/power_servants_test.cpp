@@ -162,7 +162,7 @@ TEST_F(power_servants, servants_give_the_step_results_of_the_accuracy_file) {
 
         const std::vector<std::string> want = unstamped(in(label + "/one") + "/sim.xac");
         EXPECT_EQ(unstamped(in(label + "/master") + "/sim.xac"), want);
-        EXPECT_GT(std::count(want.begin(), want.end(), "  ------> KSTEP =   7 NSTEP =   6 SUBTOTAL =   2"), 0) << p.label;
+        EXPECT_GT(std::count(want.begin(), want.end(), "  ------> KSTEP =   7 NSTEP =   7 SUBTOTAL =   2"), 0) << p.label;
         EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim.sl4"),
                   std::set<std::string>{});
         EXPECT_EQ(servant_runs::differing_beyond_identity(in(label + "/one"), in(label + "/master"), "sim-upd.har"),

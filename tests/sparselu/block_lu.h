@@ -85,7 +85,7 @@ struct block {
         std::array<int32_t, 58> holdint{};
         std::array<float, 11> holdreal{};
         std::string errmes(80, ' ');
-        lu50ag_arguments store{400, debg.data(), holdint.data(), holdreal.data(), policy, false, 0.0f, &errmes};
+        lu50ag_arguments store{400, debg.data(), holdint.data(), holdreal.data(), policy, false, 0.0f, 0, &errmes};
         lu50a_arguments args{s.m,           s.n,           s.ne(),        la,           a.data(),
                              irn.data(),    jcn.data(),    iq.data(),     c.cntl.data(), c.icntl.data(),
                              ip.data(),     0,             jfirst.data(), lenr.data(),  lastr.data(),

@@ -97,7 +97,8 @@ TEST_F(BlockEntry, TwoEqualColumnsOfTwoByTwo) {
 }
 
 // Column 2 is column 1 plus 1e-4 in row 2: below the zero tolerance 1e-3 of the search, but
-// scaled to its largest entry it keeps a pivot above the analysis's 1e-5.
+// scaled to its largest entry it keeps a pivot above the analysis's 1e-5. The pair the
+// search found dependent is what is named.
 TEST_F(BlockEntry, DependencyThatDoesNotReappearIsReportedAsNotConfirmed) {
     options.lutreataszero = 1.0e-3f;
     const sparse s = sparse_fixture::from_entries(2, 2, {{1, 1, 1.0f}, {2, 1, 2.0f}, {1, 2, 1.0f}, {2, 2, 2.0001f}});
@@ -107,7 +108,7 @@ TEST_F(BlockEntry, DependencyThatDoesNotReappearIsReportedAsNotConfirmed) {
     EXPECT_EQ(run.out, std::string(starting) +
                            " \n    %%W-Failed to fully analyse singularity due to numerics\n"
                            "    The following output will only contain a subset of the linear dependent system\n  \n");
-    EXPECT_EQ(o.lindepj, std::vector<int32_t>{});
+    EXPECT_EQ(o.lindepj, (std::vector<int32_t>{2, 1}));
 }
 
 TEST_F(BlockEntry, LaterSingularBlockIsOnlyCounted) {

@@ -302,7 +302,7 @@ TEST_F(Lu50SuspendStops, ResumingWithoutALongerStoreOrFromAnUnknownStateEndsTheR
             std::array<int32_t, 58> holdint{code};
             std::array<float, 11> holdreal{};
             lu50a_arguments args{};
-            lu50ag_arguments store{400, b.debg.data(), holdint.data(), holdreal.data(), "no ", false, 0.0f, &errmes};
+            lu50ag_arguments store{400, b.debg.data(), holdint.data(), holdreal.data(), "no ", false, 0.0f, 0, &errmes};
             lu50ag(args, store);
         };
     };

@@ -79,10 +79,12 @@ TEST(PivotSearchFingerprint, GeneratedEquilibriumMatrices) {
         int32_t max_dense;  // KVLUMaxColDense
         fingerprints expected;
     };
+    // The third matrix is singular at its tolerance: its singular block keeps the pivots of its
+    // own search, the dependent columns being searched on copies.
     const settings_case cases[] = {
         {"defaults", 10000, 0.05f, 0.0f, 40000, {0xc32a8fb6fdfab160ULL, 0x8135fee9101f7288ULL}},
         {"defaults, small", 1000, 0.05f, 0.0f, 40000, {0xe8b524b5cb07ed3cULL, 0xd48394f708569838ULL}},
-        {"zero tolerance, no dense columns", 3000, 0.05f, 1.0e-3f, 0, {0x3173b138c56c7fdeULL, 0xb209a66212ca2cc0ULL}},
+        {"zero tolerance, no dense columns", 3000, 0.05f, 1.0e-3f, 0, {0x56571943b29354c4ULL, 0x28b2103c95d5268fULL}},
         {"dense from 1 % of the rows", 20000, 0.01f, 0.0f, 40000, {0xd448be70edf4050fULL, 0xac672f38308848fbULL}},
     };
     for (const settings_case& t : cases) {

@@ -123,13 +123,16 @@ protected:
         s.ikeep1.assign(s.dkeep1, 0);
         s.iww.assign(9 * n9 + 40, 0);
         s.colptr.assign(n9 + 2, 0);
-        s.rhs.assign(n9, 0.0f);
+        // The right-hand side where the step's solve takes it: the cumulative column.
+        s.mmnrow = n9;
+        s.nsubto = 0;
+        s.cumcol.assign(n9, 0.0f);
         for (int32_t j = 1, k = 1; j <= n9 + 1; ++j) {
             s.colptr(j) = k;
             while (k <= nz && lhs[static_cast<std::size_t>(k - 1)].col == j) ++k;
         }
-        for (int32_t i = 1; i <= n9; ++i) s.rhs(i) = 1.0f + 0.5f * static_cast<float>(i);
-        rhs_before.assign(s.rhs.store().begin(), s.rhs.store().end());
+        for (int32_t i = 1; i <= n9; ++i) s.cumcol(i) = 1.0f + 0.5f * static_cast<float>(i);
+        rhs_before.assign(s.cumcol.store().begin(), s.cumcol.store().end());
         lhsnz = nz;
     }
 
@@ -349,7 +352,8 @@ TEST_F(ClassicSingular, ModifiedSystemSolvesWithFixedVariablesZero) {
             EXPECT_EQ(store.eqcol(p), expected[k].col) << k;
             EXPECT_EQ(store.eqcoef(p), expected[k].value) << k;
         }
-        for (int32_t i = 1; i <= n9; ++i) EXPECT_EQ(pvinc5::sol().rhs(i), static_cast<float>(b[static_cast<std::size_t>(i - 1)]));
+        for (int32_t i = 1; i <= n9; ++i)
+            EXPECT_EQ(pvinc5::sol().cumcol(i), static_cast<float>(b[static_cast<std::size_t>(i - 1)]));
 
         // Analysed and factorised anew, then solved.
         lhsnz = store.eqnz;
@@ -357,7 +361,7 @@ TEST_F(ClassicSingular, ModifiedSystemSolvesWithFixedVariablesZero) {
         ASSERT_EQ(info[0], 0);
         std::vector<float> x;
         ASSERT_NO_FATAL_FAILURE(solve_matches_dense(
-            expected, b, {pvinc5::sol().rhs.store().begin(), pvinc5::sol().rhs.store().begin() + n9}, false, x));
+            expected, b, {pvinc5::sol().cumcol.store().begin(), pvinc5::sol().cumcol.store().begin() + n9}, false, x));
         for (const auto& p : pairs) EXPECT_NEAR(x[static_cast<std::size_t>(p.second - 1)], 0.0, 1e-6);
 
         // The altered equations and variables on the Solution file, equations first.
@@ -420,7 +424,8 @@ TEST_F(ClassicSingular, TransposedSystemIsNamedAndModifiedByItsEquations) {
     expected.push_back({e, v, 1.0f});
     std::vector<double> b(rhs_before.begin(), rhs_before.end());
     b[static_cast<std::size_t>(e - 1)] = 0.0;
-    for (int32_t i = 1; i <= n9; ++i) EXPECT_EQ(pvinc5::sol().rhs(i), static_cast<float>(b[static_cast<std::size_t>(i - 1)]));
+    for (int32_t i = 1; i <= n9; ++i)
+        EXPECT_EQ(pvinc5::sol().cumcol(i), static_cast<float>(b[static_cast<std::size_t>(i - 1)]));
 
     auto& store = mgmnz::vars();
     lhsnz = store.eqnz;
@@ -451,7 +456,7 @@ TEST_F(ClassicSingular, ReplacementOfProblemRows) {
     coef[6] = 7.0f;
     row[6] = 3;
     auto o = run_state::run([&] {
-        mgsing(6, coef, row, col, sequential_fixture::unit, 4, rhs, 0.0f, lhsnz, names, names, colptr, 2, rowno,
+        mgsing(6, coef, row, col, sequential_fixture::unit, 4, rhs, 4, 0.0f, lhsnz, names, names, colptr, 2, rowno,
                colno, errmes);
     });
     ASSERT_EQ(o.status, -1) << o.out;
@@ -476,7 +481,7 @@ TEST_F(ClassicSingular, ReplacementOfProblemRows) {
         std::vector<int32_t> r2{1, 2, 2, 2, 3, 1, 3, 0, 0}, k2(rc.col_words, 0);
         int32_t nz = 7;
         o = run_state::run([&] {
-            mgsing(rc.mmnz, c2, r2, k2, sequential_fixture::unit, 4, rhs, 0.0f, nz, names, names, colptr, 1,
+            mgsing(rc.mmnz, c2, r2, k2, sequential_fixture::unit, 4, rhs, 4, 0.0f, nz, names, names, colptr, 1,
                    empty_row, colno, errmes);
         });
         if (rc.stops) {

@@ -254,6 +254,64 @@ TEST_F(trade_classic_road, a_failed_reuse_analyses_afresh) {
     EXPECT_EQ(count_of(checks, " [DEBG(54). Checked restored LHS is ok]"), calls - 1) << checks;
 }
 
+// Debug switch 180 with failed reuses: each fresh analysis takes the pivot sequence held, also
+// when a later step's pivots are the ones in force (their area follows the LHS copy that the
+// fresh analysis rewrites). The run completes with the results of the failed reuses analysed
+// afresh.
+TEST_F(trade_classic_road, a_failed_reuse_analyses_with_the_pivots_held) {
+    const results want = solved("failing", command_file("failing", "gragg", "2 4 6", shocks,
+                                                        "KorvineLU = no ;\ndebug options = 38 ;\n"));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "held";
+    const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks, "KorvineLU = no ;\ndebug options = 38 180 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    // The analysis with the pivots held has other blocks than a fresh one: other arithmetic.
+    expect_agree(results_of(headers(name + ".sl4")), want);
+    const std::string text = test_support::read_file(dir.file(name + ".log"));
+    const std::size_t calls = 1 + 2 + 4 + 6;
+    EXPECT_EQ(count_of(text, "DEBG(38). Pretending reuse in LU48B failed."), calls - 1) << text;
+    EXPECT_EQ(count_of(text, "Calling LU48AG with JOB=2"), calls - 1) << text;
+}
+
+// Debug switch 8 on the LU28 form: each growth estimate is a number followed by one full stop,
+// also a whole value whose real form ends in its point (a large shock makes the later steps'
+// estimates exceed a million).
+TEST_F(trade_classic_road, the_lu28_growth_estimates_end_in_one_full_stop) {
+    const std::string name = "growth";
+    const auto r = run(name, command_file(name, "euler", "3", "shock supf(\"toil\",\"dale\") = 4000 ;\n",
+                                          "KorvineLU = no ;\nM28 = yes ;\ndebug options = 8 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::regex line(R"(\n  \("Growth" estimate from LU28[AB] is (\S+)\)\n)");
+    std::size_t lines = 0, whole = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line); it != std::sregex_iterator(); ++it) {
+        ++lines;
+        std::string value = (*it)[1];
+        ASSERT_TRUE(value.ends_with('.')) << value;
+        value.pop_back();
+        EXPECT_FALSE(value.ends_with('.')) << value;
+        std::size_t used = 0;
+        const double v = std::stod(value, &used);
+        EXPECT_EQ(used, value.size()) << value;
+        if (v >= 1e6 && v < 1e7) ++whole;
+    }
+    EXPECT_EQ(lines, 3u) << r.out;
+    EXPECT_GT(whole, 0u) << r.out;
+}
+
+// Diagonal pivots only (debug switch 154) with a threshold no diagonal entry meets (207 with
+// "Pivot parameter = 0.5 ;"): the analysis falls back to the full block, the flag it returns is
+// a note, and the run ends with the default road's results (other pivots: to rounding).
+TEST_F(trade_classic_road, no_acceptable_diagonal_pivot_is_a_note) {
+    const results want = solved("plain", command_file("plain", "gragg", "2 4 6", shocks));
+    ASSERT_FALSE(want.empty());
+    const std::string name = "diagonal";
+    const auto r = run(name, command_file(name, "gragg", "2 4 6", shocks,
+                                          "KorvineLU = no ;\ndebug options = 154 207 ;\nPivot parameter = 0.5 ;\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, "\n   [After call to lu48a, INFO(1) = 4.]\n"), 1u) << r.out;
+    expect_agree(results_of(headers(name + ".sl4")), want);
+}
+
 // With debug switch 54 every failed reuse checks the LHS it restored against the copy kept
 // before the reuse, entry by entry; the restored LHS equals it at every step.
 TEST_F(trade_classic_road, a_failed_reuse_checks_the_restored_lhs) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,27 @@ TEST_F(trade_equations_file_headers, set_statuses_not_one_per_set_are_the_users_
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_FALSE(contains(r.out, "internal program error")) << r.out;
     }
+}
+
+// Under "--trace=1" the routines that write the variables' and equations' headers of the
+// Solution and Equations files, and the one that reads them back from a saved Equations
+// file, are in the call graph as every routine of their level is.
+TEST_F(trade_run, the_model_header_routines_are_traced) {
+    const std::string shocks = "shock supf(\"toil\",\"dale\") = 20 ;\n";
+    const auto saving = run("saving", command_file("saving", "euler", "1", shocks, "equations file = kept ;\n"),
+                            {"--trace=1"});
+    ASSERT_EQ(saving.exit_status, 0) << saving.out << saving.err;
+    const std::string graph = test_support::read_file(dir.file("test.callgraph"));
+    for (const char* routine : {"WRVARS", "WRVCAL", "WRVCST", "WREQI"}) {
+        EXPECT_TRUE(std::regex_search(graph, std::regex(std::string("\nfn=\\(\\d+\\) ") + routine + "\n")))
+            << routine;
+    }
+    const auto again = run("again", command_file("again", "euler", "1", shocks,
+                                                 "use equations file kept ;\nuse slc file saving ;\n"),
+                           {"--trace=1"});
+    ASSERT_EQ(again.exit_status, 0) << again.out << again.err;
+    EXPECT_TRUE(std::regex_search(test_support::read_file(dir.file("test.callgraph")),
+                                  std::regex("\nfn=\\(\\d+\\) RDVARS\n")));
 }
 
 }  // namespace

@@ -11,12 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "trade/trade_equations_matrix.h"
 #include "trade/trade_fixture.h"
-
-extern "C" {
-void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
-             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info);
-}
 
 namespace {
 
@@ -28,50 +24,19 @@ const std::string level_free = "exogenous supf c_gap ;\nrest endogenous ;\n";
 
 // The singular values, largest first, of the columns of the Equations file's matrix that
 // belong to the variables not named in `exogenous`.
-std::vector<double> singular_values(const std::map<std::string, har_test::dumped>& eq,
-                                    const std::vector<std::string>& exogenous) {
-    const std::vector<std::string> names = eq.at("VARS").texts();
-    const std::vector<std::string>& sizes = eq.at("VNCP").values;
-    const std::vector<float> nonz = eq.at("NONZ").reals();
-    const std::vector<std::string>& rpos = eq.at("RPOS").values;
-    const std::vector<std::string>& cptr = eq.at("CPTR").values;
-    const int rows = std::stoi(eq.at("NROW").values.at(0));
-    std::vector<int> columns;  // from 0
-    int column = 0;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const bool exo = std::find(exogenous.begin(), exogenous.end(), names[k]) != exogenous.end();
-        for (int j = 0; j < std::stoi(sizes.at(k)); ++j, ++column) {
-            if (!exo) columns.push_back(column);
-        }
-    }
-    EXPECT_EQ(static_cast<std::size_t>(column), cptr.size());
-    const int n = static_cast<int>(columns.size());
-    EXPECT_EQ(n, rows);
-    std::vector<double> a(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n), 0.0);
-    for (int c = 0; c < n; ++c) {
-        const std::size_t j = static_cast<std::size_t>(columns[static_cast<std::size_t>(c)]);
-        const std::size_t end = j + 1 < cptr.size() ? std::stoul(cptr[j + 1]) - 1 : nonz.size();
-        for (std::size_t p = std::stoul(cptr[j]) - 1; p < end; ++p) {
-            a[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) + std::stoul(rpos.at(p)) - 1] += nonz.at(p);
-        }
-    }
-    std::vector<double> s(static_cast<std::size_t>(n));
-    const int lwork = 10 * (rows + n), one = 1;
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    double none = 0.0;
-    int info = 0;
-    dgesvd_("N", "N", &rows, &n, a.data(), &rows, s.data(), &none, &one, &none, &one, work.data(), &lwork, &info);
-    EXPECT_EQ(info, 0);
-    return s;
+std::vector<double> lhs_singular_values(const equations_matrix& m, const std::vector<std::string>& exogenous) {
+    std::vector<std::vector<double>> lhs;
+    for (const std::size_t j : m.endogenous(exogenous)) lhs.push_back(m.columns[j]);
+    EXPECT_EQ(lhs.size(), static_cast<std::size_t>(m.rows));
+    return singular_values(lhs);
 }
 
 TEST_F(trade_run, the_price_level_free_matrix_is_singular_to_single_precision_from_the_first_step) {
     const auto saved = run("saved", command_file("saved", "euler", "1", shocks, "equations file = saved ;\n"));
     ASSERT_EQ(saved.exit_status, 0) << saved.out;
-    const auto eq = headers("saved.eq4");
-    for (const char* header : {"VARS", "VNCP", "NROW", "NONZ", "RPOS", "CPTR"}) ASSERT_TRUE(eq.contains(header));
-    const std::vector<double> unanchored = singular_values(eq, {"supf", "c_gap"});
-    const std::vector<double> anchored = singular_values(eq, {"supf", "pnum"});
+    const equations_matrix eq = matrix_of(headers("saved.eq4"));
+    const std::vector<double> unanchored = lhs_singular_values(eq, {"supf", "c_gap"});
+    const std::vector<double> anchored = lhs_singular_values(eq, {"supf", "pnum"});
     ASSERT_EQ(unanchored.size(), 47u);
     ASSERT_EQ(anchored.size(), 47u);
     // Below single precision's rounding of the largest, though not zero in double.

@@ -48,14 +48,15 @@ std::string shock(const singular_case& c) { return "shock supf(\"toil\",\"" + st
 const std::string classic = "KorvineLU = no ;\n";
 const std::string modify = "structurally singular solve modified equations = yes ;\n";
 
-// The cumulative results by variable name: each variable's retained components in order
-// (ORND of them), for variables that are partly exogenous too.
-std::map<std::string, std::vector<float>> cumulative(const std::map<std::string, har_test::dumped>& h) {
+// The cumulative results (or a subtotal's, `header`) by variable name: each variable's
+// retained components in order (ORND of them), for variables that are partly exogenous too.
+std::map<std::string, std::vector<float>> cumulative(const std::map<std::string, har_test::dumped>& h,
+                                                     const std::string& header = "CUMS") {
     std::map<std::string, std::vector<float>> out;
-    if (!h.contains("VARS") || !h.contains("ORND") || !h.contains("CUMS")) return out;
+    if (!h.contains("VARS") || !h.contains("ORND") || !h.contains(header)) return out;
     const std::vector<std::string> names = h.at("VARS").texts();
     const std::vector<std::string>& counts = h.at("ORND").values;
-    const std::vector<float> values = h.at("CUMS").reals();
+    const std::vector<float> values = h.at(header).reals();
     std::size_t at = 0;
     for (std::size_t k = 0; k < names.size() && k < counts.size(); ++k) {
         const std::size_t n = std::stoul(counts[k]);
@@ -91,6 +92,52 @@ TEST_F(trade_structurally_singular, the_report_names_the_variable_and_the_equati
         EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:REVERI)\n (E-LHS structurally singular)\n")) << r.out;
         EXPECT_FALSE(contains(r.out, "Have modified the")) << r.out;
         EXPECT_FALSE(fs::exists(dir.file(name + ".sl4")));
+    }
+}
+
+// With both inputs of fen's grain maker exogenous as well as its prices, its output equation
+// and one input equation hold nothing endogenous: a deficiency of 2, both lists printed, and
+// with the statement both equations replaced and their variables' results 0, in the total
+// and in the subtotal alike, though the shocked wage is a term of one replaced equation.
+TEST_F(trade_structurally_singular, a_deficiency_of_two_lists_both_and_modifies_both) {
+    const std::string two = "exogenous xfac(\"toil\",\"grain\",\"fen\") xfac(\"plant\",\"grain\",\"fen\") "
+                            "wfac(\"toil\",\"fen\") wfac(\"plant\",\"fen\") pprod(\"grain\",\"fen\") ;\n"
+                            "rest endogenous ;\n";
+    const std::string shocked = "shock wfac(\"toil\",\"fen\") = 5 ;\n";
+    const std::vector<std::string> equations = {"E_xprod(\"grain\",\"fen\")", "E_xfac(\"toil\",\"grain\",\"fen\")"};
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        const std::string name = modified ? "two-modified" : "two";
+        const std::string extra = modified ? modify + "subtotal wfac(\"toil\",\"fen\") = the wage ;\n" : "";
+        const auto r = run(name, command_file(name, "euler", "2", shocked, classic + extra, two));
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "  Structural rank is 45. Hence rank deficiency is 2.\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  If the equations were used to solve for the other\n   45 endogenous variables, "
+                                    "then it would not be possible\n    to solve for the following 2 variables.\n"))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, "\n    c_gap\n    pnum\n")) << r.out;
+        EXPECT_TRUE(contains(r.out, "  The following 2 equations would not be used.\n   " + equations[0] + "\n   " +
+                                        equations[1] + "\n"))
+            << r.out;
+        EXPECT_EQ(contains(r.out, "  Have modified the 2 equations above and will now\n"), modified) << r.out;
+        EXPECT_EQ(fs::exists(dir.file(name + ".sl4")), modified);
+        if (!modified) continue;
+        const auto h = headers(name + ".sl4");
+        ASSERT_TRUE(h.contains("STSE") && h.contains("STSV")) << r.out;
+        EXPECT_EQ(h.at("STSE").texts(), equations);
+        EXPECT_EQ(h.at("STSV").texts(), (std::vector<std::string>{"c_gap", "pnum"}));
+        for (const char* header : {"CUMS", "001S"}) {
+            SCOPED_TRACE(header);
+            const auto got = cumulative(h, header);
+            ASSERT_TRUE(got.contains("c_gap") && got.contains("pnum")) << r.out;
+            EXPECT_EQ(got.at("c_gap"), std::vector<float>{0.0f});
+            EXPECT_EQ(got.at("pnum"), std::vector<float>{0.0f});
+            float largest = 0.0f;  // something moved
+            for (const auto& [variable, values] : got) {
+                for (const float v : values) largest = std::max(largest, std::fabs(v));
+            }
+            EXPECT_GT(largest, 0.1f);
+        }
     }
 }
 
