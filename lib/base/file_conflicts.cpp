@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/kv_output.h"
@@ -27,6 +30,66 @@ std::string resolved(std::string_view name) {
     return ec ? absolute.lexically_normal().string() : canonical.string();
 }
 
+// What makes two names one file: the resolved name, and the device and inode of a file
+// that exists (a hard link).
+struct identity {
+    std::string path;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+identity identify(std::string_view name) {
+    const std::string file(fixed::trim(name));
+    identity id;
+    if (file.empty()) return id;
+    id.path = resolved(file);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0) {
+        id.exists = true;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+    }
+    return id;
+}
+
+bool same(const identity& a, const identity& b) {
+    if (a.path.empty() || b.path.empty()) return false;
+    return a.path == b.path || (a.exists && b.exists && a.device == b.device && a.inode == b.inode);
+}
+
+std::vector<identity> identities(const std::vector<use>& uses) {
+    std::vector<identity> out;
+    out.reserve(uses.size());
+    for (const use& u : uses) out.push_back(identify(u.name));
+    return out;
+}
+
+void refuse_not_regular(std::string_view name, std::string_view what) {
+    const auto kind = not_regular(name);
+    if (!kind) return;
+    kv_output::kv_to_out('t', 0, R"(\\n %% The name given for the )", what, R"(\\n  ')", fixed::trim(name),
+                         "' is that of ", *kind, ", not of a regular file.");
+    kv_output::kv_to_out_1('t', 0, R"( A run writes its files only at new names or over regular files:\\n  change the name.)");
+    termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+}
+
+void refuse_read(std::string_view name, std::string_view what, const use& read) {
+    const std::string written(fixed::trim(name));
+    kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for the )", what, R"(\\n  ')", written,
+                         "' and the ", read.what, R"(\\n  ')", read.name, "'.");
+    kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
+    termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+}
+
+// The first of `among` (with their identities) that is the file `id`, or none.
+const use* first_same(const identity& id, const std::vector<use>& among, const std::vector<identity>& ids) {
+    for (std::size_t k = 0; k < among.size(); ++k) {
+        if (same(id, ids[k])) return &among[k];
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 registry& vars() {
@@ -39,14 +102,7 @@ void reads(std::string_view name, std::string_view what) {
     if (!trimmed.empty()) vars().read.push_back({std::string(trimmed), std::string(what)});
 }
 
-bool same_file(std::string_view a, std::string_view b) {
-    const std::string first(fixed::trim(a)), second(fixed::trim(b));
-    if (first.empty() || second.empty()) return false;
-    if (resolved(first) == resolved(second)) return true;
-    struct stat sa {}, sb {};
-    return ::stat(first.c_str(), &sa) == 0 && ::stat(second.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
+bool same_file(std::string_view a, std::string_view b) { return same(identify(a), identify(b)); }
 
 const use* same_as(std::string_view name, const std::vector<use>& among) {
     for (const use& u : among) {
@@ -64,31 +120,40 @@ std::optional<std::string> not_regular(std::string_view name) {
 }
 
 void refuse_if_read(std::string_view name, std::string_view what, const std::vector<use>& also) {
-    if (const auto kind = not_regular(name)) {
-        kv_output::kv_to_out('t', 0, R"(\\n %% The name given for the )", what, R"(\\n  ')", fixed::trim(name),
-                             "' is that of ", *kind, ", not of a regular file.");
-        kv_output::kv_to_out_1('t', 0, R"( A run writes its files only at new names or over regular files:\\n  change the name.)");
-        termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
-    }
+    refuse_not_regular(name, what);
     const use* read = same_as(name, vars().read);
     if (read == nullptr) read = same_as(name, also);
-    if (read == nullptr) return;
-    const std::string written(fixed::trim(name));
-    kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for the )", what, R"(\\n  ')", written,
-                         "' and the ", read->what, R"(\\n  ')", read->name, "'.");
-    kv_output::kv_to_out_1('t', 0, R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
-    termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
+    if (read != nullptr) refuse_read(name, what, *read);
 }
 
+// Each name is resolved once: a run of many subintervals writes thousands of work files.
 void refuse_conflicts(const std::vector<use>& written, const std::vector<use>& also_read) {
-    for (auto w = written.begin(); w != written.end(); ++w) {
-        refuse_if_read(w->name, w->what, also_read);
-        const auto earlier =
-            std::find_if(written.begin(), w, [&w](const use& e) { return same_file(e.name, w->name); });
-        if (earlier == w) continue;
+    const std::vector<identity> noted = identities(vars().read), also = identities(also_read);
+    std::unordered_map<std::string, std::size_t> by_path;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> by_inode;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const use& w = written[k];
+        refuse_not_regular(w.name, w.what);
+        const identity id = identify(w.name);
+        const use* read = first_same(id, vars().read, noted);
+        if (read == nullptr) read = first_same(id, also_read, also);
+        if (read != nullptr) refuse_read(w.name, w.what, *read);
+        if (id.path.empty()) continue;
+        // The earliest name that is this file, by its resolved name or by its inode.
+        std::size_t earlier = k;
+        if (const auto p = by_path.find(id.path); p != by_path.end()) earlier = p->second;
+        if (id.exists) {
+            if (const auto i = by_inode.find({id.device, id.inode}); i != by_inode.end()) earlier = std::min(earlier, i->second);
+        }
+        if (earlier == k) {
+            by_path.emplace(id.path, k);
+            if (id.exists) by_inode.emplace(std::make_pair(id.device, id.inode), k);
+            continue;
+        }
+        const use& e = written[earlier];
         kv_output::kv_to_out('t', 0, R"(\\n %% The same file has been given for two files this run writes:\\n  the )",
-                             earlier->what, R"(\\n   ')", fixed::trim(earlier->name), R"('\\n  and the )", w->what,
-                             R"(\\n   ')", fixed::trim(w->name), "'.");
+                             e.what, R"(\\n   ')", fixed::trim(e.name), R"('\\n  and the )", w.what,
+                             R"(\\n   ')", fixed::trim(w.name), "'.");
         kv_output::kv_to_out_1('t', 0, " You must change one of these: one would replace the other.");
         termination::error_stop("FILE_CONFLICTS", "E-File name conflict", termination::ordinary_error);
     }

@@ -22,6 +22,7 @@
 #include "har/write_style.h"
 #include "multistep/mslave.h"
 #include "runfiles/run_files.h"
+#include "simfiles/coefficient_value_files.h"
 #include "simfiles/history_records.h"
 #include "simfiles/text_headers.h"
 #include "tables/run_options.h"
@@ -134,7 +135,14 @@ std::vector<file_conflicts::use> written_files(const run_new_files::settings& s,
     };
     // An SLC file that "slc file = no ;" drops is made all the same, and deleted after the first step.
     add(true, ".slc", "SLC file");
-    add(s.udcsetcommandline || yes("udc file", 4), ".udc", "UDC file");
+    const bool udc = s.udcsetcommandline || yes("udc file", 4);
+    add(udc, ".udc", "UDC file");
+    // Debug option 161 writes each calculation's updated values beside the UDC file.
+    for (int32_t k = 1; udc && mgdebg::is_on(161) && k <= s.nmstsl; ++k) {
+        uses.push_back({coefficient_value_files::temporary_udc_name(base + ".udc", k, errmes),
+                        "temporary UDC file of calculation " + std::to_string(k) + " (debug option 161), " +
+                            std::string(after)});
+    }
     add(yes("avc file", 4), ".avc", "AVC file");
     add((s.extrap || mgdebg::is_on(1)) && yes("extrapolation accuracy file =", 5), file_suffix("xac", errmes),
         "Extrapolation Accuracy file");

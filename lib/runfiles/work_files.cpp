@@ -22,6 +22,7 @@
 #include "multistep/newton_reports.h"
 #include "runfiles/coefficient_files.h"
 #include "runfiles/run_files.h"
+#include "tables/pointer_records.h"
 #include "tables/run_options.h"
 
 namespace {
@@ -105,6 +106,18 @@ std::vector<file_conflicts::use> written_files(const run_new_files::settings& s,
     for (const memory_use& m : memory_uses(s)) add(m.used, m.suffix, "memory work file");
     add(true, ".cdk", "CND work file");
     add(s.pgdocp, ".css", "CSS work file");
+    // The updated values of each calculation and their extrapolation, named after the Command file.
+    for (int32_t ksint = 1; ksint <= subintervals(s); ++ksint) {
+        for (int32_t k = 1; k <= s.nmstsl + 1; ++k) {
+            const int32_t kmstsl = k <= s.nmstsl ? k : 4;
+            std::string name(512, ' ');
+            mgbas1::getucxfilename(kmstsl, ksint, name, errmes);
+            const std::string of = kmstsl == 4 ? "the extrapolation" : "calculation " + std::to_string(k);
+            uses.push_back({std::string(fixed::trim(name)), "UC" + std::to_string(kmstsl + 4) + " work file of " + of +
+                                                                " in subinterval " + std::to_string(ksint) +
+                                                                ", named after the Command file"});
+        }
+    }
     return uses;
 }
 

@@ -187,20 +187,28 @@ std::string value_long_name(int32_t csno, bool updated) {
     return fixed::make(part + " " + fixed::make(m.cslb(csno), lengths::llabel), long_name_length);
 }
 
+// A set mapping of the pre-simulation part is read or calculated in the first pass only and
+// keeps those values to the end: the sets built from it do not change.
+bool held_mapping(const mrmgcom1::variables& m, int32_t csno) {
+    return !flag(m.cspostsim(csno), 'y') && m.csmpdm(csno) >= 1 && m.csmpcd(csno) >= 1;
+}
+
 // no_postsim: the post-simulation coefficients are left out; postsim_only: only they are
-// written.
-void write_values(int32_t unit, int32_t ncsdo, bool updated, bool no_postsim, bool postsim_only,
+// written; mappings: the set mappings that this pass does not calculate are written with the
+// values they hold.
+void write_values(int32_t unit, int32_t ncsdo, bool updated, bool no_postsim, bool postsim_only, bool mappings,
                   std::string& errmes) {
     const auto& m = mrmgcom1::vars();
     need(m.cspostsim.size() >= ncsdo && m.cscalc.size() >= ncsdo && m.csow.size() >= ncsdo &&
              m.csisallocated.size() >= ncsdo && m.cstp.size() >= ncsdo && m.csnind.size() >= ncsdo &&
-             m.csnam.size() >= ncsdo && m.cslb.size() >= ncsdo,
+             m.csnam.size() >= ncsdo && m.cslb.size() >= ncsdo && m.csmpdm.size() >= ncsdo &&
+             m.csmpcd.size() >= ncsdo,
          "CSPOSTSIM", errmes);
     for (int32_t csno = 1; csno <= ncsdo; ++csno) {
         const bool postsim = flag(m.cspostsim(csno), 'y');
         if (postsim && no_postsim) continue;
         if (postsim_only && flag(m.cspostsim(csno), 'n')) continue;
-        if (flag(m.cscalc(csno), 'n')) continue;
+        if (flag(m.cscalc(csno), 'n') && !(mappings && !m.csow(csno) && held_mapping(m, csno))) continue;
         if (m.csow(csno)) internal("E-CSCALC,CSOW mismatch", errmes);
         // In the minimum-memory mode of data jobs a coefficient may wait in its scratch copy.
         const bool brought_back = mgbringbackcs(csno, errmes);
@@ -228,24 +236,13 @@ bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
                       });
 }
 
-// The temporary UDC file of calculation kmstsl: the UDC file's name less ".udc", then
-// ".uc5", ".uc6" or ".uc7"; opened new on a unit of its own.
+// The temporary UDC file of calculation kmstsl, opened new on a unit of its own.
 int32_t open_temporary_udc(const mgwacv_args& a, std::string& errmes) {
-    const int32_t digit = a.kmstsl + 4;
-    if (digit < 0 || digit > 9) {
-        termination::error_stop(caller, "E-INTERNAL WRITE ERROR", termination::internal_write_error);
-    }
-    const std::string suffix = ".uc" + std::to_string(digit);
+    const std::string full = coefficient_value_files::temporary_udc_name(a.udcfil, a.kmstsl, errmes);
+    if (full.size() > name_buffer) internal("E-NAME plus SUFFIX too long", errmes);
     int32_t unit = 0;
     std::string desc = "UDCTUN";
     kvuni2("new", unit, desc, errmes);
-    std::string name = fixed::make(a.udcfil, name_buffer);
-    kvomsf(name, ".udc", errmes);
-    std::string full(fixed::trim(name));
-    if (!ends_with_ignoring_case(full, suffix)) {
-        if (full.size() + suffix.size() > name_buffer) internal("E-NAME plus SUFFIX too long", errmes);
-        full += suffix;
-    }
     bool openok = false;
     opflpn(unit, full, "new", "header", openok, errmes);
     if (!openok) {
@@ -257,6 +254,20 @@ int32_t open_temporary_udc(const mgwacv_args& a, std::string& errmes) {
 }
 
 }  // namespace
+
+std::string coefficient_value_files::temporary_udc_name(std::string_view udcfil, int32_t kmstsl,
+                                                         std::string& errmes) {
+    const int32_t digit = kmstsl + 4;
+    if (digit < 0 || digit > 9) {
+        termination::error_stop(caller, "E-INTERNAL WRITE ERROR", termination::internal_write_error);
+    }
+    const std::string suffix = ".uc" + std::to_string(digit);
+    std::string name = fixed::make(udcfil, name_buffer);
+    kvomsf(name, ".udc", errmes);
+    std::string full(fixed::trim(name));
+    if (!ends_with_ignoring_case(full, suffix)) full += suffix;
+    return full;
+}
 
 void mgwacv(const mgwacv_args& a, run_links& run, std::string& errmes) {
     static const kv_callinfo::routine_name name{"MGWACV"};
@@ -324,7 +335,9 @@ void mgwacv(const mgwacv_args& a, run_links& run, std::string& errmes) {
     if (values) {
         const bool updated = run.postsimpass1 && slc;
         const bool no_postsim = a.fstpas || run.postsimpass1 || udctmp;
-        write_values(unit, ncsdo, updated, no_postsim, run.postsimpass3, errmes);
+        // The post-simulation values of the UDC file: an integer set mapping is not updated.
+        const bool mappings = udc && run.postsimpass1;
+        write_values(unit, ncsdo, updated, no_postsim, run.postsimpass3, mappings, errmes);
     }
     kvseha(saved_eha, errmes);
 

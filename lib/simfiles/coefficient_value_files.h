@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace coefficient_value_files {
 
@@ -41,6 +42,10 @@ struct run_links {
     bool dopostsimpass3 = false;  // a third post-simulation pass is to be done
     bool cpdoac = false;          // the accurate run of a model with complementarities
 };
+
+// The temporary UDC file of calculation kmstsl (1 to 3): the UDC file's name less ".udc",
+// then ".uc5", ".uc6" or ".uc7" (the caller that opens it checks its length).
+std::string temporary_udc_name(std::string_view udcfil, int32_t kmstsl, std::string& errmes);
 
 }  // namespace coefficient_value_files
 

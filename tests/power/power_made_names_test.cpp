@@ -105,4 +105,25 @@ TEST_F(power_made_names, the_second_updated_file_of_debug_option_224_is_checked_
     EXPECT_EQ(headers("u.upd").at("XVAL").reals(), std::vector<float>{2.0f});
 }
 
+// The work files of each calculation ("<Command file root>-<subinterval>-<calculation>.uc5" to
+// ".uc7", and ".uc8" for their extrapolation) and the temporary UDC files of debug option 161
+// ("<UDC file's root>.uc5" ...) are files the run writes: an output named like one, or the two
+// named alike, is refused before the run, where the work file took the output's place.
+TEST_F(power_made_names, the_work_files_of_each_calculation_are_checked_before_the_run) {
+    const std::string gragg = command_file("run", "gragg", "2 4 6");
+    std::string temporary = command_file("run", "gragg", "2 4 6", "udc file = yes ;\n");
+    temporary.replace(temporary.find("solution file = run ;"), 21, "solution file = run-1-1 ;");
+    const std::string uc5 = "UC5 work file of calculation 1 in subinterval 1, named after the Command file";
+    expect_refused({
+        {"the Closure Information file", gragg + "closure information file = run-1-1.uc5 ;\n", "run.cmf", {},
+         {uc5, R"(Closure Information file ("closure information file = run-1-1.uc5 ;"))"}},
+        {"the Condensation Information file", gragg + "condensation information file = run-1-2.uc6 ;\n", "run.cmf",
+         {}, {"UC6 work file of calculation 2 in subinterval 1", "Condensation Information file"}},
+        {"the SVI file", gragg + "SVI file = run-1.uc8 ;\n", "run.cmf", {},
+         {"UC8 work file of the extrapolation in subinterval 1", "SVI file"}},
+        {"the temporary UDC file", temporary, "run.cmf", {"-deb=161"},
+         {uc5, "temporary UDC file of calculation 1 (debug option 161), named after the Solution file"}},
+    });
+}
+
 }  // namespace

@@ -58,6 +58,8 @@ protected:
         for (int32_t c = 1; c <= 5; ++c) m.csnam(c) = fixed::make(names[static_cast<std::size_t>(c - 1)], 12);
         m.cscalc.assign(5, "y");
         m.cscalc(3) = "n";  // strings not calculated: not on the files
+        m.csmpdm.assign(5, 0);  // no set mappings
+        m.csmpcd.assign(5, 0);
     }
     void pre_values() {
         auto& s = data();
