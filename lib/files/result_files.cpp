@@ -1,5 +1,6 @@
 #include "files/result_files.h"
 
+#include "base/error_text.h"
 #include "base/fixed_text.h"
 #include "base/interrupts.h"
 #include "base/kv_output.h"
@@ -46,4 +47,13 @@ bool results_published() { return state().published; }
 
 void publish_result(std::string_view fname, std::string& errmes) {
     report(units::publish(fixed::trim(fname)), errmes);
+}
+
+void keep_after_error(std::string_view fname, std::string_view why) {
+    const std::string file(fixed::trim(fname));
+    if (!units::is_staged(file)) return;
+    std::string errmes(80, ' ');
+    publish_result(file, errmes);
+    if (error_text::is_error(errmes)) return;
+    kv_output::kv_to_out('t', 0, "(Ran with error but new file ", file, " is kept: ", why, ".)");
 }

@@ -296,12 +296,5 @@ void rk_output_interface(int32_t unitnr, bool ishar) {
 
 void rk_keep_accuracy_file() {
     const auto& env = rungekutta::rkenv();
-    const std::string file(fixed::trim(env.accfilename));
-    if (!env.accfilewritten || !units::is_staged(file)) return;
-    std::string errmes(80, ' ');
-    // A name the file cannot take is reported there, and the file goes with the others.
-    publish_result(file, errmes);
-    if (error_text::is_error(errmes)) return;
-    kv_output::kv_to_out('t', 0, "(Ran with error but new file ", file,
-                         " is kept: it holds the error estimates of the steps completed.)");
+    if (env.accfilewritten) keep_after_error(env.accfilename, "it holds the error estimates of the steps completed");
 }

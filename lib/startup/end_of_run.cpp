@@ -231,15 +231,10 @@ namespace {
 // A new Equations file written in full is kept after an error: its matrix helps to find what
 // made the run fail.
 void keep_equations_file() {
-    if (!run_files::vars().mglg1.kpeqs) return;
-    const std::string file(fixed::trim(mgbas1::vars().eqsfil));
-    if (!units::is_staged(file)) return;  // an Equations file the run read, or one already removed
-    std::string errmes(80, ' ');
-    // A name the file cannot take is reported there, and the file goes with the others.
-    publish_result(file, errmes);
-    if (error_text::is_error(errmes)) return;
-    kv_output::kv_to_out('t', 0, "(Ran with error but new file ", file,
-                         " is kept: it holds the left-hand side of the first step.)");
+    // Only an Equations file this run wrote is staged, not one it read.
+    if (run_files::vars().mglg1.kpeqs) {
+        keep_after_error(mgbas1::vars().eqsfil, "it holds the left-hand side of the first step");
+    }
 }
 
 }  // namespace
