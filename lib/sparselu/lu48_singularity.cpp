@@ -94,7 +94,9 @@ void singularity_analysis(const block_input& block, int32_t& np, std::optional<s
     for (int32_t p = 0;; ++p) {
         const std::vector<int32_t> candidates = found_list();
         const bool dependent = eliminate_candidates(block, candidates, np);
-        if (p >= state.nto_sing) {
+        // A pass that finds no dependency has analysed nothing, even where the list it was
+        // given is as long as the passes so far (a lone column the search found without pivot).
+        if (dependent && p >= state.nto_sing) {
             kv_output::kv_to_out_1('t', 0, "Fully analysed singularity. Please see below for involved components.");
             lindepj.emplace(1, state.singular_j);
             lindepj->insert(lindepj->end(), jpiv.begin(), jpiv.begin() + p);

@@ -111,6 +111,20 @@ TEST_F(BlockEntry, DependencyThatDoesNotReappearIsReportedAsNotConfirmed) {
     EXPECT_EQ(o.lindepj, (std::vector<int32_t>{2, 1}));
 }
 
+// A column the search refuses before any pivot (its entries below the tolerance) keeps a
+// pivot once scaled: the one pass finds no dependency, which is no full analysis.
+TEST_F(BlockEntry, LoneColumnThatPivotsOnceScaledIsNotCalledFullyAnalysed) {
+    options.lutreataszero = 1.0f;
+    const sparse s = sparse_fixture::from_entries(1, 1, {{1, 1, 0.5f}});
+    outcome o;
+    const auto run = run_state::run([&] { o = analyse(s, 0.1f); });
+    EXPECT_EQ(options.nto_sing, 0);
+    EXPECT_EQ(run.out, std::string(starting) +
+                           " \n    %%W-Failed to fully analyse singularity due to numerics\n"
+                           "    The following output will only contain a subset of the linear dependent system\n  \n");
+    EXPECT_EQ(o.lindepj, std::vector<int32_t>{1});
+}
+
 TEST_F(BlockEntry, LaterSingularBlockIsOnlyCounted) {
     std::mt19937 rng(5);
     const sparse s = singular_block(30, 17, 0, 0, rng);

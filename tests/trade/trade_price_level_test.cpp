@@ -73,6 +73,17 @@ TEST_F(trade_run, the_price_level_free_matrix_is_singular_to_single_precision_fr
     EXPECT_EQ(solved_too.exit_status, 0) << solved_too.out;
 }
 
+// A tolerance as large as the entries refuses a column of the sound closure before any pivot;
+// scaled, the column pivots, so the analysis confirms no dependency and says so.
+TEST_F(trade_run, a_refused_column_that_the_analysis_finds_independent_is_not_called_fully_analysed) {
+    const auto r = run("huge", command_file("huge", "euler", "1", shocks, "KVLUTreatAsZero = 1 ;\n", numeraire));
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, "Found numerical singularity in model. Starting the analysis:")) << r.out;
+    EXPECT_TRUE(contains(r.out, "%%W-Failed to fully analyse singularity due to numerics")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Fully analysed singularity.")) << r.out;
+    EXPECT_TRUE(contains(r.out, " The set of linear dependent variables is:")) << r.out;
+}
+
 // A run that stops at the singular matrix after writing its Equations file keeps that file:
 // the matrix in it is the one a sound closure's run saves, header for header.
 TEST_F(trade_run, a_run_stopped_after_writing_its_equations_file_keeps_it) {
