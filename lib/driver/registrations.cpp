@@ -10,14 +10,14 @@
 #include "multistep/coefficient_scratch.h"
 #include "runfiles/run_files.h"
 #include "rwd/coefficient_reads.h"
+#include "statements/mgchel.h"
 #include "tables/program_hooks.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     // The scratch copies of the minimum-memory mode: in the run's scratch directory, read
-    // back over the coefficient's full argument sets, unchecked ("nnnn"): the run wrote them
-    // itself from the values it checked when it first read them.
+    // back over the coefficient's full argument sets under the run's check-on-read setting.
     auto& scratch = coefficient_scratch::services();
     scratch.directory = [] { return std::string(fixed::trim(run_files::vars().progscratchdir)); };
     scratch.read_values = [](int32_t unit, std::string_view header, int32_t csno, std::string& errmes) {
@@ -33,7 +33,7 @@ namespace {
         std::copy_n(full.begin(), a.rdargsetno.size(), a.rdargsetno.begin());
         a.doingpostsim =
             psimmod1::vars().postsimpass1 || psimmod1::vars().postsimpass2 || mgrun1::dispatch().postsimpass3;
-        a.chstel = "nnnn";
+        a.chstel = mgchel::vars().chstel;
         a.report = false;
         std::string txoo(3, ' ');
         ::mgrdpcu(a, txoo, errmes);

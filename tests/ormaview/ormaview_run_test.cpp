@@ -962,6 +962,16 @@ TEST_F(ormaview_run, writes_the_same_summaries_in_minimum_memory) {
     EXPECT_FALSE(fs::exists(dir.file("view.har")));
 }
 
+// The scratch copies are read back under the run's own check-on-read setting; the strictest
+// one finds the copies labelled as the model is.
+TEST_F(ormaview_run, minimum_memory_reads_its_copies_back_under_strict_checks) {
+    const view_test::database d = view_test::small_database();
+    const auto r = run(d, good_cmf + "check-on-read all = yes ;\n", {"-deb=236"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "info mismatch")) << r.out;
+    check_every_header(d);
+}
+
 // Debug option 234: the writes keep no coefficient allocated, so the low-memory mode frees
 // what only a later WRITE needs. Each WRITE left without its values says so as a counted
 // warning, never "Writing ..."; those that keep theirs write the same values as a run without
