@@ -176,9 +176,10 @@ void mgmwsf(int32_t nmstsl, bool autac0, bool repmastservelapsed, bool& mastermu
                 if (repmastservelapsed) kvielaps(started[0], started[1], started[2], errmes);
             }
             // A servant that died (killed, crashed) writes no finished file: its own process
-            // tells the master, through waitpid on the child.
+            // tells the master, through waitpid on the child, asked without waiting so that
+            // the polls keep their period.
             int32_t exitcode = 0;
-            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], s.query_ms, exitcode, errmes) &&
+            if (kvjobs::kvisjobdone(m.slavethreadhandle[i], m.slaveprocesshandle[i], 0, exitcode, errmes) &&
                 !mslave_methods::kvisslavejobfinished(k, errmes)) {
                 collected(i);
                 say("\\\\n %% Sorry, it seems that the servant running multi-step calculation ", ks,

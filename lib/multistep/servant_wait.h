@@ -10,7 +10,6 @@ namespace servant_wait {
 
 struct settings_block {
     int32_t poll_ms = 100;    // between two polls of the master's wait
-    int32_t query_ms = 300;   // the job-completion query's wait
     int32_t miss_limit = 10;  // polls without a running file before the run stops
     int32_t log_unit = 0;     // the master's log unit; 0: no log file
     int32_t fatal_grace_ms = 20000;  // a failed master's wait for its told servants to end

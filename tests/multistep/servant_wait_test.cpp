@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
@@ -39,7 +40,6 @@ protected:
         run_state::dir_test::SetUp();
         mslave::vars().ismaster = true;
         servant_wait::settings().poll_ms = 5;
-        servant_wait::settings().query_ms = 5;
         mslave_methods::masterslavefilenames("mg", "base.sl4", errmes);
         make_work_dirs();
     }
@@ -99,7 +99,6 @@ TEST_F(servant_wait_test, ServantFinishingNormallyIsCollected) {
                                                      {test_support::test_child(), "os_job_args"});
     ASSERT_GT(pid, 0);
     m.slaveprocesshandle[1] = pid;
-    servant_wait::settings().query_ms = 5000;
     const auto o = wait(3, false);
     ASSERT_EQ(o.status, -1) << o.out;
     EXPECT_EQ(m.slaveprocesshandle[1], 0);  // reaped
@@ -128,6 +127,27 @@ TEST_F(servant_wait_test, ServantWithoutRunningFileDidNotRun) {
     const auto o = wait(3, false);
     EXPECT_NE(o.status, -1);
     EXPECT_TRUE(contains(o.out, "E-Servant job did not actually run")) << o.out;
+}
+
+TEST_F(servant_wait_test, LiveServantWithoutRunningFileIsGivenUpAtThePollPeriod) {
+    // The job query of each poll does not wait: eleven polls of 100 ms, about 1.1 s, not the
+    // 4 s that a query waiting 300 ms at each poll would take.
+    servant_wait::settings().reset();
+    servant_wait::settings().fatal_grace_ms = 1;  // the stopped master's wait for it
+    const int32_t pid = servant_start::spawn_program(test_support::test_child(),
+                                                     {test_support::test_child(), "os_job_args", "-hold"});
+    ASSERT_GT(pid, 0);
+    m.slaveprocesshandle[0] = pid;
+    m.doingkmstslbyslave[0] = true;
+    const auto began = std::chrono::steady_clock::now();
+    const auto o = wait(3, false);
+    const auto waited = std::chrono::steady_clock::now() - began;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(contains(o.out, "E-Servant job did not actually run")) << o.out;
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_LT(waited, std::chrono::milliseconds(3000));
 }
 
 TEST_F(servant_wait_test, OutrangeUnderAutomaticAccuracyRedoesTheSubinterval) {
