@@ -509,7 +509,6 @@ void closure_analysis_top(std::string& errmes) {
                                           .keep_other_files = keep_analysis_files};
         closure_analysis_run::end_closure_analysis(e, errmes);
     };
-    steps.xac_retained = [] { return static_cast<const pointer_list*>(nullptr); };
     mgssim(run_setup::vars().dopostsim ? "notstss" : "all", slnun, style, fixed::trim(mgmemwf::vars().cndwkfil),
            steps, v.top, errmes);
     stop_on_error(errmes);

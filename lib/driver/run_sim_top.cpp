@@ -3,6 +3,7 @@
 // description.
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,16 @@ void verbal_description_lines(solution_top& top, std::string& errmes) {
     top.desc.assign(d.desc.begin(), d.desc.begin() + d.numdes);
 }
 
+// The user's calculations decide: the approximate run of a complementarity model has one of
+// its own.
+std::optional<pointer_list> xac_retained(const solution_top& top, std::string& errmes) {
+    if (!xac_choice_wanted(cpin1::vars().nmsts0, mgdebg::is_on(1))) return std::nullopt;
+    pointer_list all;
+    const auto& c = pvinc1::vars();
+    for (int32_t k = 1; k <= c.numbvc; ++k) all.counts.push_back(c.bvcncp(k));
+    return choose("all", "XAC-retained", 'd', all, top.endogenous, errmes);
+}
+
 }  // namespace
 
 solution_top prepare_top(std::string& errmes) {
@@ -125,6 +136,7 @@ solution_top prepare_top(std::string& errmes) {
     kv_output::say("\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
     t.retained = choose("endogenous", "cumulatively-retained endogenous", 'a', t.endogenous, t.endogenous, errmes);
     verbal_description_lines(t, errmes);
+    t.xac = xac_retained(t, errmes);
     t.shock.assign(static_cast<std::size_t>(std::max(1, p.mmshk)), 0.0f);
     const int32_t tshock = read_swk_shocks(run_files::vars().mgun1.swkun, t.shock, errmes);
     t.shock.resize(static_cast<std::size_t>(tshock));
@@ -136,20 +148,9 @@ solution_top prepare_top(std::string& errmes) {
     return t;
 }
 
-const pointer_list* xac_retained(const solution_top& top, pointer_list& kept, std::string& errmes) {
-    // The user's calculations: the approximate run of a complementarity model has one of its own.
-    if (!xac_choice_wanted(cpin1::vars().nmsts0, mgdebg::is_on(1))) return nullptr;
-    pointer_list all;
-    const auto& c = pvinc1::vars();
-    for (int32_t k = 1; k <= c.numbvc; ++k) all.counts.push_back(c.bvcncp(k));
-    kept = choose("all", "XAC-retained", 'd', all, top.endogenous, errmes);
-    return &kept;
-}
-
 void write_solution_top(std::string_view action, std::string& errmes) {
     state& v = vars();
     solution_top settled;
-    pointer_list xac;
     bool written = false;
     top_steps steps;
     steps.prepare = [&] {
@@ -161,7 +162,6 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     const int32_t slnun = run_files::vars().mgun1.slnun;
     steps.condensed_variable_headers = [&] { mgwcva("b", slnun, style, false, errmes); };
     steps.end_closure_analysis = [] {};
-    steps.xac_retained = [&]() { return xac_retained(settled, xac, errmes); };
     // A model with complementarities has its top written by the approximate run, with the
     // user's closure and shocks; the accurate run writes nothing.
     steps.accurate_complementarity_run = cplog1::vars().cpdoac;
@@ -171,7 +171,7 @@ void write_solution_top(std::string_view action, std::string& errmes) {
     if (!written) return;
     // The lengths of the lists that the CND work file holds, for the readers at the end.
     pvinc5::sol().tcnlst = settled.retained.length;
-    pvinc5::sol().tsxlst = xac.length;
+    pvinc5::sol().tsxlst = settled.xac ? settled.xac->length : 0;
     auto& w = mgmemwf::vars();
     w.iscndwkfil = v.top.cnd.iscndwkfil;
     stop_on_error(errmes);

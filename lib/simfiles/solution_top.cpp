@@ -240,7 +240,7 @@ void mgssim(std::string_view action, int32_t slnun, std::string_view style, std:
             steps.end_closure_analysis();
             return;
         }
-        state.cnd = write_cnd_work_file(cndwkfil, pvinc1::vars().numbvc, t.retained, steps.xac_retained(), errmes);
+        state.cnd = write_cnd_work_file(cndwkfil, pvinc1::vars().numbvc, t.retained, t.xac ? &*t.xac : nullptr, errmes);
         state.tcndr = std::accumulate(t.endogenous.counts.begin(), t.endogenous.counts.end(), 0);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct solution_top {
     std::string modid;       // 60 characters
     std::vector<std::string> desc;  // the verbal description, lines of 79 characters
     pointer_list exogenous, endogenous, shocked, retained;  // over the result variables
+    std::optional<pointer_list> xac;  // the XAC-retained components, when chosen
     std::vector<float> shock;       // the nonzero shocks in component order
     float ulu28 = 0.1f;             // pivot threshold U
     int32_t mmr = 8000, mmc = 30000;  // longest real and character record of a "4b" file
@@ -44,13 +46,12 @@ int32_t read_swk_shocks(int32_t swkun, std::span<float> shock, std::string& errm
 void set_submatrix_flags(std::string& errmes);
 
 // What `mgssim` needs of the run beyond the tables: the settled top (its choices of retained
-// components and the verbal description), the condensed-variable headers, the end of a
-// closure-analysis run, and the XAC-retained list (nullptr when none is chosen).
+// components and the verbal description), the condensed-variable headers and the end of a
+// closure-analysis run.
 struct top_steps {
     std::function<solution_top()> prepare;
     std::function<void()> condensed_variable_headers;
     std::function<void()> end_closure_analysis;
-    std::function<const pointer_list*()> xac_retained;
     bool accurate_complementarity_run = false;  // the approximate run wrote the top
     bool step_redone = false;                    // the approximate run redoes a step
 };

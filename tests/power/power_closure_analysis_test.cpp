@@ -115,6 +115,24 @@ TEST_F(power_closure_analysis, an_analyse_closure_run_keeps_a_solution_file_of_z
     EXPECT_FALSE(fs::exists(dir.file("anal-gap.har")));
 }
 
+// With more than one calculation the XAC-retained components are chosen before the top is
+// written, in an analysis run as in any other: the choice is reported, and a statement that
+// names no variable of the model ends the run before the analysis.
+TEST_F(power_closure_analysis, an_analysis_run_makes_the_xac_retained_choice) {
+    const auto kept = run("kept", command_file("kept", usual_closure, "simulation = analyse-closure ;\nXAC-retained p_y ;\n",
+                                               "gragg", "2 4 6"));
+    EXPECT_EQ(kept.exit_status, 1) << kept.out;
+    EXPECT_TRUE(contains(kept.out, "be XAC-retained is 1.")) << kept.out;
+    EXPECT_TRUE(contains(kept.out, "E-Solution contains closure and zero endogenous values")) << kept.out;
+
+    const auto unknown = run("unknown", command_file("unknown", usual_closure,
+                                                     "simulation = analyse-closure ;\nXAC-retained nosuchvar ;\n",
+                                                     "gragg", "2 4 6"));
+    EXPECT_EQ(unknown.exit_status, 1) << unknown.out;
+    EXPECT_TRUE(contains(unknown.out, "(E-Unknown variable)")) << unknown.out;
+    EXPECT_FALSE(contains(unknown.out, "Have now completed the")) << unknown.out;
+}
+
 // A closure that is not valid (one exogenous variable too many) is what such a run is for:
 // its report is printed, the error is passed over, and the Solution file holds that closure.
 // Without "analyse-closure" the same closure ends the run before any file is written.

@@ -234,7 +234,6 @@ protected:
         };
         steps.condensed_variable_headers = [&] { ++condensed; };
         steps.end_closure_analysis = [&] { ++ended; };
-        steps.xac_retained = [&]() -> const pointer_list* { return nullptr; };
     }
     void call(std::string_view action, const std::string& file) {
         written(file, [&] { mgssim(action, unit, "ha", "run.cnd", steps, state, errmes); });
