@@ -53,11 +53,6 @@
 
 namespace run_end {
 
-values& vars() {
-    static run_state::registered<values> v;
-    return v;
-}
-
 namespace {
 
 void say(const m_str::str& text) { kv_output::kv_to_out_1('t', 0, text); }
@@ -208,15 +203,15 @@ void residual_ratio() {
 // The temporary file of updated values for the post-simulation job goes, unless the user
 // asked for it or debug switch 167 keeps it.
 void delete_suifil(std::string& errmes) {
-    const values& v = vars();
+    const data_files::run_settings& v = run_setup::vars().data;
     if (!v.suvfi || v.suvfiaskedbyuser || mgdebg::is_on(167)) return;
     int32_t unit = 0;
     kvunit("new", unit, errmes);
     bool openok = false;
-    opflpn(unit, fixed::trim(v.suvfil), "old", "header", openok, errmes);
+    opflpn(unit, fixed::trim(v.suifil), "old", "header", openok, errmes);
     if (openok) {
         clseq(unit, "delete", errmes);
-        say(m_str::str(" [Deleted temporary SUIFIL \"") + std::string(fixed::trim(v.suvfil)) + "\".]");
+        say(m_str::str(" [Deleted temporary SUIFIL \"") + std::string(fixed::trim(v.suifil)) + "\".]");
     }
     kvunit("end", unit, errmes);
 }

@@ -10,16 +10,6 @@
 
 namespace run_end {
 
-// Main-program values the end of the run reads.
-struct values {
-    bool suvfi = false;             // the file of updated values for the post-simulation job was written
-    bool suvfiaskedbyuser = false;  // the user asked for it
-    std::string suvfil;             // its name
-    void reset() { *this = values(); }
-};
-
-values& vars();
-
 // The start of the post-simulation job: the job flag, the banner, the saved settings.
 void postsim_job_start(run_startup::program_run& r, run_order::state& s);
 // Its end: the banner, the restored settings and the removal of the temporary file.

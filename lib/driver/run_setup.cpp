@@ -283,7 +283,7 @@ data_files::run_settings data_settings(const run_startup::program_run& r, const 
     s.extif = r.model.head.extif;
     s.ucshm = r.model.head.ucshm;
     s.anyinu = r.model.head.anyinu;
-    s.suvfi = r.model.options.suvfi;
+    s.suvfi = s.suvfiaskedbyuser = r.model.options.suvfi;  // only the user's SUI asks for the file
     s.nmstsl = v.files.nmstsl;
     for (std::size_t k = 0; k < s.mstsl.size() && k < v.files.mstsl.size(); ++k) s.mstsl[k] = v.files.mstsl[k];
     s.method = v.files.method;

@@ -89,7 +89,8 @@ void updated_data(run_startup::program_run& r, run_order::state& s, std::vector<
     run.method = fixed::trim(pvinc1::run().method);
     run.nmstsl = p.nmstsl;
     run.mstsl = std::span<const int32_t>(p.mstsl.data(), p.mstsl.size());
-    mgwfudf(r.id.prognv, r.model.head.extuf, r.model.options.suvfi, false, "", run, errmes);
+    const data_files::run_settings& d = setup.data;
+    mgwfudf(r.id.prognv, r.model.head.extuf, d.suvfi, d.suvfiaskedbyuser, d.suifil, run, errmes);
     stop_on_error(errmes);
 }
 

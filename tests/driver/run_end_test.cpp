@@ -54,10 +54,10 @@ TEST_F(run_end_steps, temporary_file_of_updated_values) {
         SCOPED_TRACE(w.name);
         har_test::oracle_write(fs::current_path().string(), "upd.har",
                                R"([{"name":"ABCD","layout":"2I","dims":[1,1],"type":"i","values":[1]}])");
-        auto& v = run_end::vars();
+        auto& v = run_setup::vars().data;
         v.suvfi = w.suvfi;
         v.suvfiaskedbyuser = w.asked;
-        v.suvfil = fixed::make("upd.har", 512);
+        v.suifil = fixed::make("upd.har", 512);
         mgdebg::debg(167) = w.debug167 ? 1 : 0;
         const auto o = run_state::run([&] { run_end::postsim_job_end(r, s); });
         ASSERT_EQ(o.status, -1) << o.out;
@@ -69,9 +69,9 @@ TEST_F(run_end_steps, temporary_file_of_updated_values) {
 
 // A missing file of updated values is left alone and ends nothing.
 TEST_F(run_end_steps, missing_temporary_file_is_no_error) {
-    auto& v = run_end::vars();
+    auto& v = run_setup::vars().data;
     v.suvfi = true;
-    v.suvfil = fixed::make("gone.har", 512);
+    v.suifil = fixed::make("gone.har", 512);
     const auto o = run_state::run([&] { run_end::postsim_job_end(r, s); });
     EXPECT_EQ(o.status, -1) << o.out;
     EXPECT_FALSE(contains(o.out, "Deleted temporary SUIFIL")) << o.out;
