@@ -1,7 +1,7 @@
 #include "extra/set_name_tokens.h"
 
-#include <algorithm>
-#include <vector>
+#include <array>
+#include <span>
 
 #include "base/char_helpers.h"
 #include "base/fixed_text.h"
@@ -61,21 +61,20 @@ int32_t find_element(std::string_view eltnam, int32_t setno, const element_store
     return 0;
 }
 
-// A one-element set made before for the same element, a subset of exsetn directly or through
-// a chain of SUBSET statements.
+// A one-element set made before for the same element, a direct subset of exsetn.
 bool reuse_one_element_set(std::string_view eltnam, int32_t exsetn, int32_t& elstno, const element_store_ref& store,
                            std::string& errmes) {
     auto& t = mrmgcom1::vars();
     const bool ordinary = parser_state::vars().currentpostsim == "n";
-    // Each level of a chain is another SUBSET row, so a chain is never deeper than there are rows.
-    std::vector<int32_t> ssdecn(static_cast<std::size_t>(std::max(t.numss, 1)));
+    constexpr int32_t dssdc = 200;
+    std::array<int32_t, dssdc> ssdecn{};
     for (int32_t k = 1; k <= t.numst; ++k) {
         if (ordinary && is_postsim_set(k, errmes)) continue;
         if (t.stelst(k) != "f" || t.stszub(k) != 1) continue;
         bool answer = false;
         int32_t level = 0;
-        mrsmis(k, exsetn, ordinary, t.numss, answer, level, static_cast<int32_t>(ssdecn.size()),
-               "MSSDEC declared locally in MRSCEN", 0, ssdecn, subset_search::chains, errmes);
+        mrsmis(k, exsetn, ordinary, t.numss, answer, level, dssdc, "MSSDEC declared locally in MRSCEN", 0,
+               std::span<int32_t>(ssdecn), subset_search::single_statements, errmes);
         if (answer && find_element(eltnam, k, store, errmes) > 0) {
             elstno = k;
             return true;

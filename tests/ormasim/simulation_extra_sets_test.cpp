@@ -47,35 +47,6 @@ TEST_F(simulation, an_extra_set_of_the_post_simulation_part_is_ranked_by_a_varia
     EXPECT_TRUE(contains(r.out, "The program has completed without error.")) << r.out;
 }
 
-// An element named for a set and then for a set above it (haulage of CARRIAGE, then of GOODS,
-// of which CARRIAGE is a subset): the second statement takes the one-element set that the
-// first made, a subset of GOODS through a chain of two SUBSET statements, and writes the
-// values of that element.
-TEST_F(simulation, an_element_takes_its_one_element_set_through_a_chain_of_subsets) {
-    const auto r = run("xsetone", command_file("xsetone", "johansen", "1", shock,
-                                               "xfile (new) XSETS \"xsetone-sets.har\" ;\n"
-                                               "xfile (new) XVALS \"xsetone-vals.har\" ;\n"
-                                               "xwrite VST(\"haulage\",LANDS) to terminal ;\n"
-                                               "xwrite VDGB(\"haulage\",LANDS) to file XVALS header \"XHVD\" ;\n"
-                                               "xwrite (allsets) to file XSETS ;\n"));
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "'S@haulage' as a subset of 'CARRIAGE'")) << r.out;
-    EXPECT_FALSE(contains(r.out, "S@xxxx1")) << r.out;
-    // The sets the extra statements made, by their long names.
-    std::vector<std::string> made;
-    for (const auto& [name, h] : headers("xsetone-sets.har")) {
-        for (const std::string& d : h.details) {
-            if (d.starts_with("longname Set S@")) made.push_back(d);
-        }
-    }
-    EXPECT_EQ(made, std::vector<std::string>{
-                        "longname Set S@haulage    Set with one element haulage, a subset of CARRIAGE"});
-    // VDGB is GOODS by LANDS, haulage the seventh good.
-    const std::vector<float> all = headers("data.har").at("D021").reals(), row = headers("xsetone-vals.har").at("XHVD").reals();
-    ASSERT_EQ(all.size(), 21u);
-    EXPECT_EQ(row, (std::vector<float>{all[6], all[13], all[20]}));
-}
-
 TEST_F(simulation, refused_extra_sets_leave_the_directory_as_it_was) {
     struct entry {
         const char* statement;
