@@ -60,11 +60,12 @@ TEST_F(PivotSearch, ColumnBelowTheZeroToleranceIsSetAsideAndAnalysed) {
     EXPECT_EQ(o.np, 1) << "the pivots of the analysis's one pass";
     EXPECT_EQ(options.singular_j, 3);
     EXPECT_EQ(options.nto_sing, 0);
-    // Scaled to its largest magnitude the column has a pivot: the one pass confirms nothing
-    // more and the column alone is reported.
+    // Scaled to its largest magnitude the column has a pivot: the one pass confirms no
+    // dependency, says so, and the column the search set aside is reported.
     EXPECT_EQ(run.out,
               " Found numerical singularity in model. Starting the analysis:\n"
-              " Fully analysed singularity. Please see below for involved components.\n");
+              " \n    %%W-Failed to fully analyse singularity due to numerics\n"
+              "    The following output will only contain a subset of the linear dependent system\n  \n");
     EXPECT_EQ(o.lindepj, std::vector<int32_t>{3});
     EXPECT_FALSE(options.attempt_reuse);
 }
