@@ -55,6 +55,10 @@ float row_metric(double rowsum, float rowsumabsterms) {
     return static_cast<float>(std::min(static_cast<double>(ratio), std::fabs(rowsum)));
 }
 
+std::string report_file_name(std::string_view root, char test) {
+    return std::string(fixed::trim(root)) + (test == 'r' ? "-rhomo-check.har" : "-nhomo-check.har");
+}
+
 std::string shorteneqname(const std::string& thisname) {
     const std::string t(fixed::trim(thisname));
     if (t.size() <= 12) return fixed::make(t, 40);
