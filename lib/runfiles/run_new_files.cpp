@@ -33,6 +33,8 @@
 #include "runfiles/simulation_settings.h"
 #include "runfiles/solution_file.h"
 #include "runfiles/work_files.h"
+#include "rungekutta/homocheck.h"
+#include "rungekutta/homotest.h"
 #include "rungekutta/rk_output.h"
 #include "rungekutta/rungekutta.h"
 #include "statements/assertion_reports.h"
@@ -443,10 +445,22 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
         if (rk.initialised && rk.haserrorestimate) {
             uses.push_back({rungekutta::accuracy_file_name(stem), "Runge-Kutta accuracy file, " + after});
         }
+        const std::string& homogeneity = mgbas1::vars().autohomosimtodo;
+        if (!homogeneity.empty() && (homogeneity[0] == 'n' || homogeneity[0] == 'r')) {
+            uses.push_back({homocheck::report_file_name(stem, homogeneity[0]),
+                            "homogeneity simulation report, " + after});
+        }
         for (auto& u : work_files::written_files(s, stem, after)) uses.push_back(std::move(u));
     } else if (const std::string cvl = coefficient_files::cvl_request(errmes); !cvl.empty()) {
         uses.push_back(
             {coefficient_files::cvl_name(cvl, root.ok, cmroot, errmes), "CVL file " + statement("CVL file =", cvl)});
+    }
+    // The homogeneity test of the first step's equations: after the Solution file, or the
+    // Command file in a run without simulation.
+    const std::string& check = mgbas1::vars().homotypetocheck;
+    if (s.pgdoeq && !check.empty() && (check[0] == 'n' || check[0] == 'r') && (s.pgdsim || root.ok)) {
+        uses.push_back({homotest::report_file_name(s.pgdsim ? stem : cmroot, check[0]),
+                        "homogeneity check report, " + (s.pgdsim ? after : std::string("named after the Command file"))});
     }
     if (s.pgdods && !usoebc) {
         bool given = false;

@@ -55,6 +55,10 @@ float row_metric(double rowsum, float rowsumabsterms) {
     return static_cast<float>(std::min(static_cast<double>(ratio), std::fabs(rowsum)));
 }
 
+std::string report_file_name(std::string_view root, char test) {
+    return std::string(fixed::trim(root)) + (test == 'r' ? "-rhomo-check.har" : "-nhomo-check.har");
+}
+
 std::string shorteneqname(const std::string& thisname) {
     const std::string t(fixed::trim(thisname));
     if (t.size() <= 12) return fixed::make(t, 40);
@@ -268,7 +272,7 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
             if (eq.nargs > max_header_arguments) {
                 say("Sorry, cannot write values for equation \"" + std::string(fixed::trim(b.name)) + "\" to HA file");
                 say("  since number of equation arguments is " + std::to_string(eq.nargs) + ".");
-            } else if (neq > 0) {
+            } else {
                 int64_t product = 1;
                 for (const header_sets::argument& a : eq.args) product *= a.size;
                 if (product != neq) {

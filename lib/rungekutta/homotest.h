@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rungekutta/header_sets.h"
@@ -74,6 +75,11 @@ struct result {
 float calcratio(double rowsum, float rowsumabsterms);
 float row_metric(double rowsum, float rowsumabsterms);
 std::string shorteneqname(const std::string& thisname);
+
+// The report file of the test ('n' nominal, 'r' real): `root` (the Solution file's root, or
+// the Command file's in a run without simulation) followed by "-nhomo-check.har" or
+// "-rhomo-check.har".
+std::string report_file_name(std::string_view root, char test);
 
 // The sums, the untested rows and the per-block figures; no output. Stops the run on an
 // unknown VPQ letter or columns that do not add up.

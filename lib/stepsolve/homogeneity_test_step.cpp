@@ -62,7 +62,7 @@ std::string report_file(char test, std::string& errmes) {
         const std::size_t dot = root.rfind('.');
         if (dot != std::string::npos && root.find('/', dot) == std::string::npos) root.erase(dot);
     }
-    return std::string(fixed::trim(root)) + (test == 'r' ? "-rhomo-check.har" : "-nhomo-check.har");
+    return homotest::report_file_name(root, test);
 }
 
 }  // namespace

@@ -101,4 +101,30 @@ TEST(simulation_file_conflicts, refuses_logs_named_like_files_that_statements_re
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
 }
 
+// The reports of a homogeneity simulation and of the homogeneity check of the first step's
+// equations are named after the Solution file: a data file or an updated file of such a name
+// is refused before the run begins, never written over at its end.
+TEST(simulation_file_conflicts, refuses_files_named_like_the_homogeneity_reports) {
+    const auto homogeneity = [](const std::string& statement, const std::string& from, const std::string& to) {
+        std::string text = ormasim_run::command_file("run", "euler", "1", "", statement);
+        for (const auto& [a, b] : {std::pair<std::string, std::string>{from, to}, {"log file = run.log ;\n", ""}}) {
+            text.replace(text.find(a), a.size(), b);
+        }
+        return text;
+    };
+    const std::string simulation = "homogeneity simulation = ";
+    const std::vector<test_support::conflict_case> cases = {
+        {"updated file = nominal report",
+         homogeneity(simulation + "nominal ;\n", "ORMADATA = run-upd.har", "ORMADATA = run-nhomo-sim.har"),
+         "run-nhomo-sim.har"},
+        {"data file = real report",
+         homogeneity(simulation + "real ;\n", "ORMADATA = data.har", "ORMADATA = run-rhomo-sim.har"),
+         "run-rhomo-sim.har", [](const fs::path& d) { fs::copy_file(d / "data.har", d / "run-rhomo-sim.har"); }},
+        {"updated file = check report",
+         homogeneity("homogeneity check = nominal ;\n", "ORMADATA = run-upd.har", "ORMADATA = run-nhomo-check.har"),
+         "run-nhomo-check.har"},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+}
+
 }  // namespace
