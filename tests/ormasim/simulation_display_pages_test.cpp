@@ -1,6 +1,6 @@
-// How the rows of a displayed table are laid out on the Display file's pages: for each page,
+// How the rows of a displayed table are laid out on the Display file's pages (for each page,
 // the first column of its block and the first and last row printed on it, read from the
-// file the run wrote.
+// file the run wrote), and a page too short for a table.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -40,16 +40,23 @@ std::vector<page_rows> rows_by_page(const std::string& display) {
     return pages;
 }
 
-std::vector<page_rows> pages_of(int goods, int length, const std::string& part) {
-    test_support::scratch_dir dir;
+// A run without a simulation on the example writer's database of 3 lands and `goods`, whose
+// Command file displays at width 70 and `length` with `statements`.
+test_support::child_result display_run(const test_support::scratch_dir& dir, int goods, int length,
+                                       const std::string& statements) {
     write_database(dir.path(), 3, goods);
     if (::testing::Test::HasFatalFailure()) return {};
     std::ofstream(dir.path() / "pages.cmf")
         << "file ORMASETS = sets.har ;\nfile ORMADATA = data.har ;\nfile ORMAPARM = par.har ;\n"
            "file ORMAOUT = pages-out.har ;\nlog file = pages.log ;\nsimulation = no ;\n"
            "display file = pages.dis ;\ndisplay width = 70 ;\ndisplay length = "
-        << length << " ;\nDPN = no ;\nxdisplay " << part << " ;\n";
-    const auto r = test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "pages.cmf"}, dir.str());
+        << length << " ;\n" << statements;
+    return test_support::run_child(ORMASIM_PROGRAM, {"-cmf", "pages.cmf"}, dir.str());
+}
+
+std::vector<page_rows> pages_of(int goods, int length, const std::string& part) {
+    test_support::scratch_dir dir;
+    const auto r = display_run(dir, goods, length, "DPN = no ;\nxdisplay " + part + " ;\n");
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     return rows_by_page(test_support::read_file(dir.file("pages.dis")));
 }
@@ -75,6 +82,31 @@ TEST(display_pages, rows_are_kept_together_only_where_a_new_page_holds_them) {
         pages.resize(std::min(pages.size(), c.pages.size()));
         EXPECT_EQ(pages, c.pages);
     }
+}
+
+// Subsets named with 12 characters at width 70 break the submatrix heading over four lines:
+// the eight heading lines and the nine rows kept together need more than the 13 body lines of
+// a display 20 lines long, so the run stops as the user's error and keeps no file it made; 40
+// lines hold them.
+TEST(display_pages, a_page_too_short_for_the_headings_and_the_kept_rows_ends_the_run) {
+    const std::string statements =
+        "xset ONECARRIERXY # one carrier # (haulage) ;\nxsubset ONECARRIERXY is subset of CARRIAGE ;\n"
+        "xset THREEGOODSQZ # three goods # (peat, naphtha, marshgas) ;\n"
+        "xsubset THREEGOODSQZ is subset of GOODS ;\n"
+        "xset TWOLANDSPICK # two lands # (amber, basalt) ;\nxsubset TWOLANDSPICK is subset of LANDS ;\n"
+        "xdisplay VTMFSD(ONECARRIERXY,THREEGOODSQZ,TWOLANDSPICK,\"cedar\") ;\n";
+    {
+        test_support::scratch_dir dir;
+        const auto r = display_run(dir, 7, 20, statements);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " (ERROR RETURN FROM ROUTINE:WR2DMT)\n (E-Page length too small)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.file("pages-out.har")));
+    }
+    test_support::scratch_dir dir;
+    const auto r = display_run(dir, 7, 40, statements);
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string display = test_support::read_file(dir.file("pages.dis"));
+    EXPECT_TRUE(contains(display, "VTMFSD(ONECARRIERXY,THREEGOODSQZ,TWOLANDSPICK,\"cedar\")")) << display;
 }
 
 }  // namespace
