@@ -171,7 +171,7 @@ void levels_and_newton(run_startup::program_run& r, values& v) {
         if (r.model.options.usenwt || v.files.usenwt) {
             say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT "
                 "when you ran MIRTA?");
-            kvmanref::manreftt("kvd3.7.6", "[See section 7.6 of REZ-3.]", r.errmes);
+            kvmanref::manreftt("kvd3.7.5", "[See section 7.5 of REZ-3.]", r.errmes);
             termination::error_stop("REVERI", "E-Newton variable not found", 15500);
         }
         auto& n = newtrptlog::vars();

@@ -97,8 +97,8 @@ bool face_setting(const word& w, command_line_settings& s) {
     }};
     for (const face& f : faces) {
         if (w.key != f.key) continue;
-        // A value that is not a whole number sets 0, as a key without "=" does.
-        const int32_t value = w.isint ? w.ival : 0;
+        // A value that is not a whole number sets -1 (split's value), a key without "=" 0.
+        const int32_t value = w.ival;
         *f.set = *f.local_set = true;
         *f.value = *f.local_value = value;
         say(" [Set " + std::string(f.label) + "=" + std::to_string(value) + " on command line]");

@@ -78,9 +78,11 @@ void wronestring(int32_t actun, int64_t thisstringnumber, std::span<const char> 
     const int64_t field = std::max(length, static_cast<int64_t>(value.size()));
     std::string line(static_cast<std::size_t>(std::max(line_length, field)), ' ');
     line.replace(0, value.size(), value);
+    // The mark stands two blanks after the field while the line has a column for it; the
+    // label follows where room is left.
+    if (field < line_length - 2) line.replace(static_cast<std::size_t>(field + 2), 1, "!");
     const int64_t room = line_length - 5 - field;
     if (room > 0) {
-        line.replace(static_cast<std::size_t>(field + 2), 1, "!");
         const std::string label = label_text(csdim, thisargposarray, setnoarray, sets, room, errmes);
         line.replace(static_cast<std::size_t>(field + 5), label.size(), label);
     }

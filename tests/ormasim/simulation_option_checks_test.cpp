@@ -43,7 +43,7 @@ TEST_F(simulation, saved_steps_with_more_than_one_subinterval_are_refused) {
 
 // The main model has no Newton variable: Newton's method, chosen by the method statement or
 // by the NWT option, is refused at the set-up, before the preliminary pass, pointing to the
-// manual's section on the Newton variable.
+// manual's section on Newton's method.
 TEST_F(simulation, newtons_method_without_the_newton_variable_is_refused_at_the_set_up) {
     for (const auto& [name, method, option] : {std::tuple{"nwtmeth", "newton", ""},
                                                std::tuple{"nwtopt", "euler", "NWT = yes ;\n"}}) {
@@ -51,7 +51,7 @@ TEST_F(simulation, newtons_method_without_the_newton_variable_is_refused_at_the_
         const auto r = run(name, command_file(name, method, "2", "shock qe(\"hands\",\"amber\") = 10 ;\n", option));
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(contains(r.out, "%% The Newton variable \"$del_Newton\" is not in the model.")) << r.out;
-        EXPECT_TRUE(contains(r.out, "[TopicID:kvd3.7.6]")) << r.out;
+        EXPECT_TRUE(contains(r.out, "[TopicID:kvd3.7.5]")) << r.out;
         EXPECT_TRUE(contains(r.out, "E-Newton variable not found")) << r.out;
         EXPECT_FALSE(contains(r.out, "Beginning the preliminary pass")) << r.out;
         EXPECT_FALSE(fs::exists(dir_->file(std::string(name) + ".sl4")));

@@ -1313,7 +1313,8 @@ TEST_F(ormaview_run, dumps_every_coefficient_after_each_pass) {
 // The program's own command-line words as a user types them after "-cmf": each accepted word
 // with the line it writes (the run then goes on to its end), each refused one with its error
 // (status 1, no view file written). Keys with "=" are taken in any case, those without only
-// in lower case; a value that is not a whole number sets a minimum "face" number to 0.
+// in lower case; a value that is not a whole number sets a minimum "face" number to -1, a key
+// without "=" to 0.
 TEST_F(ormaview_run, takes_or_refuses_its_own_command_line_words) {
     struct word_case {
         std::vector<std::string> words;
@@ -1323,7 +1324,8 @@ TEST_F(ormaview_run, takes_or_refuses_its_own_command_line_words) {
     const word_case cases[] = {
         {{"-deb=7"}, 0, "[DEBG(7) set (from command line)]"},
         {{"-DEB=400"}, 0, "[DEBG(400) set (from command line)]"},
-        {{"-minvf=abc"}, 0, " [Set MinVFaceInt=0 on command line]"},
+        {{"-minvf=abc"}, 0, " [Set MinVFaceInt=-1 on command line]"},
+        {{"-minoalldf=x"}, 0, " [Set MinOALLDFaceInt=-1 on command line]"},
         {{"-mindf"}, 0, " [Set MinDFaceInt=0 on command line]"},
         {{"-minoallvf=8"}, 0, " [Set MinOALLVFaceInt=8 on command line]"},
         {{"-csiflud=2,1"}, 0, " [CSIFLUD set to KSINT=2, KMSTSL=1 (command line)]"},

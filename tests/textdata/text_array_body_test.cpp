@@ -332,4 +332,17 @@ TEST_F(TextBody, StringsOutsideTheirStoreEndTheRun) {
     EXPECT_EQ(r.out, " efgh  !  usa\n");
 }
 
+// A string too long for its label still gets the comment mark while the line has a column
+// for it two blanks after the string.
+TEST_F(TextBody, LongStringsKeepTheMarkWhileItFits) {
+    const std::array<int64_t, 15> positions{1};
+    const std::array<int32_t, 15> sets{REG};
+    for (const auto& [length, mark] : {std::pair{1019, true}, {1021, true}, {1022, false}}) {
+        SCOPED_TRACE(length);
+        const std::string chars(static_cast<std::size_t>(length), 'x');
+        const auto r = run_state::run([&] { wronestring(0, 1, chars, 1, length, length, 1, positions, sets, {}, errmes); });
+        EXPECT_EQ(r.out, " " + chars + (mark ? "  !" : "") + "\n");
+    }
+}
+
 }  // namespace
