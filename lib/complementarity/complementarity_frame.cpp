@@ -380,7 +380,7 @@ void mgcpsc(std::string_view action_word, frame_call& c, frame_tables& t, run_ac
         kv_output::say(str("\\\\n \\\\n %% You should remove the statement\\\\n   "), str("\"complementarity do_approx_run = no ;\""), remove);
         stop("E-Need to do approx and accurate runs", termination::ordinary_error, errmes);
     }
-    kv_output::say(str("\\\\n\\%\\%WARNING Not stopping despite the complementarity variable bound or state changes noted earlier."));
+    kv_output::say(str("\\\\n%%WARNING Not stopping despite the complementarity variable bound or state changes noted earlier."));
     if (!c.cpalsc) {
         kv_output::say(str("\\\\n%% Maybe you should remove the statement'\\\\n   "), str("\"complementarity do_approx_run = no ;\""), remove);
     }

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_names.h"
 #include "base/fixed_text.h"
-#include "files/file_suffixes.h"
 #include "model/solution_storage.h"
 #include "rungekutta/header_sets.h"
 #include "rungekutta/homocheck.h"
@@ -38,9 +36,7 @@ void homogeneity_simulation_check() {
         vars.push_back(v);
     }
     const auto& s = pvinc5::sol();
-    std::string root(fixed::trim(mgbas1::vars().slnfil));
-    kvomsf(root, file_suffix("sln", errmes), errmes);
-    const std::string file = std::string(fixed::trim(root)) + (h == 'r' ? "-rhomo-sim.har" : "-nhomo-sim.har");
+    const std::string file = homocheck::report_file_name(mgbas1::vars().slnfil, h);
     const auto text = [](int32_t vcno, int32_t cmpno) {
         std::string chr(512, ' ');
         int32_t lchar = 0;

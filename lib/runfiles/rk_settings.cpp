@@ -117,7 +117,6 @@ void configure(run_new_files::settings& s, std::string& errmes) {
     }
     rk.stepsize = 1.0 / static_cast<double>(s.steps(1));
     kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n Runge Kutta starting step size = ") + m_str::str_from_re8(rk.stepsize));
-    rk.usersteps = s.steps(1);
     // Each step is neval passes, counted in 32 bits.
     if (s.steps(1) > std::numeric_limits<int32_t>::max() / std::max(rk.neval, 1)) {
         kv_output::kv_to_out_1('t', 0, m_str::str("\\\\n %% Number of steps too large: ") + m_str::str_from_int(s.steps(1)) +

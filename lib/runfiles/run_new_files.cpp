@@ -33,6 +33,7 @@
 #include "runfiles/simulation_settings.h"
 #include "runfiles/solution_file.h"
 #include "runfiles/work_files.h"
+#include "rungekutta/homocheck.h"
 #include "rungekutta/rk_output.h"
 #include "rungekutta/rungekutta.h"
 #include "statements/assertion_reports.h"
@@ -442,6 +443,11 @@ run_new_files::new_files written_files(const run_new_files::settings& s, const c
         const auto& rk = rungekutta::rkenv();
         if (rk.initialised && rk.haserrorestimate) {
             uses.push_back({rungekutta::accuracy_file_name(stem), "Runge-Kutta accuracy file, " + after});
+        }
+        const std::string& homogeneity = mgbas1::vars().autohomosimtodo;
+        if (!homogeneity.empty() && (homogeneity[0] == 'n' || homogeneity[0] == 'r')) {
+            uses.push_back({homocheck::report_file_name(stem, homogeneity[0]),
+                            "homogeneity simulation report, " + after});
         }
         for (auto& u : work_files::written_files(s, stem, after)) uses.push_back(std::move(u));
     } else if (const std::string cvl = coefficient_files::cvl_request(errmes); !cvl.empty()) {

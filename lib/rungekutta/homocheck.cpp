@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/error_text.h"
+#include "base/file_names.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kv_callinfo.h"
@@ -13,6 +14,7 @@
 #include "base/numbers_text.h"
 #include "base/sorting.h"
 #include "base/termination.h"
+#include "files/file_suffixes.h"
 #include "files/open_file.h"
 #include "files/unit_pool.h"
 #include "har/new_file_close.h"
@@ -98,6 +100,13 @@ result compute(char homogeneity, const std::vector<variable>& vars, std::span<co
     return r;
 }
 
+std::string report_file_name(std::string_view solution, char homogeneity) {
+    std::string root(fixed::trim(solution));
+    std::string errmes(80, ' ');
+    kvomsf(root, file_suffix("sln", errmes), errmes);
+    return std::string(fixed::trim(root)) + (homogeneity == 'r' ? "-rhomo-sim.har" : "-nhomo-sim.har");
+}
+
 void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<const float> endsol,
              std::span<const float> prelev, const std::function<std::string(int32_t, int32_t)>& component_text,
              const std::string& report_file, std::string& errmes) {
@@ -176,7 +185,7 @@ void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<cons
                                   "SummaryInfo", errmes);
     for (std::size_t k = 0; k < vars.size(); ++k) {
         const variable& v = vars[k];
-        if (!in_system(v) || v.vpq == 'u' || (v.type == 'c' && v.vclev == 0) || v.ncp < 1) continue;
+        if (!in_system(v) || v.vpq == 'u' || (v.type == 'c' && v.vclev == 0)) continue;
         const auto first = static_cast<std::size_t>(r.first[k] - 1);
         const auto n = static_cast<std::size_t>(v.ncp);
         std::vector<float> detail(3 * n);

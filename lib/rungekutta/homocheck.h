@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rungekutta/header_sets.h"
@@ -49,6 +50,10 @@ result compute(char homogeneity, const std::vector<variable>& vars, std::span<co
                std::span<const float> prelev);
 
 // The whole check; component_text(vcno, cmpno) names a component as name("e1","e2").
+// The report file of a homogeneity simulation ('n' nominal, 'r' real) beside the Solution
+// file `solution` (its suffix, when it has the default one, dropped).
+std::string report_file_name(std::string_view solution, char homogeneity);
+
 void mgthsim(char homogeneity, const std::vector<variable>& vars, std::span<const float> endsol,
              std::span<const float> prelev, const std::function<std::string(int32_t, int32_t)>& component_text,
              const std::string& report_file, std::string& errmes);

@@ -268,7 +268,7 @@ void mghomot(char test, const std::vector<variable>& vars, const std::vector<blo
             if (eq.nargs > max_header_arguments) {
                 say("Sorry, cannot write values for equation \"" + std::string(fixed::trim(b.name)) + "\" to HA file");
                 say("  since number of equation arguments is " + std::to_string(eq.nargs) + ".");
-            } else if (neq > 0) {
+            } else {
                 int64_t product = 1;
                 for (const header_sets::argument& a : eq.args) product *= a.size;
                 if (product != neq) {

@@ -181,16 +181,10 @@ void rk::writeerrorestimate() {
     if (!haserrorestimate) return;
     if (currentpos < static_cast<double>(1e-4f)) {
         say("");
-        // A run whose settings were refused (no step count taken yet) has no step to shorten.
-        if (usersteps == 0) {
-            say("RK | The simulation ended before its first step began.");
-            say("RK | Therefore no accuracy file could be produced.");
-        } else {
-            say("RK | The simulation failed before a single step could be completed.");
-            say("RK | Therefore no accuracy file could be produced.");
-            say("RK | Try increasing the number of steps so that at least one successful step");
-            say("RK | can be performed if you are interested in the accuracy file.");
-        }
+        say("RK | The simulation failed before a single step could be completed.");
+        say("RK | Therefore no accuracy file could be produced.");
+        say("RK | Try increasing the number of steps so that at least one successful step");
+        say("RK | can be performed if you are interested in the accuracy file.");
         say("");
         return;
     }
@@ -257,7 +251,7 @@ void rk::writeerrorestimate() {
     int32_t count = 0;
     for (const int32_t v : vars) {
         const int64_t n = component_count(v);
-        std::vector<float> values(static_cast<std::size_t>(std::max<int64_t>(n, 1)), 0.0f);
+        std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
         for (int64_t c = 1; c <= n; ++c) {
             const int64_t at = pos + c;
             if (at <= static_cast<int64_t>(errorestimate.size())) {
@@ -265,8 +259,7 @@ void rk::writeerrorestimate() {
             }
         }
         pos += n;
-        ++count;
-        if (n > 0) write_variable_header(unit, count, v, values, errmes);
+        write_variable_header(unit, ++count, v, values, errmes);
     }
     clnwhf(unit, "keep", errmes);
     accfilewritten = !error_text::is_error(errmes);

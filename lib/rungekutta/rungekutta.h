@@ -70,7 +70,6 @@ struct rk {
     int64_t arrdim = 0;
     int32_t nsubtotals = 0;
     bool initialised = false;  // init has run: the run uses the integrator
-    int32_t usersteps = 0;     // the step count the user asked for (before it counts passes)
 
     // A step redone from the previous step's start (an early abort before any stage
     // solution of the step): the caller takes `previousincrement` (arrdim x nsubtotals, the

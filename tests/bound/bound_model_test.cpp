@@ -180,9 +180,8 @@ TEST_F(BoundModel, PlainEulerRunSwitchesTheFloorsRowBetweenSteps) {
         EXPECT_TRUE(contains(r.out, "This is lower than specified lower bound of 3.000000")) << r.out;
         EXPECT_TRUE(contains(r.out, "WARNING Not stopping despite the complementarity variable bound or state changes"))
             << r.out;
-        // The message's single backslashes are no escapes of the output (those take two): they
-        // are written as they stand.
-        EXPECT_TRUE(contains(r.out, "\n \\%\\%WARNING Not stopping despite")) << r.out;
+        // Written like every other warning, so that a search for "%%W" finds it.
+        EXPECT_TRUE(contains(r.out, "\n %%WARNING Not stopping despite")) << r.out;
         EXPECT_TRUE(contains(r.out, "\"complementarity do_approx_run = no ;\"")) << r.out;
     }
     // By default state and bound errors end the run, and its new files go; with automatic

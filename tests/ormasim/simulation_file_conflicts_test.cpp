@@ -101,4 +101,23 @@ TEST(simulation_file_conflicts, refuses_logs_named_like_files_that_statements_re
     for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
 }
 
+// The report of a homogeneity simulation is named after the Solution file: a data file or an
+// updated file of its name is refused before the run begins, never written over at its end.
+TEST(simulation_file_conflicts, refuses_files_named_like_the_homogeneity_simulation_report) {
+    const auto homogeneity = [](const std::string& kind, const std::string& from, const std::string& to) {
+        std::string text = ormasim_run::command_file("run", "euler", "1", "", "homogeneity simulation = " + kind + " ;\n");
+        for (const auto& [a, b] : {std::pair<std::string, std::string>{from, to}, {"log file = run.log ;\n", ""}}) {
+            text.replace(text.find(a), a.size(), b);
+        }
+        return text;
+    };
+    const std::vector<test_support::conflict_case> cases = {
+        {"updated file = nominal report", homogeneity("nominal", "ORMADATA = run-upd.har", "ORMADATA = run-nhomo-sim.har"),
+         "run-nhomo-sim.har"},
+        {"data file = real report", homogeneity("real", "ORMADATA = data.har", "ORMADATA = run-rhomo-sim.har"),
+         "run-rhomo-sim.har", [](const fs::path& d) { fs::copy_file(d / "data.har", d / "run-rhomo-sim.har"); }},
+    };
+    for (const auto& c : cases) test_support::expect_conflict_refused(ORMASIM_PROGRAM, inputs(), c);
+}
+
 }  // namespace

@@ -226,15 +226,21 @@ TEST_F(power_rungekutta, the_accuracy_face_follows_the_worst_estimate) {
 TEST_F(power_rungekutta, bad_settings_end_the_run) {
     struct bad_case {
         std::string name, flavor, extra, text;
+        bool integrator;  // the integrator was set up: it says why there is no accuracy file
     };
-    for (const bad_case& c : {bad_case{"unknown", "RK5", "", "%% Unexpected input 'RK5'"},
+    const std::string no_accuracy_file =
+        "\n RK | The simulation failed before a single step could be completed.\n"
+        " RK | Therefore no accuracy file could be produced.\n"
+        " RK | Try increasing the number of steps so that at least one successful step\n"
+        " RK | can be performed if you are interested in the accuracy file.\n";
+    for (const bad_case& c : {bad_case{"unknown", "RK5", "", "%% Unexpected input 'RK5'", false},
                               bad_case{"factor", "DoPri54", "adaptive step size = yes ;\nRetryAdjustmentFactor = 1 ;\n",
-                                       "E-RKRetryAdjustmentFactor must be between 0.01 and 0.99"}}) {
+                                       "E-RKRetryAdjustmentFactor must be between 0.01 and 0.99", true}}) {
         const result r = solve(c.name, c.flavor, 2, c.extra);
         EXPECT_EQ(r.status, 1) << c.name << r.out;
         EXPECT_TRUE(contains(r.out, c.text)) << c.name << r.out;
-        // No step began: there is no step count to advise on.
-        EXPECT_FALSE(contains(r.out, "Try increasing the number of steps")) << c.name << r.out;
+        EXPECT_EQ(contains(r.out, no_accuracy_file), c.integrator) << c.name << r.out;
+        EXPECT_FALSE(contains(r.out, "RK | Writing file")) << c.name << r.out;
     }
     const auto two = run("two", command_file("two", "RungeKutta", "2 4"));
     EXPECT_EQ(two.exit_status, 1);

@@ -345,10 +345,6 @@ TEST_F(RkOutput, TheSummaryNeedsAUnitAndTheAccuracyFileAFinishedStep) {
     EXPECT_FALSE(contains(written.out, "RK | The simulation failed before a single step could be completed.")) << written.out;
     EXPECT_TRUE(contains(written.out, "RK | Writing file")) << written.out;
     rk.currentpos = 0.99999e-4;
-    const auto unstarted = run_state::run([&] { rk.writeerrorestimate(); });
-    EXPECT_TRUE(contains(unstarted.out, "RK | The simulation ended before its first step began.")) << unstarted.out;
-    EXPECT_FALSE(contains(unstarted.out, "Try increasing the number of steps")) << unstarted.out;
-    rk.usersteps = 4;
     const auto none = run_state::run([&] { rk.writeerrorestimate(); });
     EXPECT_TRUE(contains(none.out, "RK | The simulation failed before a single step could be completed.")) << none.out;
     EXPECT_TRUE(contains(none.out, "RK | Try increasing the number of steps")) << none.out;
