@@ -24,11 +24,14 @@ std::string quoted(std::string_view s) { return "\"" + std::string(fixed::trim(s
 constexpr int32_t max_table_arguments = 2;
 
 // The token after the current one, the position restored unless keep.
+// The next token, read again later unless `keep`. A bad token (type "e"), which the tokeniser
+// has reported, is always kept: the caller ends the statement there, and reading it again
+// would report it twice.
 statement_token peek(call& c, bool keep = false) {
     statement_token next;
     mrssrp(c.errmes);
     mrsnt2(false, next, c.text, c.errmes);
-    if (!keep) mrsrrp(c.errmes);
+    if (!keep && next.type != 'e') mrsrrp(c.errmes);
     return next;
 }
 
@@ -181,7 +184,9 @@ void seven_argument_limit(call& c) {
 bool object_arguments(call& c) {
     argument_lists::replayed_arguments replay;
     int32_t osttok = c.tk.sttok;
-    if (c.nquant == 0 && peek(c).is('o', "(")) {
+    const statement_token next = c.nquant == 0 ? peek(c) : statement_token{};
+    if (next.type == 'e') return false;
+    if (next.is('o', "(")) {
         replay.have = true;
         replay.argsetnumbers.assign(list_entries, -100);
         replay.argelementnames.assign(list_entries, std::string(64, ' '));
@@ -295,7 +300,9 @@ bool table_name(call& c) {
         table_argument_limit(c, name_at);
     } else {
         compare_with_first(c);
-        if (peek(c).is('o', "(")) {
+        const statement_token next = peek(c);
+        if (next.type == 'e') return false;
+        if (next.is('o', "(")) {
             c.semantic(" Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names.");
             // The list is read and dropped, so that the parse goes on after it.
             argument_lists::replayed_arguments dropped;

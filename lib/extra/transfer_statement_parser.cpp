@@ -1,5 +1,6 @@
 #include "extra/transfer_statement_parser.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "base/termination.h"
 #include "extra/parser_reports.h"
 #include "extra/statement_tokens.h"
+#include "har/creation_info.h"
+#include "har/put_routines.h"
 #include "tables/mrmgcom1.h"
 
 namespace {
@@ -35,6 +38,12 @@ enum class state {
 
 bool same_header(std::string_view a, std::string_view b) { return same_word(fixed::trim(a), fixed::trim(b)); }
 
+// A header the program itself writes on the file: the creation information on every new
+// header-array file, and the history besides on an updated one.
+bool written_by_the_program(std::string_view header, bool updated) {
+    const auto same = [&](std::string_view h) { return same_header(h, header); };
+    return std::ranges::any_of(creation_headers, same) || (updated && same(history_header));
+}
 
 // message + name + message2 ..., each name trimmed.
 std::string quoted(std::initializer_list<std::string_view> texts) {
@@ -286,6 +295,11 @@ void mrswtr(int32_t wrflno, std::string_view wrhead, std::string_view wrfltp, in
             }
             return;
         }
+        return;
+    }
+    if (!all_unread && !all_unwritten && written_by_the_program(wrhead, wrfltp == "u")) {
+        const std::string_view on = wrfltp == "u" ? "\" on updated file '" : "\" on this file '";
+        conflict(quoted({" The program itself writes to the\\\\n  same header \"", wrhead, on, file, "'."}));
         return;
     }
     if (wrfltp == "w") {

@@ -64,11 +64,11 @@ void write_header_form(int32_t unit, const creation_texts& t, std::string& errme
     report = false;
     const std::array<std::string, 3> texts = {t.program, t.release, t.date};
     constexpr auto length = static_cast<int32_t>(text_length);
-    putcv(unit, "XXCR", texts, 3, 1, 2, length, creation_long_name, errmes);
-    putcv(unit, "XXCD", texts, 3, 3, 1, length, creation_long_name, errmes);
+    putcv(unit, creation_headers[0], texts, 3, 1, 2, length, creation_long_name, errmes);
+    putcv(unit, creation_headers[1], texts, 3, 3, 1, length, creation_long_name, errmes);
     std::array<std::string, 1> code = {std::string(compiler_code_length, ' ')};
     kvccmp(code[0], errmes);
-    putcv(unit, "XXCP", code, 1, 1, 1, static_cast<int32_t>(compiler_code_length), compiler_long_name, errmes);
+    putcv(unit, creation_headers[2], code, 1, 1, 1, static_cast<int32_t>(compiler_code_length), compiler_long_name, errmes);
     report = true;
 }
 

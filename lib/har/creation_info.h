@@ -5,9 +5,14 @@
 // regard to case but with their lengths, so callers pass them without trailing blanks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The headers of the creation information on a header-array file: program and release texts,
+// date text, compiler code.
+inline constexpr std::array<std::string_view, 3> creation_headers = {"XXCR", "XXCD", "XXCP"};
 
 // Writes the creation information into the empty file on `unit` in the form of ftype.
 void wrcref(int32_t unit, std::string_view prognv, std::string_view ftype, std::string& errmes);

@@ -198,7 +198,7 @@ void wrhist(int32_t unit, int32_t mmhist, std::span<const std::string> hist, int
     }
     bool& report = kvbas1_variables::vars().putcv_write_log_report;
     report = false;
-    putcv(unit, "XXHS", hist, mmhist, 1, nhist, static_cast<int32_t>(history_length),
+    putcv(unit, history_header, hist, mmhist, 1, nhist, static_cast<int32_t>(history_length),
           "HISTORY OF THIS HEADER ARRAY FILE", errmes);
     report = true;
 }

@@ -44,7 +44,9 @@ void putcv(int32_t unitnr, std::string_view header, std::span<const std::string>
 void putcsha(std::string_view thisstring, int32_t thisunit, std::string_view header, std::string_view longname,
              int32_t maxlen, std::string& errmes);
 
-// Header XXHS: the first nhist history lines of 60 characters.
+// The history header, under which wrhist writes the first nhist history lines of 60
+// characters.
+inline constexpr std::string_view history_header = "XXHS";
 void wrhist(int32_t unit, int32_t mmhist, std::span<const std::string> hist, int32_t nhist, std::string& errmes);
 
 // Header XXPR: the program version integer and the package release number.

@@ -16,6 +16,7 @@
 #include "statements/array_headings.h"
 #include "statements/coefficient_views.h"
 #include "tables/mrmgcom1.h"
+#include "textdata/hmd_lines.h"
 #include "textdata/strings_text.h"
 
 namespace {
@@ -116,7 +117,7 @@ void mgwmap(int32_t flno, std::string_view thisheader, char wrmapc, int32_t csno
             return;
         }
         text_lines::put(actun, std::to_string(nvalues) + " strings length 12 ;");
-        for (const auto& n : names) text_lines::put(actun, trimmed(n));
+        for (const auto& n : names) text_lines::put(actun, hmd_lines::escape_comment_marks(trimmed(n)));
         return;
     }
     if (har) {

@@ -47,6 +47,12 @@ std::string column_heading(heading kind, int32_t first, int32_t last, int32_t va
     return std::string(fixed::trim(line1)) + "\\\\n" + std::string(fixed::trim(line2));
 }
 
+// Lines of the heading block written before a block's first row on a page.
+int32_t heading_block_lines(const page_control& pc, const printed_layout& layout, int32_t nmhdsk) {
+    const int32_t matrix_lines = nmhdsk < layout.nmhead ? layout.nmhead - nmhdsk + 1 : 0;
+    return matrix_lines + 3 + (fixed::is_blank(pc.chhead) ? 0 : 1);
+}
+
 [[noreturn]] void invalid(std::string_view text, std::string& errmes) {
     fixed::assign(errmes, text);
     termination::error_stop("CHKNPG", text, termination::internal_error);
@@ -75,8 +81,15 @@ void chknpg(page_control& pc, printed_layout& layout, std::string& errmes) {
             const int32_t need = (fixed::is_blank(pc.chhead) ? 0 : 1) + layout.nmhead - nmhdsk + pc.curlin + 1;
             new_page = !(need < pc.pgelen - pc.minlin);
         } else if (!(pc.e1 - pc.row < pc.pgelen - pc.curlin)) {
+            // Near the foot, the rows left go to a new page together when too few of them would
+            // follow this page's last one; but a page whose rows of the block began that near the
+            // foot is filled, and so is one whose rows left would not all fit on a new page: on a
+            // short page the break would otherwise come again before every row.
+            const int32_t keep_from = pc.pgelen - pc.minlin;
+            const int32_t new_page_rows = pc.pgelen - layout.nphead - heading_block_lines(pc, layout, nmhdsk);
             new_page = pc.curlin >= pc.pgelen ||
-                       (pc.curlin >= pc.pgelen - pc.minlin && pc.e1 - pc.row - (pc.pgelen - pc.curlin) < pc.minlin);
+                       (pc.curlin >= keep_from && pc.e1 - pc.row - (pc.pgelen - pc.curlin) < pc.minlin &&
+                        pc.blktop < keep_from && pc.e1 - pc.row + 1 <= new_page_rows);
         }
         if (new_page) pc.newpge = 1;
     }
@@ -125,11 +138,9 @@ void chknpg(page_control& pc, printed_layout& layout, std::string& errmes) {
     if (nmhdsk < layout.nmhead) {
         kv_output::kv_to_out_1('u', luout, blank_line);
         lines(layout.mhead, nmhdsk + 1, layout.nmhead);
-        pc.curlin += layout.nmhead - nmhdsk + 1;
         pc.lfpfm = false;
     }
     kv_output::kv_to_out_1('u', luout, blank_line);
-    ++pc.curlin;
     heading kind = heading::columns;
     if (pc.conten == 3 || pc.lastcl != 0) {
         if (pc.lastcl == 1 && pc.ncleft >= 1) {
@@ -145,9 +156,7 @@ void chknpg(page_control& pc, printed_layout& layout, std::string& errmes) {
     }
     kv_output::kv_to_out_1('u', luout,
                            column_heading(kind, pc.firstc + pc.coloff, pc.lastc + pc.coloff, pc.valwid));
-    pc.curlin += 2;
-    if (!fixed::is_blank(pc.chhead)) {
-        kv_output::kv_to_out_1('u', luout, std::string(fixed::trim(pc.chhead)));
-        ++pc.curlin;
-    }
+    if (!fixed::is_blank(pc.chhead)) kv_output::kv_to_out_1('u', luout, std::string(fixed::trim(pc.chhead)));
+    pc.curlin += heading_block_lines(pc, layout, nmhdsk);
+    pc.blktop = pc.curlin;
 }

@@ -29,6 +29,7 @@ struct page_control {
     int32_t sloop = 0;   // 1: the block shows totals only
     int32_t newpge = 0;  // 0 decide, 1 start a new page now, 2 close the page
     int32_t curlin = 0;  // lines used on the page
+    int32_t blktop = 0;  // lines used on the page before its first row of the block
     bool lfpfm = true;   // all matrix heading lines are still due
     std::string chhead;  // element-name line of the block; blank: none
 };

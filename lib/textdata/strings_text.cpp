@@ -156,10 +156,15 @@ void wrmptx(std::string_view wrtp, int32_t outun, std::string_view mapnam, std::
             }
             place(line, 11, comment);
         } else {
-            place(line, 1, fixed::make(stel(codsk + v), 12));
-            place(line, 16, bothnamed ? "! " + std::string(fixed::trim(stel(domsk + i))) + " maps to " +
-                                            std::string(stel(codsk + v))
-                                      : element + " maps to " + std::string(stel(codsk + v)));
+            // "!" doubled, as txwcar writes it, so that the name reads back whole; the comment
+            // moves right when the doubled marks run past its usual column.
+            const std::string codname =
+                hmd_lines::escape_comment_marks(fixed::trim(fixed::make(stel(codsk + v), 12)));
+            place(line, 1, codname);
+            place(line, std::max<std::size_t>(16, codname.size() + 2),
+                  bothnamed ? "! " + std::string(fixed::trim(stel(domsk + i))) + " maps to " +
+                                  std::string(stel(codsk + v))
+                            : element + " maps to " + std::string(stel(codsk + v)));
         }
         put(outun, line);
     }

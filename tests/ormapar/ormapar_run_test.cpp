@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "har/oracle_files.h"
 #include "support/child.h"
 #include "support/directory_listing.h"
 #include "support/scratch_dir.h"
+#include "textdata/hmd_lines.h"
 
 namespace {
 
@@ -395,6 +397,37 @@ TEST_F(ormapar_run, maps_each_land_to_the_bloc_at_its_position) {
     const dumped& m = h["P28"];
     EXPECT_EQ(m.values, (strings{"1", "2", "3", "4", "5", "6"})) << m.head;
     EXPECT_EQ(h["P05"].reals(), std::vector<float>(6, 10.0f));
+}
+
+// Element names holding "!" written by name to a text file read back whole through the text
+// data reader's line layer (where "!" opens a comment and "!!" stands for one "!"): the
+// whole mapping, a part of it and the set itself.
+TEST_F(ormapar_run, mapping_names_holding_comment_marks_read_back_whole) {
+    database d;
+    d.sets["LNDS"] = {"amber", "basalt", "cedar", "dune"};
+    d.sets["BLOC"] = {"no!rth", "mid!!way", "f!a!r!!!!!!!", "rest"};
+    const auto r = run(d, good_cmf + "set elements read style = flexible ;\n"
+                                     "xfile (new, text) QTX \"q.txt\" ;\n"
+                                     "xwrite (by_elements) MAPB to file QTX ;\n"
+                                     "xwrite (by_elements) MAPB(\"basalt\") to file QTX ;\n"
+                                     "xwrite (set) BLOCS to file QTX ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    ASSERT_EQ(units::open(91, dir.file("q.txt"), {}), 0);
+    strings read;  // the significant text of every line that is not blank once comments are gone
+    hmd_lines::text_line line;
+    int32_t iostat = 0;
+    while (hmd_lines::read_text_line(91, line, iostat) == hmd_lines::line_status::ok) {
+        const std::string_view t = line.significant();
+        const std::size_t b = t.find_first_not_of(' ');
+        if (b != std::string_view::npos) read.emplace_back(t.substr(b, t.find_last_not_of(' ') - b + 1));
+    }
+    units::close(91, units::close_mode::keep);
+    const strings& blocs = d.sets.at("BLOC");
+    const strings expected = {"4 strings length 12 longname", "\"Mapping MAPB from LANDS(4) to BLOCS(4)\" ;",
+                              blocs[0], blocs[1], blocs[2], blocs[3],
+                              "1 strings length 12 ;", blocs[1],
+                              "4 strings length 12 ;", blocs[0], blocs[1], blocs[2], blocs[3]};
+    EXPECT_EQ(read, expected) << test_support::read_file(dir.file("q.txt"));
 }
 
 // Empty sets: a coefficient over an empty set is written with no values, and the

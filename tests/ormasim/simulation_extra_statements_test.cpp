@@ -124,6 +124,55 @@ TEST_F(simulation, extra_writes_and_displays_of_variables_without_values_are_ref
     }
 }
 
+// The headers the program writes itself on a file it makes: the creation information on
+// every new header-array file (XXCR, XXCD, XXCP, which the parameter file, another program's
+// output, carries too) and the history besides on an updated data file (XXHS, which an
+// earlier run's updated data carries). A TRANSFER onto one of them is refused as the Command
+// file is checked, in any case of letters and with (IFHEADEREXISTS) too, so the run ends with
+// status 1 before its first pass instead of after the simulation with none of its files kept.
+// The history is no header of a new file: a TRANSFER of it there copies it.
+TEST_F(simulation, transfers_onto_the_programs_own_headers_are_refused_as_the_command_file_is_checked) {
+    const std::string sub = "stamped", shock = "shock qe(\"hands\",\"amber\") = 10 ;\n";
+    const auto earlier = run("earlier", command_file("earlier", "johansen", "1", shock), {}, sub);
+    ASSERT_EQ(earlier.exit_status, 0) << earlier.out << earlier.err;
+    const auto stamped = headers("earlier-upd.har", sub);
+    ASSERT_TRUE(stamped.contains("XXHS") && stamped.contains("XXCD"));
+    // The runs below read the earlier run's updated data as their data.
+    const auto on_earlier_data = [&](const std::string& name, const std::string& extras) {
+        std::string cmf = command_file(name, "johansen", "1", shock, extras);
+        const std::string data = "ORMADATA = data.har ;";
+        cmf.replace(cmf.find(data), data.size(), "ORMADATA = earlier-upd.har ;");
+        return run(name, cmf, {}, sub);
+    };
+    const std::string new_file = "xfile (new) XTA \"xta.har\" ;\n";
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {new_file + "xtransfer (ifheaderexists) \"XXCR\" from file ORMAPARM to file XTA ;\n",
+         "same header \"XXCR\" on this file 'XTA'."},
+        {new_file + "xtransfer \"xxcp\" from file ORMAPARM to file XTA ;\n", "same header \"xxcp\" on this file 'XTA'."},
+        {"xtransfer \"XXHS\" from file ORMADATA to updated file ;\n",
+         "same header \"XXHS\" on updated file 'ORMADATA'."},
+        {"xtransfer (ifheaderexists) \"XXCD\" from file ORMADATA to updated file ;\n",
+         "same header \"XXCD\" on updated file 'ORMADATA'."},
+    };
+    for (const auto& [extras, line] : refused) {
+        SCOPED_TRACE(extras);
+        const auto r = on_earlier_data("refused", extras);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, " The program itself writes to the")) << r.out;
+        EXPECT_TRUE(contains(r.out, line)) << r.out;
+        EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Beginning pass")) << r.out;
+        EXPECT_FALSE(fs::exists(in(sub) + "/xta.har"));
+    }
+
+    const auto r = on_earlier_data("history", "xfile (new) XTB \"xtb.har\" ;\n"
+                                              "xtransfer \"XXHS\" from file ORMADATA to file XTB ;\n");
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const auto copied = headers("xtb.har", sub);
+    ASSERT_TRUE(copied.contains("XXHS"));
+    EXPECT_EQ(copied.at("XXHS").values, stamped.at("XXHS").values);
+}
+
 // The table file: every index name the model's statements use (its equations' and their
 // sums' included), numbered from the formulas' own, and the expressions of the formulas
 // whose zero divisors are errors.

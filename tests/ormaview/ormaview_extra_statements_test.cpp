@@ -801,8 +801,10 @@ TEST_F(ormaview_extra, unknown_sets_in_an_argument_list_are_errors_in_the_statem
 }
 
 // Extra statements whose text the tokeniser cannot cut into tokens, as a user writes them:
-// each run points at the place, gives the tokeniser's reason, counts the statement as wrong
-// and stops once after the last extra statement, writing no view file.
+// each run points at the place once, gives the tokeniser's reason once, counts the statement
+// as wrong and stops once after the last extra statement, writing no view file. A bad
+// character right after the object of a WRITE or DISPLAY, where the parser looks ahead for
+// an argument list, is no exception.
 TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
     struct token_case {
         const char* statement;
@@ -815,6 +817,8 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
         {"xset MORE (m1, m2 % m3) ;", " Unexpected character '%'.\n    [ICHAR value is 37.]"},
         {"xset MORE # lands (m1, m2) ;", " Expected '#'."},
         {"xset MORE (m1, m2) !! a remark ;", " MIRTA-like comments are not allowed in \"extra\" statements."},
+        {"xdisplay SAVING ? ;", " Unexpected character '?'.\n    [ICHAR value is 63.]"},
+        {"xwrite (table) SAVING : SAVING ? to terminal ;", " Unexpected character '?'.\n    [ICHAR value is 63.]"},
     };
     const view_test::database d = view_test::small_database();
     for (const token_case& c : cases) {
@@ -822,8 +826,9 @@ TEST_F(ormaview_extra, text_that_cannot_be_cut_into_tokens_is_pointed_at) {
         std::filesystem::remove(dir.file("view.har"));
         const auto r = run(d, good_cmf + c.statement + "\n");
         EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_EQ(test_support::count_of(r.out, "%% Semantic error in Command file statement"), 1u) << r.out;
         EXPECT_TRUE(contains(r.out, "%% Semantic error in Command file statement number 5 near")) << r.out;
-        EXPECT_TRUE(contains(r.out, c.reason)) << r.out;
+        EXPECT_EQ(test_support::count_of(r.out, c.reason), 1u) << r.out;
         EXPECT_TRUE(contains(r.out, "(E-Errors found in \"extra\" statements on Command file)")) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir.file("view.har")));
     }
