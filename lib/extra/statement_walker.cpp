@@ -142,7 +142,7 @@ bool walker::push_operator_token() {
 }
 
 walker::step walker::begin() {
-    if (tktp_ != "op") stop("E-BEQ operator expected", termination::ordinary_error);
+    if (tktp_ != "op") refuse("E-BEQ operator expected");
     const std::string_view expected = isud_ ? "BUD" : isfm_ ? "BFM" : "BEQ";
     if (op_ != expected) refuse("E-Begin operator expected. TKOP=" + tkop_);
     push_operator_token();
@@ -206,7 +206,7 @@ walker::step walker::operand_expected() {
     }
     if (tktp_ == "op") {
         if (!one_of(op_, {"(", "BCE", "MAXS", "MINS", "NOT", "RN", "RP", "RPROD", "RSUM", "VN", "VP", "VSUM"})) {
-            stop("E-Invalid operator for state 1: " + tkop_, termination::ordinary_error);
+            refuse("E-Invalid operator for state 1: " + tkop_);
         }
         if (!push_operator_token()) return step::finished;
         const char letter = construct_letter(op_);
@@ -241,7 +241,7 @@ walker::step walker::operand_expected() {
         state_ = 26;
         return step::next;
     }
-    stop("E-Invalid token type", termination::ordinary_error);
+    refuse("E-Invalid token type");
 }
 
 walker::step walker::operand(std::string_view type) {

@@ -39,8 +39,8 @@ public:
 private:
     enum class step { next, again, finished };
 
-    [[noreturn]] void stop(std::string_view text, int32_t type = termination::internal_error) {
-        statement_text::fatal("MRRWOV2", text, type, errmes_);
+    [[noreturn]] void stop(std::string_view text) {
+        statement_text::fatal("MRRWOV2", text, termination::internal_error, errmes_);
     }
     // A record the walk cannot take, as a damaged file gives it (token_reading::refuse_record).
     [[noreturn]] void refuse(std::string_view text) { token_reading::refuse_record("MRRWOV2", text, errmes_); }

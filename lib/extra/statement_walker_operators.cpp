@@ -13,7 +13,7 @@ bool walker::reduce() {
     auto& s = mrstack::vars();
     const int32_t precedence = mrprec(tkop_, errmes_);
     while (true) {
-        if (s.tpopsk == 0) stop("E- No operators in stack", termination::ordinary_error);
+        if (s.tpopsk == 0) refuse("E- No operators in stack");
         const std::string topop = s.opsk(s.tpopsk);
         if (precedence < mrprec(topop, errmes_) || failed()) return !failed();
         const std::string_view code = fixed::trim(topop);
@@ -26,7 +26,7 @@ bool walker::reduce() {
             if (res_.isdvbz) return false;
         } else {
             say("\\\\n [TOPOP=" + statement_text::quoted(code) + "]");
-            stop("E-Invalid use of an operation", termination::ordinary_error);
+            refuse("E-Invalid use of an operation");
         }
         if (failed()) return false;
     }

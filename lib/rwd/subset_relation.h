@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// How far the search goes: the SUBSET statements themselves follow chains of any length;
-// every other caller is answered from the identity and single statements only.
+// How far the search goes: chains of any length, or the identity and single statements only.
 enum class subset_search { single_statements, chains };
 
 // answer: setno1 is a subset of setno2; level 0 same set, 1 one statement, n a chain of n.

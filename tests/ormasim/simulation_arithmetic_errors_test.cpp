@@ -211,6 +211,19 @@ TEST_F(arithmetic_errors, refused_quotients_print_the_operands_found_by_the_walk
     }
 }
 
+// No import of peat into amber from any source (VCIF is goods by source by destination): the
+// condensation formula C00636 = -1 / VMCIF divides by zero, and the walk to the division takes
+// the sign of its numerator. VMCIF alone is written to the Assert Fail file.
+TEST_F(arithmetic_errors, a_refused_quotient_with_a_signed_numerator_prints_the_sign) {
+    const auto r = run_changed("c00636", {changed("D043", {{0, 0.0f}, {7, 0.0f}, {14, 0.0f}})});
+    expect_lines(r, {"Error doing formula for coefficient \"C00636\", introduced during condensation.",
+                     "Division by zero when this is not allowed.", "numerator=-1.000000",
+                     "Expression for numerator is: -1 Expression for the denominator is: VMCIF(c,d)",
+                     "Expression being evaluated is: (ALL,c,GOODS) (ALL,d,LANDS) C00636(c,d) = -1 / VMCIF(c,d)",
+                     "[Have written Coefficient values to header \"0001\" of file \"run-assert-arith-fail.har\".]"});
+    EXPECT_FALSE(contains(r.out, "Extra info about the error not found")) << r.out;
+}
+
 // The submatrix of kb in E_qinv divides by NETINV = REGINV - VDEP; with VDEP equal to
 // REGINV in amber (REGINV summed as the formulas sum it) the divisor is 0.
 TEST_F(arithmetic_errors, a_submatrix_prints_its_term) {

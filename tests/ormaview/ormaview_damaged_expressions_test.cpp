@@ -8,11 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child.h"
 #include "support/scratch_dir.h"
+#include "support/text_search.h"
 #include "view_database.h"
 
 namespace {
@@ -21,14 +24,18 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+struct damaged_run {
+    test_support::child_result result;
+    std::string table;  // the damaged copy of the table file
+};
+
 // Runs the view program on a copy of its table file made bad by `damage` (applied to the bytes),
-// on data where rTO divides by zero, and checks that the report ends as the user's error with
-// `text`, after the line naming the header and the file; `more` ends the Command file.
+// on data where rTO divides by zero; `more` ends the Command file.
 template <typename Damage>
-void expect_refused(const std::string& text, Damage damage, const std::string& more = "") {
+damaged_run run_damaged(Damage damage, const std::string& more) {
     const fs::path built = fs::path(ORMAVIEW_PROGRAM).parent_path();
     std::string bytes = test_support::read_file((built / "ormaview.axt").string());
-    ASSERT_TRUE(damage(bytes));
+    EXPECT_TRUE(damage(bytes));
     view_test::database d = view_test::small_database();
     d.data["MKBS"][0] = 0.0f;  // MAKEBASIC of the first good, maker and land: rTO divides by zero
     test_support::scratch_dir dir;
@@ -41,11 +48,17 @@ void expect_refused(const std::string& text, Damage damage, const std::string& m
     std::ofstream(dir.file("run.cmf")) << "file VIEWSETS = sets.har ;\nfile VIEWDATA = data.har ;\n"
                                           "file VIEWOUT = view.har ;\n"
                                        << more;
-    const auto r = test_support::run_child(dir.file("ormaview"), {"-cmf", "run.cmf"}, dir.str());
+    return {test_support::run_child(dir.file("ormaview"), {"-cmf", "run.cmf"}, dir.str()), dir.file("ormaview.axt")};
+}
+
+// As run_damaged, and checks that the report ends as the user's error with `text`, after the
+// line naming the header and the file.
+template <typename Damage>
+void expect_refused(const std::string& text, Damage damage, const std::string& more = "") {
+    const auto [r, table] = run_damaged(damage, more);
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Division of a nonzero by zero when this is not allowed.")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Header 'FM83' of file '" + dir.file("ormaview.axt") +
-                                    "' holds token records that cannot be read."))
+    EXPECT_TRUE(contains(r.out, "Header 'FM83' of file '" + table + "' holds token records that cannot be read."))
         << r.out;
     EXPECT_TRUE(contains(r.out, text)) << r.out;
     EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
@@ -84,6 +97,20 @@ TEST(ormaview_damaged_expressions, unreadable_token_records_are_the_users_error)
             return true;
         });
     }
+}
+
+// A damage that writes `records` over those of FM83 from record `first` (numbered from 1) on.
+std::function<bool(std::string&)> written_from(int first, std::vector<std::string> records) {
+    return [first, records = std::move(records)](std::string& bytes) {
+        std::size_t at = bytes.find("OBFMOALLI1  S3  ");
+        if (at == std::string::npos) return false;
+        at += 4 * static_cast<std::size_t>(first - 1);
+        for (const std::string& record : records) {
+            bytes.replace(at, 4, record);
+            at += 4;
+        }
+        return true;
+    };
 }
 
 // The records of FM83, numbered from 1: "OBFM" the formula's begin, 2-10 its three quantifiers
@@ -157,19 +184,65 @@ TEST(ormaview_damaged_expressions, records_out_of_place_are_the_users_error) {
         {"an index pointer", 1, {"i1  "}, "(E-Index pointers not expected here)"},
         {"a quantifier's index followed by no set", 4, {"O(  "}, "(E-Set expected)"},
         {"a coefficient number below 1", 11, {"C-99"}, "(E-Too many arguments)"},
+        {"a number where the statement's begin belongs", 1, {r100}, "(E-BEQ operator expected)"},
+        {"an operator where an operand belongs", 16, {"O*  "}, "(E-Invalid operator for state 1: *"},
+        {"a record of no operand kind where an operand belongs", 18, {"F28 "}, "(E-Invalid token type)"},
+        {"the formula's end where a quantifier's end belongs", 23,
+         {"O*  ", "C29 ", "I1  ", "I2  ", "I3  ", "OR- ", "R1  ", "O)  ", "XEAL", "XEAL", "OEFM"},
+         "(E-Invalid use of an operation)"},
     };
     for (const damage& c : cases) {
         SCOPED_TRACE(c.what);
-        expect_refused(c.text, [&](std::string& bytes) {
-            std::size_t at = bytes.find("OBFMOALLI1  S3  ");
-            if (at == std::string::npos) return false;
-            at += 4 * static_cast<std::size_t>(c.first - 1);
-            for (const std::string& record : c.records) {
-                bytes.replace(at, 4, record);
-                at += 4;
-            }
-            return true;
-        });
+        expect_refused(c.text, written_from(c.first, c.records));
+    }
+}
+
+// Records of FM83 from its ":=" (record 15) to its first quantifier's end (31) that the walk
+// takes, with rTO's division still first: the report prints the operands it finds, through
+// function calls, a power and brackets it writes. Without a division the search finds
+// nothing and says so, with the ordinal it looked for under debug option 45.
+TEST(ormaview_damaged_expressions, records_the_walk_takes_print_their_operands) {
+    struct walk {
+        std::string what;
+        std::vector<std::string> records, lines;
+        std::string more = {};
+    };
+    const std::vector<std::string> makebasic = {"O/  ", "C29 ", "I1  ", "I2  ", "I3  ", "XEAL"};
+    const auto with_divisor = [&](std::vector<std::string> records) {
+        records.insert(records.end(), makebasic.begin(), makebasic.end());
+        return records;
+    };
+    const std::string denominator = "Expression for the denominator is: MAKEBASIC(c,a,r)";
+    const std::string r1("R1\0\0", 4);  // the constant 1 as the table file holds it
+    const std::vector<walk> cases = {
+        {"a function of a coefficient",
+         with_divisor({"O:= ", "fLOG", "*E  ", "O(  ", "XBFA", "C28 ", "I1  ", "I2  ", "I3  ", "XEFA", "O)  "}),
+         {"Expression for numerator is: LOGE{MAKEMKT(c,a,r)}", denominator}},
+        {"a function of two arguments",
+         with_divisor({"O:= ", "fMAX", "O(  ", "XBFA", "R100", "XEFA", "O,  ", "XBFA", r1, "XEFA", "O)  "}),
+         {"Expression for numerator is: MAX{100 , 1}", denominator}},
+        {"a function within a function",
+         {"O:= ", "R100", "O*  ", "fLOG", "O(  ", "XBFA", "fABS", "O(  ", "XBFA", "R100", "XEFA", "O)  ", "XEFA",
+          "O)  ", "O/  ", r1, "XEAL"},
+         {"Expression for numerator is: 100 * LOG{ABS[100]}", "Expression for the denominator is: 1"}},
+        {"a power in brackets",
+         with_divisor({"O:= ", "O(  ", "R100", "O*  ", "C28 ", "I1  ", "I2  ", "I3  ", "O^  ", "R100", "O)  "}),
+         {"Expression for numerator is: 100 * {[MAKEMKT(c,a,r)]^[100]}", denominator}},
+        {"no division",
+         {"O:= ", "R100", "O*  ", "O(  ", "C28 ", "I1  ", "I2  ", "I3  ", "O*  ", "C29 ", "I1  ", "I2  ", "I3  ", "OR- ",
+          r1, "O)  ", "XEAL"},
+         {" [Extra info about the error not found in MRRWOV2]", " [ErrorDivNo=1]"},
+         "debug options = 45 ;\n"},
+    };
+    for (const walk& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [r, table] = run_damaged(written_from(15, c.records), c.more);
+        EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "Division of a nonzero by zero when this is not allowed.")) << r.out;
+        const std::string words = test_support::squeezed(r.out);
+        for (const std::string& line : c.lines) EXPECT_TRUE(contains(words, line)) << line << "\n" << r.out;
+        EXPECT_FALSE(contains(r.out, "holds token records that cannot be read")) << r.out;
+        EXPECT_FALSE(contains(r.out + r.err, "internal program error")) << r.out << r.err;
     }
 }
 
