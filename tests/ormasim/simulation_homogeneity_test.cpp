@@ -104,7 +104,7 @@ TEST_F(simulation, a_numeraire_rise_moves_prices_and_values_by_ten_percent_and_n
         EXPECT_EQ(closure[2].str(), equations[2].str());
         EXPECT_EQ(std::stoi(closure[1].str()) + std::stoi(closure[2].str()), std::stoi(equations[1].str()));
         EXPECT_GT(std::stoi(closure[1].str()), 1000);
-        EXPECT_FALSE(contains(r.out, "singular")) << r.out;
+        EXPECT_FALSE(contains(r.out, " singular")) << r.out;  // not the program's path
         const results got = results_of(headers(std::string(c.name) + ".sl4"));
         ASSERT_GT(got.size(), 200u);
         ASSERT_TRUE(got.contains("ps") && got.contains("qo") && got.contains("wsupval"));

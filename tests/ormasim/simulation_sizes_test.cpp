@@ -70,7 +70,7 @@ std::string run_on_larger_database(const size_case& c, const std::string& extra 
     if (r.exit_status != 0) return r.out;
     EXPECT_TRUE(contains(r.out, "(The program has completed without error.)")) << r.out;
     EXPECT_FALSE(contains(r.out, "MMNZ,1,2/LHSNZ problem")) << r.out;
-    EXPECT_FALSE(contains(r.out, "singular")) << r.out;
+    EXPECT_FALSE(contains(r.out, " singular")) << r.out;  // not the program's path
     const results got = results_of(har_test::headers_of(dir.str(), "larger.sl4"));
     EXPECT_GT(got.size(), 200u);
     EXPECT_TRUE(got.contains("qo") && got.contains("wsupval"));
