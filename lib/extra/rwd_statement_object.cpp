@@ -23,7 +23,6 @@ std::string quoted(std::string_view s) { return "\"" + std::string(fixed::trim(s
 
 constexpr int32_t max_table_arguments = 2;
 
-// The token after the current one, the position restored unless keep.
 // The next token, read again later unless `keep`. A bad token (type "e"), which the tokeniser
 // has reported, is always kept: the caller ends the statement there, and reading it again
 // would report it twice.

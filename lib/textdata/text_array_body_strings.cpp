@@ -10,22 +10,12 @@
 #include "base/m_str.h"
 #include "base/termination.h"
 #include "tables/element_names.h"
+#include "textdata/hmd_lines.h"
 #include "textdata/text_array_body_walk.h"
 
 namespace {
 
 constexpr int64_t line_length = 1024;
-
-// A "!" in a value is written "!!", so that reading it back does not take it for a comment.
-std::string doubled_marks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        out += c;
-        if (c == '!') out += '!';
-    }
-    return out;
-}
 
 // The label text: element names where the set's names are known, else positions. Sets
 // outside the tables show every position as a number.
@@ -72,7 +62,8 @@ void wronestring(int32_t actun, int64_t thisstringnumber, std::span<const char> 
         error_text::stop_with_errmes("WrOneString", "E-SizeStringCharArray problem", termination::internal_error,
                                      errmes);
     }
-    const std::string value = doubled_marks(
+    // A "!" is written "!!", so that reading the value back does not take it for a comment.
+    const std::string value = hmd_lines::escape_comment_marks(
         std::string_view(stringchararray.data() + skip, static_cast<std::size_t>(std::max<int64_t>(shown, 0))));
     // The field keeps its length unless doubled marks widen it.
     const int64_t field = std::max(length, static_cast<int64_t>(value.size()));
